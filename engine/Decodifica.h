@@ -1,0 +1,91 @@
+#pragma once
+// Checking and decoding a typed codice fiscale. The command first refuses a text
+// that is no complete code (ControllaFormatoCodice); the decoder then reports every
+// faulty part as report lines and decodes what it can. Windows-1252 text.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Calcolo.h"
+#include "engine/Luogo.h"
+
+namespace quadrix {
+
+struct RifiutoFormato {
+    std::string_view Messaggio;
+    bool FocusAlCampo;  // the code field takes the focus
+};
+
+// The command's checks on the field's text, in order: empty, not 16 characters,
+// a character outside A-Z and 0-9. Empty when the text may be decoded.
+std::optional<RifiutoFormato> ControllaFormatoCodice(std::string_view testo);
+
+// The report blocks, in the order they are written.
+enum BloccoRapporto : std::uint8_t {
+    kR1CognomeNome = 1u << 0,
+    kR2Mese = 1u << 1,
+    kR3GiornoMancante = 1u << 2,
+    kR4GiornoErrato = 1u << 3,
+    kR5Data = 1u << 4,
+    kR6Comune = 1u << 5,
+    kR7Controllo = 1u << 6,
+};
+
+// Short text of fixed capacity, so that decoding allocates nothing.
+template <std::size_t N>
+struct TestoBreve {
+    std::array<char, N> dati{};
+    std::uint8_t n = 0;
+    std::string_view view() const { return {dati.data(), n}; }
+    void push_back(char c) {
+        if (n < N) dati[n++] = c;
+    }
+};
+
+struct EsitoDecodifica {
+    bool Valido = false;
+    bool ErroriDecodifica = false;
+    bool LuogoNoto = true;
+    bool DettagliDaAggiungere = true;
+
+    // 'M' or 'F'; 0 when the sex could not be decoded (the sex field keeps its text).
+    char Sesso = 0;
+    // "DD/MM/YY" when the date was decoded; otherwise the date field is emptied.
+    std::optional<std::array<char, kLunghezzaData>> Data;
+    // The place of positions 12-15; empty when the code is in no row.
+    std::optional<LuogoTrovato> Luogo;
+    // Positions 12-15 with the digits restored, as looked up.
+    TestoBreve<4> CodiceLuogo;
+    TestoBreve<kLunghezzaFormaEstesa> FormaEstesa;  // of the code as typed
+    TestoBreve<11> Cognome;                         // "..R..S..S.."
+    TestoBreve<11> Nome;                            // "..M..R..A.."
+
+    // What the report lines are made of.
+    std::uint8_t Blocchi = 0;
+    bool ControlloMancante = false;
+    char ControlloCalcolato = 0;
+    TestoBreve<kLunghezzaCodice> Codice;  // the code as given to the decoder
+
+    std::string_view DataTesto() const {
+        return Data ? std::string_view(Data->data(), Data->size()) : std::string_view();
+    }
+};
+
+// Decodes the first 16 characters of `codice`. In the digit positions (7, 8, 10,
+// 11, 13, 14, 15) the letters L M N P Q R S T U V stand for the digits 0-9, the
+// substitution used for codes that would otherwise be equal; the check character
+// is computed on the code as written.
+EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& luoghi,
+                                 int annoCorrente);
+
+// The report lines of a decoding, in order, empty lines included; none when valid.
+void ScriviRapporto(const EsitoDecodifica& esito,
+                    const std::function<void(std::string_view)>& riga);
+std::vector<std::string> RigheRapporto(const EsitoDecodifica& esito);
+
+}  // namespace quadrix

@@ -1,0 +1,115 @@
+#pragma once
+// The byte layout of the three place data files, shared by the reader (places/)
+// and the writer (tools/). FORMATO.md beside this file draws the records.
+//
+// Every file is a flat run of fixed-length records with no header and no trailer:
+// L data bytes, each stored with a per-position amount added modulo 256, then a
+// 2-byte terminator that the reader never examines. Positions in the comments are
+// 1-based, offsets in the code 0-based.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace quadrix::formato {
+
+// Widths of the fields, in bytes (= Windows-1252 characters).
+inline constexpr std::size_t kLarghezzaNome = 34;
+inline constexpr std::size_t kLarghezzaProvincia = 2;
+inline constexpr std::size_t kLarghezzaCodice = 4;
+inline constexpr std::size_t kLarghezzaTipo = 1;
+inline constexpr std::size_t kLarghezzaTerminatore = 2;
+
+// Offsets inside a place record (WxDllclt0.xde), and of the same 41 bytes at the
+// start of an aggregation record (WxDllslap.xde).
+inline constexpr std::size_t kInizioNome = 0;                                      // 1-34
+inline constexpr std::size_t kInizioProvincia = kInizioNome + kLarghezzaNome;      // 35-36
+inline constexpr std::size_t kInizioCodice = kInizioProvincia + kLarghezzaProvincia;  // 37-40
+inline constexpr std::size_t kInizioTipo = kInizioCodice + kLarghezzaCodice;        // 41
+inline constexpr std::size_t kLunghezzaLocalita = kInizioTipo + kLarghezzaTipo;     // L = 41
+
+// An aggregation record: the merged place's 41 bytes, then the receiving place.
+inline constexpr std::size_t kInizioNuovoNome = kLunghezzaLocalita;                // 42-75
+inline constexpr std::size_t kInizioNuovaProvincia = kInizioNuovoNome + kLarghezzaNome;  // 76-77
+inline constexpr std::size_t kInizioNuovoCodice =
+    kInizioNuovaProvincia + kLarghezzaProvincia;                                    // 78-81
+inline constexpr std::size_t kLunghezzaAggregazione =
+    kInizioNuovoCodice + kLarghezzaCodice;                                          // L = 81
+
+// A history record (WxDllclt1.xde): what one place row became.
+inline constexpr std::size_t kVarNuovoNome = 0;                                      // 1-34
+inline constexpr std::size_t kVarNuovaProvincia = kVarNuovoNome + kLarghezzaNome;    // 35-36
+inline constexpr std::size_t kVarNuovoCodice = kVarNuovaProvincia + kLarghezzaProvincia;  // 37-40
+inline constexpr std::size_t kLunghezzaVariazione = kVarNuovoCodice + kLarghezzaCodice;  // L = 40
+
+static_assert(kLunghezzaLocalita == 41 && kLunghezzaAggregazione == 81 &&
+              kLunghezzaVariazione == 40);
+
+// Record strides: data bytes plus terminator.
+inline constexpr std::size_t kPassoLocalita = kLunghezzaLocalita + kLarghezzaTerminatore;  // 43
+inline constexpr std::size_t kPassoAggregazione =
+    kLunghezzaAggregazione + kLarghezzaTerminatore;                                         // 83
+inline constexpr std::size_t kPassoVariazione =
+    kLunghezzaVariazione + kLarghezzaTerminatore;                                           // 42
+
+// The loaders read 100 records per block, so a record never straddles two blocks.
+inline constexpr std::size_t kRecordPerBlocco = 100;
+
+// What the writer puts into every terminator (the reader skips it): CR LF.
+inline constexpr std::array<char, kLarghezzaTerminatore> kTerminatore = {'\r', '\n'};
+
+// The three record formats.
+enum class Formato { Localita, Aggregazione, Variazione };
+
+constexpr std::size_t Lunghezza(Formato f) {
+    switch (f) {
+        case Formato::Localita: return kLunghezzaLocalita;
+        case Formato::Aggregazione: return kLunghezzaAggregazione;
+        case Formato::Variazione: return kLunghezzaVariazione;
+    }
+    return 0;
+}
+
+constexpr std::size_t Passo(Formato f) { return Lunghezza(f) + kLarghezzaTerminatore; }
+
+namespace detail {
+// amount(i) = 1 + (passo * i + partenza) mod 255 for the 0-based position i: never 0,
+// so no data byte is stored unchanged. The two numbers of each format are part of
+// the file format: changing them makes every existing data file unreadable.
+template <std::size_t L>
+constexpr std::array<std::uint8_t, L> Quantita(unsigned passo, unsigned partenza) {
+    std::array<std::uint8_t, L> q{};
+    for (std::size_t i = 0; i < L; ++i)
+        q[i] = static_cast<std::uint8_t>(1 + (passo * i + partenza) % 255);
+    return q;
+}
+}  // namespace detail
+
+// The scrambling amount of each data-byte position, one sequence per format.
+inline constexpr auto kQuantitaLocalita = detail::Quantita<kLunghezzaLocalita>(37, 91);
+inline constexpr auto kQuantitaAggregazione = detail::Quantita<kLunghezzaAggregazione>(53, 17);
+inline constexpr auto kQuantitaVariazione = detail::Quantita<kLunghezzaVariazione>(29, 140);
+
+constexpr std::span<const std::uint8_t> Quantita(Formato f) {
+    switch (f) {
+        case Formato::Localita: return kQuantitaLocalita;
+        case Formato::Aggregazione: return kQuantitaAggregazione;
+        case Formato::Variazione: return kQuantitaVariazione;
+    }
+    return {};
+}
+
+}  // namespace quadrix::formato
+
+namespace quadrix {
+
+// Unscrambles the stored bytes of one record of format `f` in place: subtracts, modulo
+// 256, the amount of each position. `record` may be shorter than the format's L (the
+// damaged end of a file): only its own bytes are touched. Bytes past L are left alone.
+void DecifraRecord(std::span<char> record, formato::Formato f) noexcept;
+
+// The writer's inverse: adds the amounts. CifraRecord(DecifraRecord(x)) == x.
+void CifraRecord(std::span<char> record, formato::Formato f) noexcept;
+
+}  // namespace quadrix

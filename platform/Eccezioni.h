@@ -1,0 +1,61 @@
+#pragma once
+// The error kinds of the program. The error dialog tells them apart by the exact
+// class name that ClassName() reports, never by derivation, so every kind that the
+// dialog must recognise overrides it with its own name.
+// Messages are Windows-1252 text and may hold line feeds.
+
+#include <stdexcept>
+#include <string>
+
+namespace quadrix {
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& messaggio, int contestoAiuto = 0)
+        : std::runtime_error(messaggio), m_contestoAiuto(contestoAiuto) {}
+
+    virtual const char* ClassName() const noexcept { return "Exception"; }
+    std::string Message() const { return what(); }
+    // 0 means: no help topic belongs to this error.
+    int HelpContext() const noexcept { return m_contestoAiuto; }
+
+private:
+    int m_contestoAiuto;
+};
+
+// Raised by the program itself for every refused input and message to the user.
+// Always built from a message alone, so its help context is 0.
+class EMyException : public Exception {
+public:
+    explicit EMyException(const std::string& messaggio) : Exception(messaggio) {}
+    const char* ClassName() const noexcept override { return "EMyException"; }
+};
+
+// A text that does not convert to a number or a date.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EConvertError"; }
+};
+
+// A data file that cannot be opened or read. "File not found" for a missing file.
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(const std::string& messaggio, int codiceErrore = 0)
+        : Exception(messaggio), m_codiceErrore(codiceErrore) {}
+    const char* ClassName() const noexcept override { return "EInOutError"; }
+    // The errno value behind the failure, 0 when there is none (a short read).
+    int ErrorCode() const noexcept { return m_codiceErrore; }
+
+private:
+    int m_codiceErrore;
+};
+
+// A masked field left with text that does not fit its mask.
+class EDBEditError : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EDBEditError"; }
+};
+
+}  // namespace quadrix
