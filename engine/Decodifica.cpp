@@ -9,12 +9,17 @@ namespace {
 
 constexpr std::array<std::size_t, 7> kPosizioniCifre = {6, 7, 9, 10, 12, 13, 14};  // 0-based
 
-// The digit that a letter stands for in a digit position, or the character itself.
-constexpr char CifraSostituita(char c) {
-    constexpr std::string_view kSostituzioni = "LMNPQRSTUV";
-    const std::size_t i = kSostituzioni.find(c);
-    return i == std::string_view::npos ? c : static_cast<char>('0' + i);
+// The digit that each character stands for in a digit position: L M N P Q R S T U V
+// are 0-9, every other character stands for itself.
+constexpr std::array<char, 256> TabellaSostituzioni() {
+    std::array<char, 256> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<char>(i);
+    constexpr std::string_view kLettere = "LMNPQRSTUV";
+    for (std::size_t i = 0; i < kLettere.size(); ++i)
+        t[static_cast<unsigned char>(kLettere[i])] = static_cast<char>('0' + i);
+    return t;
 }
+constexpr std::array<char, 256> kSostituzioni = TabellaSostituzioni();
 
 // Reads the day characters as a number of one or two digits around blanks.
 std::optional<int> NumeroGiorno(std::string_view s) {
@@ -63,7 +68,7 @@ EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& lu
     // The code with digits in the digit positions.
     std::array<char, kLunghezzaCodice> cifre{};
     std::copy(codice.begin(), codice.end(), cifre.begin());
-    for (std::size_t p : kPosizioniCifre) cifre[p] = CifraSostituita(cifre[p]);
+    for (std::size_t p : kPosizioniCifre) cifre[p] = kSostituzioni[static_cast<unsigned char>(cifre[p])];
     const std::string_view semplice(cifre.data(), codice.size());
     const auto presente = [&](std::size_t pos) { return pos < codice.size(); };
 

@@ -1,0 +1,60 @@
+#pragma once
+// The companion's commands over the engine. Input and output are UTF-8; inside,
+// text is Windows-1252 in capitals, as the window's fields hold it.
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Luogo.h"
+
+namespace quadrix::cli {
+
+// A place accepted for the computation: fields as stored in the table.
+struct LuogoScelto {
+    std::string_view Provincia;
+    std::string_view Codice;
+};
+
+// What the commands need of the place database.
+struct Luoghi {
+    const RicercaLuogo& perCodice;
+    // A place as the place field would accept it: a name, "NOME (PR)" or a code.
+    // The text is Windows-1252 in capitals, trimmed.
+    std::function<std::optional<LuogoScelto>(std::string_view)> risolvi;
+};
+
+struct Uscite {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+};
+
+// Exit statuses.
+inline constexpr int kEsitoOk = 0;
+inline constexpr int kEsitoNo = 1;
+inline constexpr int kEsitoFormato = 2;
+
+// A typed text as the window's fields receive it: Windows-1252, in capitals.
+std::string Campo(std::string_view utf8);
+
+// calcola COGNOME NOME SESSO DATA LUOGO: the code on a line; the message on
+// stderr and 1 on failure.
+int Calcola(const std::string (&argomenti)[5], const Luoghi& luoghi, int annoCorrente,
+            Uscite io = {});
+// controlla CODICE: 0 valid, 1 not valid, 2 refused by the format checks.
+int Controlla(std::string_view codice, const Luoghi& luoghi, int annoCorrente, Uscite io = {});
+// piva NUMERO: 0 for a correct number, 1 otherwise.
+int Piva(std::string_view numero, Uscite io = {});
+
+enum class TipoBatch { Calcola, Controlla, Piva };
+
+// Reads CSV from `in` and writes CSV to io.out, one output row per input row.
+// `totale` is the input's size in bytes when known, for a progress bar on a
+// terminal's stderr (0: no bar). Returns 1 for a missing column or a read or
+// write error, 0 otherwise.
+int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi,
+          int annoCorrente, Uscite io = {});
+
+}  // namespace quadrix::cli

@@ -1,0 +1,61 @@
+#pragma once
+// RFC 4180 CSV, read in blocks and written through a buffer. Fields are handed out
+// as views that stay valid until the next record is read.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quadrix::cli {
+
+class LettoreCsv {
+public:
+    // Reads from `file`, which the caller keeps open.
+    explicit LettoreCsv(std::FILE* file);
+
+    // The next record's fields; false at the end of the input. A record that ends
+    // inside quotes at the end of the input keeps what it read.
+    bool Prossimo(std::vector<std::string_view>& campi);
+    // Bytes consumed so far, for progress.
+    std::size_t ByteLetti() const { return m_consumati; }
+    bool Errore() const { return std::ferror(m_file) != 0; }
+
+private:
+    bool Riempi();
+
+    std::FILE* m_file;
+    std::string m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_consumati = 0;
+    bool m_fine = false;
+    std::string m_spazio;  // unquoted copies of quoted fields
+    std::vector<std::size_t> m_inizi;
+};
+
+class ScrittoreCsv {
+public:
+    explicit ScrittoreCsv(std::FILE* file) : m_file(file) { m_buffer.reserve(kSoglia + 4096); }
+    ~ScrittoreCsv() { Svuota(); }
+    ScrittoreCsv(const ScrittoreCsv&) = delete;
+    ScrittoreCsv& operator=(const ScrittoreCsv&) = delete;
+
+    // A field, quoted when it holds a comma, a quote or a line break.
+    void Campo(std::string_view testo);
+    // A field whose text is known to need no quotes.
+    void CampoSemplice(std::string_view testo);
+    void FineRiga();
+    // Writes out what is buffered; false on a write error.
+    bool Svuota();
+
+private:
+    static constexpr std::size_t kSoglia = 1 << 20;
+    void Separatore();
+
+    std::FILE* m_file;
+    std::string m_buffer;
+    bool m_inizioRiga = true;
+    bool m_errore = false;
+};
+
+}  // namespace quadrix::cli

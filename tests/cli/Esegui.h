@@ -1,0 +1,68 @@
+#pragma once
+// Runs the companion as a user would, with arguments, standard input and the
+// environment's locale, and captures what it prints and its exit status.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quadrix::test {
+
+struct Risultato {
+    int stato = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string LeggiFile(const std::string& percorso) {
+    std::ifstream f(percorso, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+inline Risultato Esegui(const std::vector<std::string>& argomenti, const std::string& input = "") {
+    char cartella[] = "/tmp/quadrix-cf-XXXXXX";
+    if (mkdtemp(cartella) == nullptr) return {};
+    const std::string dir = cartella;
+    const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
+    std::ofstream(in, std::ios::binary) << input;
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fin = open(in.c_str(), O_RDONLY);
+        const int fout = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int ferr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fin, 0);
+        dup2(fout, 1);
+        dup2(ferr, 2);
+        std::vector<char*> argv;
+        std::string programma = QUADRIX_CF;
+        argv.push_back(programma.data());
+        std::vector<std::string> copie = argomenti;
+        for (std::string& a : copie) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int stato = 0;
+    waitpid(pid, &stato, 0);
+    Risultato r;
+    r.stato = WIFEXITED(stato) ? WEXITSTATUS(stato) : 128 + WTERMSIG(stato);
+    r.out = LeggiFile(out);
+    r.err = LeggiFile(err);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    rmdir(dir.c_str());
+    return r;
+}
+
+}  // namespace quadrix::test
