@@ -11,8 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace quadrix::formato {
+
+// Names of the three files inside the data folder.
+inline constexpr std::string_view kFileLocalita = "WxDllclt0.xde";
+inline constexpr std::string_view kFileAggregazioni = "WxDllslap.xde";
+inline constexpr std::string_view kFileVariazioni = "WxDllclt1.xde";
 
 // Widths of the fields, in bytes (= Windows-1252 characters).
 inline constexpr std::size_t kLarghezzaNome = 34;
@@ -23,25 +29,25 @@ inline constexpr std::size_t kLarghezzaTerminatore = 2;
 
 // Offsets inside a place record (WxDllclt0.xde), and of the same 41 bytes at the
 // start of an aggregation record (WxDllslap.xde).
-inline constexpr std::size_t kInizioNome = 0;                                      // 1-34
-inline constexpr std::size_t kInizioProvincia = kInizioNome + kLarghezzaNome;      // 35-36
+inline constexpr std::size_t kInizioNome = 0;                                         // 1-34
+inline constexpr std::size_t kInizioProvincia = kInizioNome + kLarghezzaNome;         // 35-36
 inline constexpr std::size_t kInizioCodice = kInizioProvincia + kLarghezzaProvincia;  // 37-40
-inline constexpr std::size_t kInizioTipo = kInizioCodice + kLarghezzaCodice;        // 41
-inline constexpr std::size_t kLunghezzaLocalita = kInizioTipo + kLarghezzaTipo;     // L = 41
+inline constexpr std::size_t kInizioTipo = kInizioCodice + kLarghezzaCodice;          // 41
+inline constexpr std::size_t kLunghezzaLocalita = kInizioTipo + kLarghezzaTipo;       // L = 41
 
 // An aggregation record: the merged place's 41 bytes, then the receiving place.
-inline constexpr std::size_t kInizioNuovoNome = kLunghezzaLocalita;                // 42-75
+inline constexpr std::size_t kInizioNuovoNome = kLunghezzaLocalita;                      // 42-75
 inline constexpr std::size_t kInizioNuovaProvincia = kInizioNuovoNome + kLarghezzaNome;  // 76-77
 inline constexpr std::size_t kInizioNuovoCodice =
-    kInizioNuovaProvincia + kLarghezzaProvincia;                                    // 78-81
+    kInizioNuovaProvincia + kLarghezzaProvincia;  // 78-81
 inline constexpr std::size_t kLunghezzaAggregazione =
-    kInizioNuovoCodice + kLarghezzaCodice;                                          // L = 81
+    kInizioNuovoCodice + kLarghezzaCodice;  // L = 81
 
 // A history record (WxDllclt1.xde): what one place row became.
-inline constexpr std::size_t kVarNuovoNome = 0;                                      // 1-34
-inline constexpr std::size_t kVarNuovaProvincia = kVarNuovoNome + kLarghezzaNome;    // 35-36
+inline constexpr std::size_t kVarNuovoNome = 0;                                           // 1-34
+inline constexpr std::size_t kVarNuovaProvincia = kVarNuovoNome + kLarghezzaNome;         // 35-36
 inline constexpr std::size_t kVarNuovoCodice = kVarNuovaProvincia + kLarghezzaProvincia;  // 37-40
-inline constexpr std::size_t kLunghezzaVariazione = kVarNuovoCodice + kLarghezzaCodice;  // L = 40
+inline constexpr std::size_t kLunghezzaVariazione = kVarNuovoCodice + kLarghezzaCodice;   // L = 40
 
 static_assert(kLunghezzaLocalita == 41 && kLunghezzaAggregazione == 81 &&
               kLunghezzaVariazione == 40);
@@ -49,9 +55,8 @@ static_assert(kLunghezzaLocalita == 41 && kLunghezzaAggregazione == 81 &&
 // Record strides: data bytes plus terminator.
 inline constexpr std::size_t kPassoLocalita = kLunghezzaLocalita + kLarghezzaTerminatore;  // 43
 inline constexpr std::size_t kPassoAggregazione =
-    kLunghezzaAggregazione + kLarghezzaTerminatore;                                         // 83
-inline constexpr std::size_t kPassoVariazione =
-    kLunghezzaVariazione + kLarghezzaTerminatore;                                           // 42
+    kLunghezzaAggregazione + kLarghezzaTerminatore;                                            // 83
+inline constexpr std::size_t kPassoVariazione = kLunghezzaVariazione + kLarghezzaTerminatore;  // 42
 
 // The loaders read 100 records per block, so a record never straddles two blocks.
 inline constexpr std::size_t kRecordPerBlocco = 100;
@@ -64,14 +69,19 @@ enum class Formato { Localita, Aggregazione, Variazione };
 
 constexpr std::size_t Lunghezza(Formato f) {
     switch (f) {
-        case Formato::Localita: return kLunghezzaLocalita;
-        case Formato::Aggregazione: return kLunghezzaAggregazione;
-        case Formato::Variazione: return kLunghezzaVariazione;
+        case Formato::Localita:
+            return kLunghezzaLocalita;
+        case Formato::Aggregazione:
+            return kLunghezzaAggregazione;
+        case Formato::Variazione:
+            return kLunghezzaVariazione;
     }
     return 0;
 }
 
-constexpr std::size_t Passo(Formato f) { return Lunghezza(f) + kLarghezzaTerminatore; }
+constexpr std::size_t Passo(Formato f) {
+    return Lunghezza(f) + kLarghezzaTerminatore;
+}
 
 namespace detail {
 // amount(i) = 1 + (passo * i + partenza) mod 255 for the 0-based position i: never 0,
@@ -93,9 +103,12 @@ inline constexpr auto kQuantitaVariazione = detail::Quantita<kLunghezzaVariazion
 
 constexpr std::span<const std::uint8_t> Quantita(Formato f) {
     switch (f) {
-        case Formato::Localita: return kQuantitaLocalita;
-        case Formato::Aggregazione: return kQuantitaAggregazione;
-        case Formato::Variazione: return kQuantitaVariazione;
+        case Formato::Localita:
+            return kQuantitaLocalita;
+        case Formato::Aggregazione:
+            return kQuantitaAggregazione;
+        case Formato::Variazione:
+            return kQuantitaVariazione;
     }
     return {};
 }

@@ -1,0 +1,159 @@
+#include "places/Caricamento.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/Eccezioni.h"
+
+namespace quadrix {
+
+namespace {
+
+using formato::Formato;
+
+EInOutError ErroreApertura(int errore) {
+    switch (errore) {
+        case ENOENT:
+        case ENOTDIR:
+            return EInOutError("File not found", errore);
+        case EACCES:
+        case EPERM:
+            return EInOutError("Access denied", errore);
+        default:
+            return EInOutError("Cannot open file", errore);
+    }
+}
+
+// A file open for reading, closed when the object goes.
+class File {
+public:
+    explicit File(const std::filesystem::path& percorso)
+        : m_fd(::open(percorso.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (m_fd < 0) throw ErroreApertura(errno);
+    }
+    ~File() { ::close(m_fd); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Reads up to blocco.size() bytes from `posizione`, or from the current position when
+    // it is negative; fewer only at the end of the file.
+    std::size_t Leggi(std::span<char> blocco, off_t posizione = -1) {
+        std::size_t letti = 0;
+        while (letti < blocco.size()) {
+            const auto resto = blocco.subspan(letti);
+            const ssize_t n = posizione < 0 ? ::read(m_fd, resto.data(), resto.size())
+                                            : ::pread(m_fd, resto.data(), resto.size(),
+                                                      posizione + static_cast<off_t>(letti));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw EInOutError("Read error", errno);
+            }
+            if (n == 0) break;
+            letti += static_cast<std::size_t>(n);
+        }
+        return letti;
+    }
+
+private:
+    int m_fd;
+};
+
+class SorgenteFile final : public Sorgente {
+public:
+    explicit SorgenteFile(const std::filesystem::path& percorso) : m_file(percorso) {}
+    std::size_t Leggi(std::span<char> blocco) override { return m_file.Leggi(blocco); }
+
+private:
+    File m_file;
+};
+
+// The plain record at the start of `stored`: the bytes present, unscrambled; positions
+// past the end of a damaged file read as blanks.
+template <typename Record>
+Record Decifra(std::span<const char> stored, Formato f) {
+    Record r;
+    r.Dati.fill(' ');
+    const std::size_t n = std::min(stored.size(), r.Dati.size());
+    std::copy_n(stored.begin(), n, r.Dati.begin());
+    DecifraRecord(std::span<char>(r.Dati.data(), n), f);
+    return r;
+}
+
+// The block loop shared by both tables. Appends every record read to `righe`; an
+// EInOutError from the source leaves the records of the earlier blocks in it.
+template <typename Record>
+void LeggiRecord(Sorgente& sorgente, Formato f, std::vector<Record>& righe) {
+    const std::size_t passo = formato::Passo(f);
+    std::vector<char> blocco(passo * formato::kRecordPerBlocco);
+    std::size_t letti = 0;
+    do {
+        letti = sorgente.Leggi(blocco);
+        for (std::size_t inizio = 0; inizio + formato::kLarghezzaTerminatore <= letti;
+             inizio += passo) {
+            const std::size_t presenti = std::min(formato::Lunghezza(f), letti - inizio);
+            righe.push_back(Decifra<Record>({blocco.data() + inizio, presenti}, f));
+        }
+    } while (letti == blocco.size());
+}
+
+// Reads the records, then builds the table over them, also when reading failed.
+template <typename Record, typename Tabella>
+void Carica(Sorgente& sorgente, Formato f, Tabella& tabella) {
+    std::vector<Record> righe;
+    try {
+        LeggiRecord(sorgente, f, righe);
+    } catch (...) {
+        tabella = Tabella(std::move(righe));
+        throw;
+    }
+    tabella = Tabella(std::move(righe));
+}
+
+}  // namespace
+
+std::filesystem::path CartellaDati() {
+    std::error_code errore;
+    const auto eseguibile = std::filesystem::read_symlink("/proc/self/exe", errore);
+    if (errore) throw EInOutError("File not found", errore.value());
+    return eseguibile.parent_path() / "data" / "";
+}
+
+void CaricaLocalita(Sorgente& sorgente, TabellaLocalita& tabella) {
+    Carica<Localita>(sorgente, Formato::Localita, tabella);
+}
+
+void CaricaLocalita(const std::filesystem::path& percorso, TabellaLocalita& tabella) {
+    tabella = TabellaLocalita();
+    SorgenteFile file(percorso);
+    CaricaLocalita(file, tabella);
+}
+
+void CaricaAggregazioni(Sorgente& sorgente, TabellaAggregazioni& tabella) {
+    Carica<Aggregazione>(sorgente, Formato::Aggregazione, tabella);
+}
+
+void CaricaAggregazioni(const std::filesystem::path& percorso, TabellaAggregazioni& tabella) {
+    tabella = TabellaAggregazioni();
+    SorgenteFile file(percorso);
+    CaricaAggregazioni(file, tabella);
+}
+
+Variazione LeggiVariazione(const std::filesystem::path& percorso, std::size_t riga) {
+    File file(percorso);
+    constexpr std::size_t passo = formato::kPassoVariazione;
+    if (riga > static_cast<std::size_t>(std::numeric_limits<off_t>::max()) / passo)
+        throw EInOutError("Read beyond end of file");
+    std::array<char, passo> record{};
+    const std::size_t letti = file.Leggi(record, static_cast<off_t>(riga * passo));
+    if (letti < formato::kLunghezzaVariazione) throw EInOutError("Read beyond end of file");
+    return Decifra<Variazione>(record, Formato::Variazione);
+}
+
+}  // namespace quadrix

@@ -1,0 +1,54 @@
+#pragma once
+// Reading the place data files: the place table and the aggregation table are loaded
+// whole, in blocks of 100 records; a history record is read on demand by its offset.
+//
+// Failures raise quadrix::EInOutError (platform/Eccezioni.h) with these messages:
+// "File not found" (missing file or folder), "Access denied", "Cannot open file" (any
+// other failure to open), "Read error" (a failing read, also for a path that names a
+// folder) and "Read beyond end of file" (a history record that the file does not hold).
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+#include "places/Record.h"
+#include "places/Tabelle.h"
+
+namespace quadrix {
+
+// The data folder: the folder of the running executable (not the working directory)
+// followed by "data/". Raises EInOutError when the executable's path cannot be read.
+std::filesystem::path CartellaDati();
+
+// Bytes read in order from the start, like a file opened for reading.
+class Sorgente {
+public:
+    virtual ~Sorgente() = default;
+    // Fills `blocco` and returns how many bytes it holds: fewer than its size only when
+    // the data end. Raises EInOutError when the data cannot be read.
+    virtual std::size_t Leggi(std::span<char> blocco) = 0;
+};
+
+// Loads the place table: reads blocks of 100 records; a record starts at every multiple
+// of 43 that leaves at least two bytes of the block, so the last record is read without
+// its terminator and a single stray byte at the end is ignored. A record cut short by the
+// end of a damaged file is read with its missing bytes as blanks. An empty file gives an
+// empty table.
+//
+// `tabella` is replaced in every case: on return with all rows; when an EInOutError
+// escapes, with the rows of the blocks read before the failure and their indexes.
+void CaricaLocalita(const std::filesystem::path& percorso, TabellaLocalita& tabella);
+void CaricaLocalita(Sorgente& sorgente, TabellaLocalita& tabella);
+
+// The same for the aggregation file, with records of 83 bytes.
+void CaricaAggregazioni(const std::filesystem::path& percorso, TabellaAggregazioni& tabella);
+void CaricaAggregazioni(Sorgente& sorgente, TabellaAggregazioni& tabella);
+
+// Reads the history record of place row `riga`: the 40 data bytes at offset riga x 42
+// (the terminator may be missing after the last record). Opens and closes the file on
+// every call. Raises EInOutError "Read beyond end of file" when the file ends before the
+// record's 40 bytes, for example a history file shorter than the place table.
+Variazione LeggiVariazione(const std::filesystem::path& percorso, std::size_t riga);
+
+}  // namespace quadrix

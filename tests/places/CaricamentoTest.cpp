@@ -1,0 +1,356 @@
+// Reading the data files: record formats, blocks, damaged files and file errors.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "places/Caricamento.h"
+#include "places/Formato.h"
+#include "platform/Eccezioni.h"
+
+namespace quadrix {
+namespace {
+
+using formato::Formato;
+using test::Aggregata;
+using test::CartellaTemporanea;
+using test::Immagine;
+using test::LuoghiNumerati;
+using test::Luogo;
+using test::SorgenteMemoria;
+using test::Storia;
+
+TEST(DecifraRecord, UndoesTheWriterForEveryByteAtEveryPosition) {
+    for (const Formato f : {Formato::Localita, Formato::Aggregazione, Formato::Variazione}) {
+        const std::size_t l = formato::Lunghezza(f);
+        for (int b = 0; b < 256; ++b) {
+            const std::string chiaro(l, static_cast<char>(b));
+            std::string record = chiaro;
+            CifraRecord(record, f);
+            for (std::size_t i = 0; i < l; ++i)
+                ASSERT_NE(record[i], chiaro[i]) << "byte " << b << " stored unchanged at " << i;
+            DecifraRecord(record, f);
+            ASSERT_EQ(record, chiaro) << "format of length " << l << ", byte " << b;
+        }
+    }
+}
+
+TEST(DecifraRecord, TouchesOnlyTheBytesItIsGiven) {
+    std::string record = "ABCDEFGH";
+    std::string atteso = record;
+    DecifraRecord(std::span<char>(record).first(3), Formato::Localita);
+    std::string primi = atteso.substr(0, 3);
+    DecifraRecord(primi, Formato::Localita);
+    EXPECT_EQ(record, primi + atteso.substr(3));
+}
+
+TEST(CaricaLocalita, ReadsEveryFieldBackAsWritten) {
+    const std::vector<Localita> righe = {
+        Luogo("ABANO", "PD", "A001", 'O'),
+        Luogo("AGLIÈ", "TO", "A074"),
+        Luogo("CASTELVECCHIO DI SANTA MARIA MAGG.", "IM", "C277", 'A'),
+    };
+    SorgenteMemoria file(Immagine(righe, Formato::Localita));
+    TabellaLocalita tabella;
+    CaricaLocalita(file, tabella);
+    ASSERT_EQ(tabella.Righe(), 3u);
+    for (std::size_t r = 0; r < righe.size(); ++r) EXPECT_EQ(tabella.Riga(r), righe[r]) << r;
+    EXPECT_EQ(tabella.Riga(1).Nome(), test::W1252("AGLIÈ") + std::string(29, ' '));
+    EXPECT_EQ(tabella.Riga(2).Provincia(), "IM");
+    EXPECT_EQ(tabella.Riga(2).Codice(), "C277");
+    EXPECT_EQ(tabella.Riga(0).TipoVariazione(), 'O');
+}
+
+TEST(CaricaAggregazioni, ReadsEveryFieldBackAsWritten) {
+    const Localita albanova = Luogo("ALBANOVA", "CE", "A133", 'P');
+    const std::vector<Aggregazione> righe = {
+        Aggregata(albanova, "CASAL DI PRINCIPE", "CE", "B872"),
+        Aggregata(albanova, "SAN CIPRIANO D'AVERSA", "CE", "H798"),
+    };
+    SorgenteMemoria file(Immagine(righe, Formato::Aggregazione));
+    TabellaAggregazioni tabella;
+    CaricaAggregazioni(file, tabella);
+    ASSERT_EQ(tabella.Righe(), 2u);
+    EXPECT_EQ(tabella.Riga(1), righe[1]);
+    EXPECT_EQ(tabella.Riga(0).Chiave(), albanova.Chiave());
+    EXPECT_EQ(tabella.Riga(1).NuovaProvincia(), "CE");
+    EXPECT_EQ(tabella.Riga(1).NuovoCodice(), "H798");
+}
+
+// How many rows a file of a given length yields, and how many reads it takes.
+struct CasoLunghezza {
+    const char* caso;
+    std::size_t recordInteri;  // records with terminator
+    std::size_t byteInPiu;     // bytes after them
+    std::size_t righe;
+    std::size_t letture;
+};
+
+class LunghezzaFile : public ::testing::TestWithParam<Formato> {};
+
+TEST_P(LunghezzaFile, GivesTheRowsTheBlockRulesSay) {
+    const Formato f = GetParam();
+    const std::size_t l = formato::Lunghezza(f);
+    const CasoLunghezza casi[] = {
+        {"an empty file gives an empty table", 0, 0, 0, 1},
+        {"one record", 1, 0, 1, 1},
+        {"exactly 100 records end with an empty read", 100, 0, 100, 2},
+        {"101 records", 101, 0, 101, 2},
+        {"the last record without terminator is read", 3, l, 4, 1},
+        {"the 100th record without terminator ends the first block", 99, l, 100, 1},
+        {"a single stray byte at the end is ignored", 3, 1, 3, 1},
+        {"a stray byte after a full block is ignored", 100, 1, 100, 2},
+        {"a record cut after two bytes is read", 3, 2, 4, 1},
+        {"a record cut short of its last byte is read", 3, l - 1, 4, 1},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        std::string bytes;
+        if (f == Formato::Aggregazione) {
+            std::vector<Aggregazione> righe;
+            for (const auto& luogo : LuoghiNumerati(c.recordInteri + 1))
+                righe.push_back(Aggregata(luogo, "ALTROVE", "RM", "H501"));
+            bytes = Immagine(righe, f);
+        } else {
+            bytes = Immagine(LuoghiNumerati(c.recordInteri + 1), Formato::Localita);
+        }
+        bytes.resize(c.recordInteri * formato::Passo(f) + c.byteInPiu);
+        SorgenteMemoria file(bytes);
+        std::size_t righe = 0;
+        if (f == Formato::Aggregazione) {
+            TabellaAggregazioni tabella;
+            CaricaAggregazioni(file, tabella);
+            righe = tabella.Righe();
+        } else {
+            TabellaLocalita tabella;
+            CaricaLocalita(file, tabella);
+            righe = tabella.Righe();
+            EXPECT_EQ(tabella.Codici().Voci(), righe);
+        }
+        EXPECT_EQ(righe, c.righe);
+        EXPECT_EQ(file.Letture(), c.letture);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, LunghezzaFile,
+                         ::testing::Values(Formato::Localita, Formato::Aggregazione),
+                         [](const ::testing::TestParamInfo<Formato>& formatoProvato) {
+                             return formatoProvato.param == Formato::Localita ? "Luoghi"
+                                                                              : "Aggregazioni";
+                         });
+
+TEST(CaricaLocalita, ShortFinalRecordIsReadWithBlanksForItsMissingBytes) {
+    const Localita roma = Luogo("ROMA", "RM", "H501");
+    std::string bytes =
+        Immagine(std::vector<Localita>{Luogo("MILANO", "MI", "F205"), roma}, Formato::Localita);
+    bytes.resize(formato::kPassoLocalita + 35);  // the name and the R of the province
+    SorgenteMemoria file(bytes);
+    TabellaLocalita tabella;
+    CaricaLocalita(file, tabella);
+    ASSERT_EQ(tabella.Righe(), 2u);
+    EXPECT_EQ(tabella.Riga(1).Nome(), roma.Nome());
+    EXPECT_EQ(tabella.Riga(1).Provincia(), "R ");
+    EXPECT_EQ(tabella.Riga(1).Codice(), "    ");
+    EXPECT_EQ(tabella.Riga(1).TipoVariazione(), ' ');
+}
+
+TEST(CaricaLocalita, ReadErrorKeepsTheRowsOfTheBlocksReadBefore) {
+    SorgenteMemoria file(Immagine(LuoghiNumerati(250), Formato::Localita), 3);
+    TabellaLocalita tabella(LuoghiNumerati(7));
+    try {
+        CaricaLocalita(file, tabella);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "Read error");
+    }
+    ASSERT_EQ(tabella.Righe(), 200u);
+    EXPECT_EQ(tabella.Codici().Voci(), 200u);
+    EXPECT_EQ(tabella.Riga(199).Nome().substr(0, 9), "LUOGO 199");
+    EXPECT_EQ(tabella.RigaPerCodice("A199"), 199u);
+}
+
+TEST(CaricaAggregazioni, ReadErrorKeepsTheRowsOfTheBlocksReadBefore) {
+    std::vector<Aggregazione> righe;
+    for (const auto& luogo : LuoghiNumerati(150))
+        righe.push_back(Aggregata(luogo, "ALTROVE", "RM", "H501"));
+    SorgenteMemoria file(Immagine(righe, Formato::Aggregazione), 2);
+    TabellaAggregazioni tabella;
+    EXPECT_THROW(CaricaAggregazioni(file, tabella), EInOutError);
+    EXPECT_EQ(tabella.Righe(), 100u);
+}
+
+TEST(CaricaLocalita, MissingFileRaisesFileNotFoundAndEmptiesTheTable) {
+    CartellaTemporanea cartella;
+    TabellaLocalita tabella(LuoghiNumerati(3));
+    try {
+        CaricaLocalita(cartella.Percorso() / "WxDllclt0.xde", tabella);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+        EXPECT_STREQ(e.ClassName(), "EInOutError");
+    }
+    EXPECT_EQ(tabella.Righe(), 0u);
+    EXPECT_FALSE(tabella.CercaPerCodice("A001"));
+}
+
+TEST(CaricaAggregazioni, MissingFolderRaisesFileNotFound) {
+    CartellaTemporanea cartella;
+    TabellaAggregazioni tabella;
+    try {
+        CaricaAggregazioni(cartella.Percorso() / "manca" / "WxDllslap.xde", tabella);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+}
+
+// Unreadable for every user, root included: a folder opens but cannot be read.
+TEST(CaricaLocalita, PathThatNamesAFolderRaisesReadError) {
+    CartellaTemporanea cartella;
+    TabellaLocalita tabella;
+    try {
+        CaricaLocalita(cartella.Percorso(), tabella);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "Read error");
+        EXPECT_EQ(e.ErrorCode(), EISDIR);
+    }
+    EXPECT_EQ(tabella.Righe(), 0u);
+}
+
+TEST(CaricaLocalita, FileWithoutReadPermissionRaisesAccessDeniedUnlessRoot) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions";
+    CartellaTemporanea cartella;
+    const auto percorso = cartella.Scrivi("WxDllclt0.xde", "");
+    ::chmod(percorso.c_str(), 0);
+    TabellaLocalita tabella;
+    try {
+        CaricaLocalita(percorso, tabella);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "Access denied");
+    }
+}
+
+TEST(CaricaLocalita, ReadsAWholeFileFromDisk) {
+    CartellaTemporanea cartella;
+    const auto righe = LuoghiNumerati(257);
+    std::string bytes = Immagine(righe, Formato::Localita);
+    bytes.pop_back();  // the last terminator lost, and nothing else
+    bytes.pop_back();
+    TabellaLocalita tabella;
+    CaricaLocalita(cartella.Scrivi("WxDllclt0.xde", bytes), tabella);
+    ASSERT_EQ(tabella.Righe(), 257u);
+    EXPECT_EQ(tabella.Riga(256), righe[256]);
+}
+
+TEST(IndiceIniziali, PointsAtTheStartOfTheLastRunOfEachInitial) {
+    const TabellaLocalita tabella({
+        Luogo("ABANO", "PD", "A001"),             // 0
+        Luogo("ACATE", "RG", "A014"),             // 1
+        Luogo("BARI", "BA", "A662"),              // 2
+        Luogo("'S-HERTOGENBOSCH", "EE", "Z999"),  // 3: no letter, breaks the run
+        Luogo("BOLOGNA", "BO", "A944"),           // 4: B again
+        Luogo("ÈTROUBLES", "AO", "D444"),         // 5
+        Luogo("ZUNGRI", "VV", "M204"),            // 6
+    });
+    const auto& indice = tabella.Iniziali();
+    EXPECT_EQ(indice.Voce('A'), 0u);
+    EXPECT_EQ(indice.Voce('B'), 4u);
+    EXPECT_EQ(indice.Voce('Z'), 6u);
+    EXPECT_EQ(indice.Voce('C'), 0u) << "a letter that begins no name keeps 0";
+    EXPECT_EQ(indice.Voce('\''), 0u);
+    EXPECT_EQ(indice.Voce(test::W1252("È")[0]), 0u);
+}
+
+TEST(IndiceCodici, SortsRowNumbersOfOneCodeAsText) {
+    std::vector<Localita> righe = LuoghiNumerati(12);
+    for (const std::size_t r : {0u, 1u, 9u, 10u}) righe[r] = Luogo("UGUALE", "RM", "A001");
+    const TabellaLocalita tabella(righe);
+    const auto& indice = tabella.Codici();
+    std::vector<std::string> voci;
+    for (std::size_t i = indice.PrimaNonMinore("A001"); i < indice.Voci(); ++i) {
+        if (indice[i].Vista().substr(0, 4) != "A001") break;
+        voci.emplace_back(indice[i].Vista());
+        EXPECT_EQ(std::to_string(indice[i].Riga), indice[i].Vista().substr(4));
+    }
+    EXPECT_EQ(voci, (std::vector<std::string>{"A0010", "A0011", "A00110", "A0019"}));
+}
+
+TEST(IndiceCodici, ComparesWithoutCaseAndFindsTheFirstEntryNotLess) {
+    EXPECT_EQ(IndiceCodici::Confronta("a001", "A001"), 0);
+    EXPECT_LT(IndiceCodici::Confronta("A00110", "A0019"), 0);
+    EXPECT_LT(IndiceCodici::Confronta("A00", "A0010"), 0);
+    const TabellaLocalita tabella({Luogo("X", "RM", "B001"), Luogo("Y", "RM", "C001")});
+    const auto& indice = tabella.Codici();
+    EXPECT_EQ(indice.PrimaNonMinore("A"), 0u);
+    EXPECT_EQ(indice.PrimaNonMinore("b00"), 0u);
+    EXPECT_EQ(indice.PrimaNonMinore("B0011"), 1u);
+    EXPECT_EQ(indice.PrimaNonMinore("D"), 2u);
+}
+
+class LeggiVariazioneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (char i = '0'; i < '6'; ++i)
+            m_storie.push_back(
+                Storia(std::string("NUOVO ") + i, std::string("P") + i, std::string("Z00") + i));
+    }
+    std::filesystem::path File(std::size_t tagliaFinale = 0) {
+        std::string bytes = Immagine(m_storie, Formato::Variazione);
+        bytes.resize(bytes.size() - tagliaFinale);
+        return m_cartella.Scrivi("WxDllclt1.xde", bytes);
+    }
+    CartellaTemporanea m_cartella;
+    std::vector<Variazione> m_storie;
+};
+
+TEST_F(LeggiVariazioneTest, ReadsTheRecordOfTheRowAtRowTimes42) {
+    const auto percorso = File();
+    for (std::size_t r = 0; r < m_storie.size(); ++r)
+        EXPECT_EQ(LeggiVariazione(percorso, r), m_storie[r]) << "row " << r;
+    const Variazione v = LeggiVariazione(percorso, 5);
+    EXPECT_EQ(Rifilato(v.NuovoNome()), "NUOVO 5");
+    EXPECT_EQ(v.NuovaProvincia(), "P5");
+    EXPECT_EQ(v.NuovoCodice(), "Z005");
+}
+
+TEST_F(LeggiVariazioneTest, LastRecordWithoutTerminatorIsRead) {
+    EXPECT_EQ(LeggiVariazione(File(2), 5), m_storie[5]);
+}
+
+TEST_F(LeggiVariazioneTest, HistoryFileShorterThanThePlaceTableRaises) {
+    const auto percorso = File();
+    for (const std::size_t riga : {std::size_t{6}, std::size_t{1000}, ~std::size_t{0}}) {
+        try {
+            LeggiVariazione(percorso, riga);
+            ADD_FAILURE() << "row " << riga << " read";
+        } catch (const EInOutError& e) {
+            EXPECT_STREQ(e.what(), "Read beyond end of file");
+        }
+    }
+}
+
+TEST_F(LeggiVariazioneTest, RecordCutShortRaisesInsteadOfGivingGarbage) {
+    EXPECT_THROW(LeggiVariazione(File(3), 5), EInOutError);
+}
+
+TEST_F(LeggiVariazioneTest, MissingFileRaisesFileNotFound) {
+    try {
+        LeggiVariazione(m_cartella.Percorso() / "WxDllclt1.xde", 0);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+}
+
+TEST_F(LeggiVariazioneTest, PathThatNamesAFolderRaisesReadError) {
+    EXPECT_THROW(LeggiVariazione(m_cartella.Percorso(), 0), EInOutError);
+}
+
+}  // namespace
+}  // namespace quadrix
