@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Rebuilds data/WxDllclt0.xde, data/WxDllslap.xde and data/WxDllclt1.xde from the
+# source lists (places.csv, aggregations.csv). The lists are not part of the
+# repository: by default they are read from ../shared/placedata; another folder can
+# be given as the first argument.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+csv=${1:-../shared/placedata}
+[[ -f "$csv/places.csv" && -f "$csv/aggregations.csv" ]] || {
+    echo "regenerate-places: no places.csv and aggregations.csv in $csv" >&2
+    exit 1
+}
+
+build=build-placewriter
+cmake -S . -B "$build" -DQUADRIX_CORE_ONLY=ON -DQUADRIX_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target quadrix-placewriter >/dev/null
+"$build/bin/quadrix-placewriter" "$csv" data
+git status --short -- data

@@ -1,0 +1,199 @@
+// The writer of the data files: CSV reading, name abbreviation, order and input checks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "places/Caricamento.h"
+#include "tools/Abbreviazione.h"
+#include "tools/Csv.h"
+#include "tools/ScritturaLuoghi.h"
+
+namespace quadrix {
+namespace {
+
+using test::SorgenteMemoria;
+
+TEST(AbbreviaNome, GivesTheNamesOfTheDataReadme) {
+    const struct {
+        const char* nome;
+        const char* abbreviato;
+    } casi[] = {
+        {"CASTELVECCHIO DI SANTA MARIA MAGGIORE", "CASTELVECCHIO DI SANTA MARIA MAGG."},
+        {"CHALLANT SAINT ANSELME ET CHALLANT SAINT VICTOR", "CHALLANT ST. ANS. ET CHA. ST. VIC."},
+        {"PINO SULLA SPONDA DEL LAGO MAGGIORE", "PINO SULLA SPONDA DEL LAGO MAGG."},
+        {"REPUBBLICA POPOLARE DEMOCRATICA DI COREA", "REPUBBLICA POPOLARE DEM. DI COREA"},
+        {"REPUBBLICA SOCIALISTA FEDERALE DI JUGOSLAVIA", "REPUBBLICA SOC. FED. DI JUGOSLAVIA"},
+        {"SANTO STEFANO DEL MONTE DEGLI ANGELI", "SANTO STEFANO DEL M. DEGLI ANGELI"},
+        {"TERRITORI DELL'AUTONOMIA PALESTINESE", "TERRITORI DELL'AUTONOMIA PALESTIN."},
+        // At most 34 characters: unchanged, conventional words included.
+        {"SAN GIOVANNI IN MARIGNANO", "SAN GIOVANNI IN MARIGNANO"},
+        {"SANTA MARIA MAGGIORE E CRANA", "SANTA MARIA MAGGIORE E CRANA"},
+        // The last of two longest words is shortened.
+        {"ABCDEFGHIJ ABCDEFGHIJ ABCDEFGHIJ AB", "ABCDEFGHIJ ABCDEFGHIJ ABCDEFGH. AB"},
+    };
+    for (const auto& c : casi) {
+        const std::string abbreviato = AbbreviaNome(c.nome, 34);
+        EXPECT_EQ(abbreviato, c.abbreviato) << c.nome;
+        EXPECT_LE(abbreviato.size(), 34u) << c.nome;
+    }
+}
+
+TEST(AbbreviaNome, CutsAfterAConsonantWhereItCanAndKeepsThreeLetters) {
+    EXPECT_EQ(AbbreviaNome("ROMA CAPITALE", 12), "ROMA CAPIT.") << "CAPITA. would end in a vowel";
+    EXPECT_EQ(AbbreviaNome("ROMA AEIOUAE", 9), "ROMA AEI.") << "three letters, whatever they are";
+}
+
+TEST(AbbreviaNome, RefusesANameWithNothingLeftToShorten) {
+    EXPECT_THROW(AbbreviaNome("SUPERCALIFRAGILISTICHESPIRALIDOSOXYZ", 34), NomeNonAbbreviabile)
+        << "the first word is never shortened";
+    EXPECT_THROW(AbbreviaNome("ROMA ROMA ROMA ROMA", 10), NomeNonAbbreviabile);
+}
+
+TEST(LeggiCsv, ReadsQuotedFieldsAndBothLineEnds) {
+    const auto righe = csv::Leggi("a,b,c\r\n\"x,y\",\"di \"\"quel\"\"\",\nultima,\"due\nlinee\",z");
+    ASSERT_EQ(righe.size(), 3u);
+    EXPECT_EQ(righe[0].Campi, (csv::Record{"a", "b", "c"}));
+    EXPECT_EQ(righe[1].Campi, (csv::Record{"x,y", "di \"quel\"", ""}));
+    EXPECT_EQ(righe[2].Campi, (csv::Record{"ultima", "due\nlinee", "z"}));
+    EXPECT_EQ(righe[2].Linea, 3u);
+    EXPECT_TRUE(csv::Leggi("").empty());
+}
+
+TEST(LeggiCsv, RejectsMalformedQuotes) {
+    for (const char* testo : {"a,\"b\n", "a,b\"c\n", "a,\"b\"c\n"})
+        EXPECT_THROW(csv::Leggi(testo), csv::ErroreCsv) << testo;
+}
+
+constexpr const char* kIntestazione = "name,province,code,kind,new_name,new_province,new_code\n";
+constexpr const char* kIntestazioneAgg = "name,province,code,new_name,new_province,new_code\n";
+
+struct Letti {
+    TabellaLocalita luoghi;
+    TabellaAggregazioni aggregazioni;
+    std::vector<Variazione> storie;
+};
+
+Letti Compila(const std::string& luoghi, const std::string& aggregazioni = "") {
+    const FileLuoghi file = CompilaLuoghi(kIntestazione + luoghi, kIntestazioneAgg + aggregazioni);
+    Letti letti;
+    SorgenteMemoria l(file.Localita), a(file.Aggregazioni);
+    CaricaLocalita(l, letti.luoghi);
+    CaricaAggregazioni(a, letti.aggregazioni);
+    EXPECT_EQ(file.Variazioni.size(), letti.luoghi.Righe() * formato::kPassoVariazione);
+    for (std::size_t r = 0; r * formato::kPassoVariazione < file.Variazioni.size(); ++r) {
+        Variazione v;
+        std::copy_n(file.Variazioni.data() + r * formato::kPassoVariazione, v.Dati.size(),
+                    v.Dati.begin());
+        DecifraRecord(v.Dati, formato::Formato::Variazione);
+        letti.storie.push_back(v);
+    }
+    return letti;
+}
+
+TEST(CompilaLuoghi, SortsByPaddedNameThenTodaysPlaceThenProvince) {
+    const Letti letti = Compila(
+        "ROMAGNANO,TN,H504,A,TRENTO,TN,L378\n"
+        "ROMA,ZZ,H501,O,ROMA,RM,H501\n"
+        "ROMA,AA,H501,O,ROMA,RM,H501\n"
+        "ROMA,RM,H501,,,,\n"
+        "ROMA CAPUT,RM,H000,V,ROMA,RM,H501\n"
+        "AGLIÈ,TO,A074,,,,\n"
+        "AGLIANO,AT,A072,,,,\n");
+    std::vector<std::string> ordine;
+    for (std::size_t r = 0; r < letti.luoghi.Righe(); ++r)
+        ordine.push_back(Win1252InUtf8(Rifilato(letti.luoghi.Riga(r).Nome())) + " " +
+                         std::string(letti.luoghi.Riga(r).Provincia()));
+    EXPECT_EQ(ordine, (std::vector<std::string>{"AGLIANO AT", "AGLIÈ TO", "ROMA RM", "ROMA AA",
+                                                "ROMA ZZ", "ROMA CAPUT RM", "ROMAGNANO TN"}));
+    // The history records follow their rows.
+    EXPECT_EQ(Rifilato(letti.storie[6].NuovoNome()), "TRENTO");
+    EXPECT_EQ(letti.storie[6].NuovoCodice(), "L378");
+    EXPECT_EQ(letti.storie[2].NuovoNome(), std::string(34, ' ')) << "no story: blanks";
+    EXPECT_EQ(letti.storie[3].NuovaProvincia(), "RM");
+}
+
+TEST(CompilaLuoghi, OutputDoesNotDependOnTheInputOrder) {
+    const std::vector<std::string> righe = {"ROMA,RM,H501,,,,\n", "ROMA,AA,H501,O,ROMA,RM,H501\n",
+                                            "ROMA,AA,H502,O,ROMA,RM,H501\n",
+                                            "ALBANOVA,CE,A133,P,,,\n", "MILANO,MI,F205,,,,\n"};
+    const std::string agg = "ALBANOVA,CE,A133,CASAL DI PRINCIPE,CE,B872\n";
+    std::string avanti, indietro;
+    for (const auto& r : righe) avanti += r;
+    for (auto it = righe.rbegin(); it != righe.rend(); ++it) indietro += *it;
+    const FileLuoghi a = CompilaLuoghi(kIntestazione + avanti, kIntestazioneAgg + agg);
+    const FileLuoghi b = CompilaLuoghi(kIntestazione + indietro, kIntestazioneAgg + agg);
+    EXPECT_EQ(a.Localita, b.Localita);
+    EXPECT_EQ(a.Variazioni, b.Variazioni);
+    EXPECT_EQ(a.Aggregazioni, b.Aggregazioni);
+}
+
+TEST(CompilaLuoghi, AggregationRowsRepeatThePlaceRowAndKeepTheirOrderWithinAName) {
+    const Letti letti = Compila("ZONA,UD,Z001,P,,,\nAPUANIA,MS,A342,P,,,\n",
+                                "ZONA,UD,Z001,PRIMA,UD,A001\nAPUANIA,MS,A342,MASSA,MS,F023\n"
+                                "APUANIA,MS,A342,CARRARA,MS,B832\n");
+    ASSERT_EQ(letti.aggregazioni.Righe(), 3u);
+    EXPECT_EQ(letti.aggregazioni.Riga(0).Chiave(), letti.luoghi.Riga(0).Chiave());
+    EXPECT_EQ(Rifilato(letti.aggregazioni.Riga(0).NuovoNome()), "MASSA");
+    EXPECT_EQ(Rifilato(letti.aggregazioni.Riga(1).NuovoNome()), "CARRARA");
+    EXPECT_EQ(Rifilato(letti.aggregazioni.Riga(2).Nome()), "ZONA");
+}
+
+TEST(CompilaLuoghi, AbbreviatesLongNamesInEveryNameField) {
+    const Letti letti = Compila(
+        "PINO SULLA SPONDA DEL LAGO MAGGIORE,VA,G677,,,,\n"
+        "PINO,CO,G000,V,PINO SULLA SPONDA DEL LAGO MAGGIORE,VA,G677\n");
+    EXPECT_EQ(Rifilato(letti.luoghi.Riga(1).Nome()), "PINO SULLA SPONDA DEL LAGO MAGG.");
+    EXPECT_EQ(Rifilato(letti.storie[0].NuovoNome()), "PINO SULLA SPONDA DEL LAGO MAGG.");
+}
+
+TEST(CompilaLuoghi, RejectsBadInputNamingFileAndLine) {
+    const struct {
+        const char* caso;
+        std::string luoghi;
+        std::string aggregazioni;
+        const char* messaggio;
+    } casi[] = {
+        {"unknown kind", std::string(kIntestazione) + "ROMA,RM,H501,X,,,\n", kIntestazioneAgg,
+         "places.csv line 2: unknown kind \"X\""},
+        {"kind of two letters", std::string(kIntestazione) + "ROMA,RM,H501,OA,,,\n",
+         kIntestazioneAgg, "places.csv line 2: unknown kind \"OA\""},
+        {"province too long", std::string(kIntestazione) + "ROMA,RMA,H501,,,,\n", kIntestazioneAgg,
+         "places.csv line 2: province \"RMA\" is longer than 2 characters"},
+        {"code too long", std::string(kIntestazione) + "ROMA,RM,H5011,,,,\n", kIntestazioneAgg,
+         "places.csv line 2: code \"H5011\" is longer than 4 characters"},
+        {"new code too long", std::string(kIntestazione) + "ROMA,RM,H501,O,ROMA,RM,H50111\n",
+         kIntestazioneAgg, "places.csv line 2: new_code \"H50111\" is longer than 4 characters"},
+        {"letter outside Windows-1252", std::string(kIntestazione) + "SOČI,GO,I082,,,,\n",
+         kIntestazioneAgg, "places.csv line 2: \"SOČI\" has a character outside Windows-1252"},
+        {"wrong field count", std::string(kIntestazione) + "ROMA,RM,H501,,,\n", kIntestazioneAgg,
+         "places.csv line 2: expected 7 fields, found 6"},
+        {"wrong header", "nome,provincia\nROMA,RM\n", kIntestazioneAgg,
+         "places.csv line 1: the header is not "
+         "\"name,province,code,kind,new_name,new_province,new_code\""},
+        {"malformed CSV", std::string(kIntestazione) + "ROMA,\"RM,H501,,,,\n", kIntestazioneAgg,
+         "places.csv line 2: unterminated quoted field"},
+        {"aggregation of a place that is not P", std::string(kIntestazione) + "ROMA,RM,H501,,,,\n",
+         std::string(kIntestazioneAgg) + "ROMA,RM,H501,MILANO,MI,F205\n",
+         "aggregations.csv line 2: ROMA (RM) H501 is not a P row of places.csv"},
+        {"aggregation of an unknown place", std::string(kIntestazione) + "ROMA,RM,H501,P,,,\n",
+         std::string(kIntestazioneAgg) + "ROMA,MI,H501,MILANO,MI,F205\n",
+         "aggregations.csv line 2: ROMA (MI) H501 is not a P row of places.csv"},
+        {"name that cannot be abbreviated",
+         std::string(kIntestazione) + "SUPERCALIFRAGILISTICHESPIRALIDOSOXYZ,RM,H501,,,,\n",
+         kIntestazioneAgg, "places.csv line 2: cannot shorten"},
+    };
+    for (const auto& c : casi) {
+        try {
+            CompilaLuoghi(c.luoghi, c.aggregazioni);
+            ADD_FAILURE() << c.caso << ": accepted";
+        } catch (const ErroreDati& e) {
+            EXPECT_EQ(std::string(e.what()).find(c.messaggio), 0u) << c.caso << ": " << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quadrix

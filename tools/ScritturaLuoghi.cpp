@@ -1,0 +1,189 @@
+#include "tools/ScritturaLuoghi.h"
+
+#include <algorithm>
+#include <map>
+#include <span>
+#include <vector>
+
+#include "engine/Win1252.h"
+#include "places/Formato.h"
+#include "places/Record.h"
+#include "tools/Abbreviazione.h"
+#include "tools/Csv.h"
+
+namespace quadrix {
+
+namespace {
+
+namespace f = formato;
+
+constexpr std::string_view kIntestazioneLuoghi =
+    "name,province,code,kind,new_name,new_province,new_code";
+constexpr std::string_view kIntestazioneAggregazioni =
+    "name,province,code,new_name,new_province,new_code";
+
+// Reports problems as "<file> line <n>: ...".
+class Posizione {
+public:
+    Posizione(std::string_view file, std::size_t linea) : m_file(file), m_linea(linea) {}
+
+    [[noreturn]] void Errore(const std::string& cosa) const {
+        throw ErroreDati(std::string(m_file) + " line " + std::to_string(m_linea) + ": " + cosa);
+    }
+
+    std::string Testo(const std::string& utf8) const {
+        const std::string testo = Utf8InWin1252(utf8, '\0');
+        if (testo.find('\0') != std::string::npos)
+            Errore("\"" + utf8 + "\" has a character outside Windows-1252");
+        return testo;
+    }
+
+    // A field of at most `larghezza` characters, blank-padded to it.
+    std::string Campo(const std::string& utf8, std::size_t larghezza, const char* nome) const {
+        std::string testo = Testo(utf8);
+        if (testo.size() > larghezza)
+            Errore(std::string(nome) + " \"" + utf8 + "\" is longer than " +
+                   std::to_string(larghezza) + " characters");
+        testo.resize(larghezza, ' ');
+        return testo;
+    }
+
+    // A name, abbreviated when it is longer than a record holds, blank-padded.
+    std::string Nome(const std::string& utf8) const {
+        std::string testo;
+        try {
+            testo = AbbreviaNome(Testo(utf8), f::kLarghezzaNome);
+        } catch (const NomeNonAbbreviabile& e) {
+            Errore(e.what());
+        }
+        testo.resize(f::kLarghezzaNome, ' ');
+        return testo;
+    }
+
+private:
+    std::string_view m_file;
+    std::size_t m_linea;
+};
+
+std::vector<csv::RigaCsv> Righe(std::string_view file, std::string_view testo,
+                                std::string_view intestazione) {
+    std::vector<csv::RigaCsv> righe;
+    try {
+        righe = csv::Leggi(testo);
+    } catch (const csv::ErroreCsv& e) {
+        throw ErroreDati(std::string(file) + " " + e.what());
+    }
+    std::string letta;
+    if (!righe.empty()) {
+        for (const auto& campo : righe.front().Campi) letta += (letta.empty() ? "" : ",") + campo;
+    }
+    if (letta != intestazione)
+        throw ErroreDati(std::string(file) + " line 1: the header is not \"" +
+                         std::string(intestazione) + "\"");
+    const std::size_t colonne = righe.front().Campi.size();
+    for (const auto& riga : righe)
+        if (riga.Campi.size() != colonne)
+            Posizione(file, riga.Linea)
+                .Errore("expected " + std::to_string(colonne) + " fields, found " +
+                        std::to_string(riga.Campi.size()));
+    righe.erase(righe.begin());
+    return righe;
+}
+
+template <std::size_t N>
+void Copia(std::array<char, N>& dati, std::size_t inizio, std::string_view testo) {
+    std::copy(testo.begin(), testo.end(), dati.begin() + static_cast<std::ptrdiff_t>(inizio));
+}
+
+template <typename Record>
+void Accoda(std::string& file, Record record, f::Formato formato) {
+    CifraRecord(record.Dati, formato);
+    file.append(record.Dati.data(), record.Dati.size());
+    file.append(f::kTerminatore.data(), f::kTerminatore.size());
+}
+
+struct RigaLuogo {
+    Localita luogo;
+    Variazione variazione;
+};
+
+// The order of the place file, total over distinct rows.
+bool PrimaDi(const RigaLuogo& a, const RigaLuogo& b) {
+    const Localita& x = a.luogo;
+    const Localita& y = b.luogo;
+    if (const auto c = x.Nome().compare(y.Nome()); c != 0) return c < 0;
+    const bool xOggi = x.TipoVariazione() == ' ';
+    const bool yOggi = y.TipoVariazione() == ' ';
+    if (xOggi != yOggi) return xOggi;
+    if (const auto c = x.Provincia().compare(y.Provincia()); c != 0) return c < 0;
+    if (const auto c = x.Codice().compare(y.Codice()); c != 0) return c < 0;
+    return static_cast<unsigned char>(x.TipoVariazione()) <
+           static_cast<unsigned char>(y.TipoVariazione());
+}
+
+}  // namespace
+
+FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregationsCsv) {
+    constexpr std::string_view kLuoghi = "places.csv";
+    constexpr std::string_view kAggregazioni = "aggregations.csv";
+
+    std::vector<RigaLuogo> luoghi;
+    std::map<std::string, char> tipoPerLuogo;  // name, province and code -> kind
+    for (const auto& riga : Righe(kLuoghi, placesCsv, kIntestazioneLuoghi)) {
+        const Posizione pos(kLuoghi, riga.Linea);
+        const auto& c = riga.Campi;
+        if (c[3].size() > 1 ||
+            (c[3].size() == 1 && std::string_view("OVAP").find(c[3][0]) == std::string_view::npos))
+            pos.Errore("unknown kind \"" + c[3] + "\"");
+        const char tipo = c[3].empty() ? ' ' : c[3][0];
+
+        RigaLuogo r;
+        const std::string chiave = pos.Nome(c[0]) +
+                                   pos.Campo(c[1], f::kLarghezzaProvincia, "province") +
+                                   pos.Campo(c[2], f::kLarghezzaCodice, "code");
+        Copia(r.luogo.Dati, f::kInizioNome, chiave);
+        r.luogo.Dati[f::kInizioTipo] = tipo;
+        Copia(r.variazione.Dati, f::kVarNuovoNome, pos.Nome(c[4]));
+        Copia(r.variazione.Dati, f::kVarNuovaProvincia,
+              pos.Campo(c[5], f::kLarghezzaProvincia, "new_province"));
+        Copia(r.variazione.Dati, f::kVarNuovoCodice,
+              pos.Campo(c[6], f::kLarghezzaCodice, "new_code"));
+        tipoPerLuogo.emplace(chiave, tipo);
+        luoghi.push_back(r);
+    }
+    std::stable_sort(luoghi.begin(), luoghi.end(), PrimaDi);
+
+    std::vector<Aggregazione> aggregazioni;
+    for (const auto& riga : Righe(kAggregazioni, aggregationsCsv, kIntestazioneAggregazioni)) {
+        const Posizione pos(kAggregazioni, riga.Linea);
+        const auto& c = riga.Campi;
+        const std::string chiave = pos.Nome(c[0]) +
+                                   pos.Campo(c[1], f::kLarghezzaProvincia, "province") +
+                                   pos.Campo(c[2], f::kLarghezzaCodice, "code");
+        const auto trovato = tipoPerLuogo.find(chiave);
+        if (trovato == tipoPerLuogo.end() || trovato->second != 'P')
+            pos.Errore(c[0] + " (" + c[1] + ") " + c[2] + " is not a P row of places.csv");
+        Aggregazione a;
+        Copia(a.Dati, f::kInizioNome, chiave);
+        a.Dati[f::kInizioTipo] = 'P';
+        Copia(a.Dati, f::kInizioNuovoNome, pos.Nome(c[3]));
+        Copia(a.Dati, f::kInizioNuovaProvincia,
+              pos.Campo(c[4], f::kLarghezzaProvincia, "new_province"));
+        Copia(a.Dati, f::kInizioNuovoCodice, pos.Campo(c[5], f::kLarghezzaCodice, "new_code"));
+        aggregazioni.push_back(a);
+    }
+    std::stable_sort(aggregazioni.begin(), aggregazioni.end(),
+                     [](const Aggregazione& a, const Aggregazione& b) {
+                         return a.Nome().compare(b.Nome()) < 0;
+                     });
+
+    FileLuoghi file;
+    for (const auto& r : luoghi) {
+        Accoda(file.Localita, r.luogo, f::Formato::Localita);
+        Accoda(file.Variazioni, r.variazione, f::Formato::Variazione);
+    }
+    for (const auto& a : aggregazioni) Accoda(file.Aggregazioni, a, f::Formato::Aggregazione);
+    return file;
+}
+
+}  // namespace quadrix

@@ -1,0 +1,39 @@
+#pragma once
+// Turning the place lists (places.csv and aggregations.csv, UTF-8) into the three data
+// files of places/Formato.h. The output depends only on the input: the same lists give
+// the same bytes.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quadrix {
+
+// Input that cannot become data files; the message names the file and the line.
+class ErroreDati : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct FileLuoghi {
+    std::string Localita;      // WxDllclt0.xde
+    std::string Aggregazioni;  // WxDllslap.xde
+    std::string Variazioni;    // WxDllclt1.xde
+};
+
+// places.csv has the header name,province,code,kind,new_name,new_province,new_code;
+// aggregations.csv name,province,code,new_name,new_province,new_code. Every text is
+// converted to Windows-1252 and names longer than 34 characters are abbreviated
+// (AbbreviaNome). The place rows are sorted by their blank-padded 34-character names in
+// byte order; among equal names the place that exists today (blank kind) comes first,
+// then the others by province, then code and kind. The history file has one record per
+// place row in the same order, blank for the rows without a story. The aggregation rows
+// are sorted by name, keeping the input order among equal names.
+//
+// Raises ErroreDati for a malformed CSV, a wrong header or field count, a character
+// outside Windows-1252, a kind other than blank, O, V, A or P, a province longer than 2
+// or a code longer than 4 characters, a name that cannot be abbreviated, and an
+// aggregation row whose place is not a "P" row of places.csv.
+FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregationsCsv);
+
+}  // namespace quadrix

@@ -1,0 +1,65 @@
+// quadrix-placewriter CSV_FOLDER DATA_FOLDER
+// Writes the three place data files into DATA_FOLDER from places.csv and
+// aggregations.csv in CSV_FOLDER. Exit status 0 on success, 1 on bad input or a file
+// error (with a message on standard error), 2 for a wrong command line.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "places/Formato.h"
+#include "tools/ScritturaLuoghi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LeggiFile(const fs::path& percorso) {
+    std::ifstream in(percorso, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open " + percorso.string());
+    std::ostringstream testo;
+    testo << in.rdbuf();
+    if (in.bad()) throw std::runtime_error("cannot read " + percorso.string());
+    return testo.str();
+}
+
+// Writes beside the target and renames, so a failure never leaves half a file.
+void ScriviFile(const fs::path& percorso, const std::string& dati) {
+    fs::path provvisorio = percorso;
+    provvisorio += ".tmp";
+    {
+        std::ofstream out(provvisorio, std::ios::binary | std::ios::trunc);
+        out.write(dati.data(), static_cast<std::streamsize>(dati.size()));
+        out.close();
+        if (!out) throw std::runtime_error("cannot write " + provvisorio.string());
+    }
+    fs::rename(provvisorio, percorso);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: quadrix-placewriter CSV_FOLDER DATA_FOLDER\n";
+        return 2;
+    }
+    try {
+        const fs::path csv = argv[1];
+        const fs::path dati = argv[2];
+        const auto file = quadrix::CompilaLuoghi(LeggiFile(csv / "places.csv"),
+                                                 LeggiFile(csv / "aggregations.csv"));
+        fs::create_directories(dati);
+        ScriviFile(dati / quadrix::formato::kFileLocalita, file.Localita);
+        ScriviFile(dati / quadrix::formato::kFileAggregazioni, file.Aggregazioni);
+        ScriviFile(dati / quadrix::formato::kFileVariazioni, file.Variazioni);
+    } catch (const std::exception& e) {
+        std::cerr << "quadrix-placewriter: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
