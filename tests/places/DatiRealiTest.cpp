@@ -1,0 +1,228 @@
+// The committed data files: known places, the order the searches rely on, and a row by
+// row comparison with the source lists when they are at hand.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Fixture.h"
+#include "places/Caricamento.h"
+#include "places/Dettagli.h"
+#include "places/IndiceNomi.h"
+#include "places/SelezioneLuogo.h"
+#include "tools/Abbreviazione.h"
+#include "tools/Csv.h"
+
+namespace quadrix {
+namespace {
+
+namespace fs = std::filesystem;
+using test::W1252;
+
+const fs::path kDati = QUADRIX_DATA_DIR;
+const fs::path kCsv = QUADRIX_PLACEDATA_DIR;
+
+class DatiReali : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_luoghi = new TabellaLocalita;
+        s_aggregazioni = new TabellaAggregazioni;
+        CaricaLocalita(kDati / formato::kFileLocalita, *s_luoghi);
+        CaricaAggregazioni(kDati / formato::kFileAggregazioni, *s_aggregazioni);
+    }
+    static void TearDownTestSuite() {
+        delete s_luoghi;
+        delete s_aggregazioni;
+    }
+
+    static std::vector<std::string> Dettagli(std::size_t riga) {
+        const Variazione v = LeggiVariazione(kDati / formato::kFileVariazioni, riga);
+        return RigheDettagli(s_luoghi->Riga(riga), v, *s_aggregazioni);
+    }
+
+    static TabellaLocalita* s_luoghi;
+    static TabellaAggregazioni* s_aggregazioni;
+};
+TabellaLocalita* DatiReali::s_luoghi = nullptr;
+TabellaAggregazioni* DatiReali::s_aggregazioni = nullptr;
+
+TEST_F(DatiReali, KnownCodesGiveTheirPlaces) {
+    const struct {
+        const char* codice;
+        const char* nome;
+        const char* provincia;
+    } casi[] = {
+        {"H501", "ROMA", "RM"},    {"Z404", "STATI UNITI D'AMERICA", "EE"},
+        {"A074", "AGLIÈ", "TO"},   {"F205", "MILANO", "MI"},
+        {"A012", "ABETONE", "PT"}, {"D444", "ETROUBLES", "AO"},
+    };
+    for (const auto& c : casi) {
+        const auto trovato = s_luoghi->CercaPerCodice(c.codice);
+        ASSERT_TRUE(trovato) << c.codice;
+        EXPECT_EQ(trovato->Nome, W1252(c.nome)) << c.codice;
+        EXPECT_EQ(trovato->Provincia, c.provincia) << c.codice;
+    }
+    EXPECT_FALSE(s_luoghi->CercaPerCodice("M999"));
+}
+
+TEST_F(DatiReali, DirectTableAgreesWithTheIndexOnEveryCode) {
+    std::vector<std::string> codici;
+    for (char lettera = 'A'; lettera <= 'Z'; ++lettera)
+        for (int n = 0; n < 1000; ++n) {
+            std::string codice(1, lettera);
+            codice += std::to_string(1000 + n).substr(1);
+            codici.push_back(codice);
+        }
+    for (std::size_t r = 0; r < s_luoghi->Righe(); ++r)
+        codici.emplace_back(s_luoghi->Riga(r).Codice());
+    for (const char* altro : {"h501", "H50", "H5011", "", "0000", "ZZZZ", "H50 "})
+        codici.push_back(altro);
+    std::size_t trovati = 0;
+    for (const auto& codice : codici) {
+        const auto atteso = RigaPerCodiceNellIndice(*s_luoghi, codice);
+        ASSERT_EQ(s_luoghi->RigaPerCodice(codice), atteso) << codice;
+        trovati += atteso.has_value();
+    }
+    EXPECT_GT(trovati, s_luoghi->Righe()) << "every present code was found";
+}
+
+TEST_F(DatiReali, AbetoneIsMergedIntoAbetoneCutigliano) {
+    const IndiceNomi nomi(*s_luoghi);
+    const auto riga = nomi.CercaPerNomeEProvincia("ABETONE", "PT");
+    ASSERT_TRUE(riga);
+    EXPECT_EQ(s_luoghi->Riga(*riga).Codice(), "A012");
+    EXPECT_EQ(s_luoghi->Riga(*riga).TipoVariazione(), 'A');
+    const auto righe = Dettagli(*riga);
+    ASSERT_EQ(righe.size(), 5u);
+    EXPECT_EQ(righe[3], W1252("è, oggi, aggregata a: "));
+    EXPECT_EQ(righe[4], "ABETONE CUTIGLIANO (PT)");
+}
+
+TEST_F(DatiReali, ApuaniaIsSplitAmongItsAggregationRows) {
+    const IndiceNomi nomi(*s_luoghi);
+    const auto riga = nomi.CercaPerNome("APUANIA");
+    ASSERT_TRUE(riga);
+    const auto righe = Dettagli(*riga);
+    ASSERT_GE(righe.size(), 6u);
+    EXPECT_EQ(righe[2], "APUANIA (MS)");
+    EXPECT_EQ(righe[4], "CARRARA                            (MS)");
+}
+
+TEST_F(DatiReali, AglieIsFoundByItsAccentedName) {
+    const IndiceNomi nomi(*s_luoghi);
+    const auto riga = nomi.CercaPerNome(W1252("Agliè"));
+    ASSERT_TRUE(riga);
+    EXPECT_EQ(s_luoghi->Riga(*riga).Codice(), "A074");
+    EXPECT_EQ(s_luoghi->Riga(*riga).Provincia(), "TO");
+
+    SelezioneLuogo s;
+    for (char c : W1252("AGLIÈ")) {
+        s.Testo.push_back(c);
+        CercaLuogo(*s_luoghi, s, true);
+    }
+    EXPECT_TRUE(s.LuogoSelezionato);
+    EXPECT_EQ(s.RigaCorrente, *riga);
+    EXPECT_EQ(s.Provincia, "TO");
+}
+
+TEST_F(DatiReali, RomaIsAcceptedWhenTyped) {
+    SelezioneLuogo s;
+    s.Testo = "ROMA";
+    CercaLuogo(*s_luoghi, s, true);
+    EXPECT_TRUE(s.LuogoSelezionato);
+    EXPECT_EQ(s_luoghi->Riga(s.RigaCorrente).Codice(), "H501");
+}
+
+TEST_F(DatiReali, RowsAreInTheOrderTheSearchesRelyOn) {
+    ASSERT_GT(s_luoghi->Righe(), 14000u);
+    for (std::size_t r = 1; r < s_luoghi->Righe(); ++r)
+        ASSERT_LE(s_luoghi->Riga(r - 1).Nome(), s_luoghi->Riga(r).Nome()) << "row " << r;
+    for (std::size_t r = 1; r < s_aggregazioni->Righe(); ++r)
+        ASSERT_LE(s_aggregazioni->Riga(r - 1).Nome(), s_aggregazioni->Riga(r).Nome()) << r;
+    for (char lettera = 'A'; lettera <= 'Z'; ++lettera) {
+        const std::size_t inizio = s_luoghi->Iniziali().Voce(lettera);
+        if (inizio == 0 && lettera != 'A') continue;  // no name begins with it
+        EXPECT_EQ(s_luoghi->Riga(inizio).Nome()[0], lettera);
+        if (inizio > 0) {
+            EXPECT_NE(s_luoghi->Riga(inizio - 1).Nome()[0], lettera);
+        }
+    }
+    // Every place row that is merged into several places has its aggregation rows.
+    for (std::size_t r = 0; r < s_luoghi->Righe(); ++r)
+        if (s_luoghi->Riga(r).TipoVariazione() == 'P') {
+            EXPECT_FALSE(
+                ElencaAggregazioni(*s_aggregazioni, Rifilato(s_luoghi->Riga(r).Chiave())).empty())
+                << "row " << r;
+        }
+}
+
+std::string LeggiTesto(const fs::path& percorso) {
+    std::ifstream in(percorso, std::ios::binary);
+    std::ostringstream testo;
+    testo << in.rdbuf();
+    return testo.str();
+}
+
+// A CSV field as the data files hold it.
+std::string Campo(const std::string& utf8, std::size_t larghezza, bool nome = false) {
+    std::string testo = W1252(utf8);
+    if (nome) testo = AbbreviaNome(testo, formato::kLarghezzaNome);
+    testo.resize(larghezza, ' ');
+    return testo;
+}
+
+TEST_F(DatiReali, EveryCsvRowIsReadBackAsWritten) {
+    if (!fs::exists(kCsv / "places.csv"))
+        GTEST_SKIP() << "the source lists are not at " << kCsv
+                     << " (shared/placedata beside the repository)";
+    namespace f = formato;
+    // Every place row with its history, as the files hold them, and how often.
+    std::map<std::string, int> attese;
+    const auto luoghi = csv::Leggi(LeggiTesto(kCsv / "places.csv"));
+    for (std::size_t i = 1; i < luoghi.size(); ++i) {
+        const auto& c = luoghi[i].Campi;
+        ASSERT_EQ(c.size(), 7u);
+        ++attese[Campo(c[0], f::kLarghezzaNome, true) + Campo(c[1], 2) + Campo(c[2], 4) +
+                 (c[3].empty() ? " " : c[3]) + Campo(c[4], f::kLarghezzaNome, true) +
+                 Campo(c[5], 2) + Campo(c[6], 4)];
+    }
+    ASSERT_EQ(s_luoghi->Righe(), luoghi.size() - 1);
+    const fs::path storia = kDati / f::kFileVariazioni;
+    for (std::size_t r = 0; r < s_luoghi->Righe(); ++r) {
+        const Variazione v = LeggiVariazione(storia, r);
+        const std::string letta =
+            std::string(s_luoghi->Riga(r).Chiave()) + std::string(v.Dati.data(), v.Dati.size());
+        const auto it = attese.find(letta);
+        ASSERT_NE(it, attese.end()) << "row " << r << " is in no CSV row: " << Win1252InUtf8(letta);
+        if (--it->second == 0) attese.erase(it);
+    }
+    EXPECT_TRUE(attese.empty());
+
+    std::map<std::string, int> aggregazioni;
+    const auto agg = csv::Leggi(LeggiTesto(kCsv / "aggregations.csv"));
+    for (std::size_t i = 1; i < agg.size(); ++i) {
+        const auto& c = agg[i].Campi;
+        ASSERT_EQ(c.size(), 6u);
+        ++aggregazioni[Campo(c[0], f::kLarghezzaNome, true) + Campo(c[1], 2) + Campo(c[2], 4) +
+                       "P" + Campo(c[3], f::kLarghezzaNome, true) + Campo(c[4], 2) +
+                       Campo(c[5], 4)];
+    }
+    ASSERT_EQ(s_aggregazioni->Righe(), agg.size() - 1);
+    for (std::size_t r = 0; r < s_aggregazioni->Righe(); ++r) {
+        const auto& a = s_aggregazioni->Riga(r);
+        const auto it = aggregazioni.find(std::string(a.Dati.data(), a.Dati.size()));
+        ASSERT_NE(it, aggregazioni.end()) << "aggregation row " << r;
+        if (--it->second == 0) aggregazioni.erase(it);
+    }
+    EXPECT_TRUE(aggregazioni.empty());
+}
+
+}  // namespace
+}  // namespace quadrix
