@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Fuzzes the place-file loaders with libFuzzer for a short while (FUZZ_SECONDS,
+# 20 by default). Needs clang and its runtime (Debian: clang, libclang-rt-14-dev).
+# Builds in build-fuzz; exits non-zero when the fuzzer finds a crash.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+seconds=${FUZZ_SECONDS:-20}
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUADRIX_FUZZ=ON -DQUADRIX_CORE_ONLY=ON -DQUADRIX_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target places_fuzz >/dev/null
+
+# Seeds: slices of the real files, each behind the byte that picks its loader
+# (0 places, 1 aggregations), so the fuzzer starts from well-formed records.
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+seed() {  # seed NAME SELECTOR FILE BYTES
+    { printf "\\x$2"; head -c "$4" "data/$3"; } >"$corpus/$1"
+}
+seed places-3 00 WxDllclt0.xde 170            # 3 records and one without terminator
+seed places-block 00 WxDllclt0.xde 4301       # a full block and a stray byte
+seed places-201 00 WxDllclt0.xde 8643         # two blocks and one record
+seed aggregations-3 01 WxDllslap.xde 249
+seed aggregations-block 01 WxDllslap.xde 8383
+
+mkdir -p "$build/fuzz-artifacts"
+"$build/tests/places_fuzz" -max_total_time="$seconds" -max_len=20000 -print_final_stats=1 \
+    -artifact_prefix="$build/fuzz-artifacts/" "$corpus" 2>"$build/fuzz.log" || {
+    tail -n 40 "$build/fuzz.log" >&2
+    echo "fuzz-places: the fuzzer found a failure (see $build/fuzz-artifacts)" >&2
+    exit 1
+}
+grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz.log" || true
+echo "fuzz-places: no failure in ${seconds}s"
