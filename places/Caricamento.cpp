@@ -1,6 +1,7 @@
 #include "places/Caricamento.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,6 +62,13 @@ public:
         return letti;
     }
 
+    // The size of the file, 0 when it cannot be told (then it is only a hint).
+    std::size_t Dimensione() const {
+        struct stat stato {};
+        if (::fstat(m_fd, &stato) != 0 || !S_ISREG(stato.st_mode)) return 0;
+        return static_cast<std::size_t>(stato.st_size);
+    }
+
 private:
     int m_fd;
 };
@@ -69,6 +77,7 @@ class SorgenteFile final : public Sorgente {
 public:
     explicit SorgenteFile(const std::filesystem::path& percorso) : m_file(percorso) {}
     std::size_t Leggi(std::span<char> blocco) override { return m_file.Leggi(blocco); }
+    std::size_t ByteAttesi() const override { return m_file.Dimensione(); }
 
 private:
     File m_file;
@@ -91,6 +100,7 @@ Record Decifra(std::span<const char> stored, Formato f) {
 template <typename Record>
 void LeggiRecord(Sorgente& sorgente, Formato f, std::vector<Record>& righe) {
     const std::size_t passo = formato::Passo(f);
+    righe.reserve(sorgente.ByteAttesi() / passo + 1);
     std::vector<char> blocco(passo * formato::kRecordPerBlocco);
     std::size_t letti = 0;
     do {

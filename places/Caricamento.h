@@ -28,6 +28,8 @@ public:
     // Fills `blocco` and returns how many bytes it holds: fewer than its size only when
     // the data end. Raises EInOutError when the data cannot be read.
     virtual std::size_t Leggi(std::span<char> blocco) = 0;
+    // How many bytes the data are expected to hold, to size the tables; 0 when unknown.
+    virtual std::size_t ByteAttesi() const { return 0; }
 };
 
 // Loads the place table: reads blocks of 100 records; a record starts at every multiple

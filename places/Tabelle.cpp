@@ -41,6 +41,14 @@ constexpr std::optional<std::size_t> PostoDiretto(std::string_view codice) {
     return static_cast<std::size_t>(codice[0] - 'A') * 1000 + cifre;
 }
 
+// Every byte as the index compares it: small letters folded to capitals.
+constexpr auto kPiegatura = [] {
+    std::array<unsigned char, 256> piegatura{};
+    for (std::size_t b = 0; b < piegatura.size(); ++b)
+        piegatura[b] = static_cast<unsigned char>(Maiuscola(static_cast<char>(b)));
+    return piegatura;
+}();
+
 template <typename Riga>
 IndiceIniziali IndiceDi(const std::vector<Riga>& righe) {
     IndiceIniziali indice;
@@ -60,8 +68,8 @@ void IndiceIniziali::Registra(char iniziale, std::size_t riga) {
 int IndiceCodici::Confronta(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(Maiuscola(a[i]));
-        const auto y = static_cast<unsigned char>(Maiuscola(b[i]));
+        const auto x = kPiegatura[static_cast<unsigned char>(a[i])];
+        const auto y = kPiegatura[static_cast<unsigned char>(b[i])];
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -79,9 +87,27 @@ IndiceCodici::IndiceCodici(const std::vector<Localita>& righe) {
         v.Lunghezza = static_cast<std::uint8_t>(fine - v.Testo.data());
         v.Riga = static_cast<std::uint32_t>(r);
         m_voci.push_back(v);
+        for (char c : codice) m_soloMaiuscole = m_soloMaiuscole && Maiuscola(c) == c;
     }
-    std::sort(m_voci.begin(), m_voci.end(),
-              [](const Voce& a, const Voce& b) { return Confronta(a.Vista(), b.Vista()) < 0; });
+    // Without small letters the comparison is plain byte order: entries of different codes
+    // are told apart by their 4 code bytes as one number, and only the rows of one code
+    // need their digits compared as text.
+    if (m_soloMaiuscole) {
+        const auto codice = [](const Voce& v) {
+            std::uint32_t n = 0;
+            for (std::size_t i = 0; i < formato::kLarghezzaCodice; ++i)
+                n = n << 8 | static_cast<unsigned char>(v.Testo[i]);
+            return n;
+        };
+        std::sort(m_voci.begin(), m_voci.end(), [&codice](const Voce& a, const Voce& b) {
+            const auto ca = codice(a);
+            const auto cb = codice(b);
+            return ca != cb ? ca < cb : a.Vista() < b.Vista();
+        });
+    } else {
+        std::sort(m_voci.begin(), m_voci.end(),
+                  [](const Voce& a, const Voce& b) { return Confronta(a.Vista(), b.Vista()) < 0; });
+    }
 }
 
 std::size_t IndiceCodici::PrimaNonMinore(std::string_view testo) const {
@@ -99,12 +125,10 @@ TabellaLocalita::TabellaLocalita(std::vector<Localita> righe)
 void TabellaLocalita::CostruisciCodiciDiretti() {
     // With no small letter in any code the index's case-insensitive order is plain byte
     // order, so the entries of one code are exactly the run the index search walks.
-    for (const auto& riga : m_righe)
-        for (char c : riga.Codice())
-            if (Maiuscola(c) != c) return;
+    if (!m_codici.SoloMaiuscole()) return;
 
     m_codiciDiretti.assign(kCodiciDiretti, kNessuna);
-    std::vector<int> preferenze(kCodiciDiretti, -1);
+    std::vector<std::int8_t> preferenze(kCodiciDiretti, -1);
     // Index order, so that the first candidate of a letter stays.
     for (std::size_t i = 0; i < m_codici.Voci(); ++i) {
         const auto& voce = m_codici[i];
@@ -113,7 +137,7 @@ void TabellaLocalita::CostruisciCodiciDiretti() {
         const int p = Preferenza(m_righe[voce.Riga].TipoVariazione());
         if (p < 0) continue;
         if (preferenze[*posto] < 0 || p < preferenze[*posto]) {
-            preferenze[*posto] = p;
+            preferenze[*posto] = static_cast<std::int8_t>(p);
             m_codiciDiretti[*posto] = static_cast<std::int32_t>(voce.Riga);
         }
     }

@@ -74,8 +74,12 @@ public:
     // The index's comparison: <0, 0, >0 as for strcmp, small letters folded to capitals.
     static int Confronta(std::string_view a, std::string_view b);
 
+    // No code holds a small letter, so the index is also in plain byte order.
+    bool SoloMaiuscole() const { return m_soloMaiuscole; }
+
 private:
     std::vector<Voce> m_voci;
+    bool m_soloMaiuscole = true;
 };
 
 // The place table: every place in file order, row number = record number (0-based).
