@@ -1,0 +1,136 @@
+// Speed of the place database on the real data files: loading, the incremental search,
+// the look-up by code and the look-ups by name.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "places/Caricamento.h"
+#include "places/IndiceNomi.h"
+#include "places/SelezioneLuogo.h"
+
+namespace {
+
+using namespace quadrix;
+namespace fs = std::filesystem;
+
+const fs::path kDati = QUADRIX_DATA_DIR;
+
+const TabellaLocalita& Luoghi() {
+    static const TabellaLocalita tabella = [] {
+        TabellaLocalita t;
+        CaricaLocalita(kDati / formato::kFileLocalita, t);
+        return t;
+    }();
+    return tabella;
+}
+
+void BM_CaricaTabelle(benchmark::State& state) {
+    for (auto _ : state) {
+        TabellaLocalita luoghi;
+        TabellaAggregazioni aggregazioni;
+        CaricaLocalita(kDati / formato::kFileLocalita, luoghi);
+        CaricaAggregazioni(kDati / formato::kFileAggregazioni, aggregazioni);
+        benchmark::DoNotOptimize(luoghi.Righe() + aggregazioni.Righe());
+    }
+}
+BENCHMARK(BM_CaricaTabelle)->Unit(benchmark::kMillisecond);
+
+// Every prefix of every name, each searched as the whole text of the place field. Each
+// call is timed on its own (the clock's own cost included); the counters give the
+// median, the 99th percentile and the worst call in microseconds.
+void BM_CercaLuogoOgniPrefisso(benchmark::State& state) {
+    const TabellaLocalita& tabella = Luoghi();
+    std::vector<std::string> prefissi;
+    for (std::size_t r = 0; r < tabella.Righe(); ++r) {
+        const std::string_view nome = Rifilato(tabella.Riga(r).Nome());
+        for (std::size_t n = 1; n <= nome.size(); ++n) prefissi.emplace_back(nome.substr(0, n));
+    }
+    std::vector<double> tempi;
+    tempi.reserve(prefissi.size() * 4);
+    SelezioneLuogo s;
+    for (auto _ : state) {
+        for (const auto& prefisso : prefissi) {
+            s.Testo = prefisso;
+            const auto inizio = std::chrono::steady_clock::now();
+            CercaLuogo(tabella, s, true);
+            const auto fine = std::chrono::steady_clock::now();
+            tempi.push_back(std::chrono::duration<double, std::micro>(fine - inizio).count());
+        }
+    }
+    std::sort(tempi.begin(), tempi.end());
+    state.counters["calls"] = static_cast<double>(tempi.size());
+    state.counters["median_us"] = tempi[tempi.size() / 2];
+    state.counters["p99_us"] = tempi[tempi.size() * 99 / 100];
+    state.counters["worst_us"] = tempi.back();
+}
+BENCHMARK(BM_CercaLuogoOgniPrefisso)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+std::vector<std::string> CodiciPresenti() {
+    std::vector<std::string> codici;
+    for (std::size_t r = 0; r < Luoghi().Righe(); ++r)
+        codici.emplace_back(Luoghi().Riga(r).Codice());
+    return codici;
+}
+
+// One look-up per iteration, through every code of the table in turn.
+void BM_CercaPerCodice(benchmark::State& state) {
+    const auto codici = CodiciPresenti();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Luoghi().CercaPerCodice(codici[i]));
+        if (++i == codici.size()) i = 0;
+    }
+}
+BENCHMARK(BM_CercaPerCodice);
+
+// The same answers from the code index alone (binary search and walk).
+void BM_CercaPerCodiceNellIndice(benchmark::State& state) {
+    const auto codici = CodiciPresenti();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RigaPerCodiceNellIndice(Luoghi(), codici[i]));
+        if (++i == codici.size()) i = 0;
+    }
+}
+BENCHMARK(BM_CercaPerCodiceNellIndice);
+
+void BM_CostruisciIndiceNomi(benchmark::State& state) {
+    for (auto _ : state) {
+        const IndiceNomi indice(Luoghi());
+        benchmark::DoNotOptimize(&indice);
+    }
+}
+BENCHMARK(BM_CostruisciIndiceNomi)->Unit(benchmark::kMicrosecond);
+
+void BM_CercaPerNome(benchmark::State& state) {
+    const IndiceNomi indice(Luoghi());
+    std::vector<std::string> nomi;
+    for (std::size_t r = 0; r < Luoghi().Righe(); ++r)
+        nomi.emplace_back(Rifilato(Luoghi().Riga(r).Nome()));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(indice.CercaPerNome(nomi[i]));
+        if (++i == nomi.size()) i = 0;
+    }
+}
+BENCHMARK(BM_CercaPerNome);
+
+void BM_CercaPerNomeEProvincia(benchmark::State& state) {
+    const IndiceNomi indice(Luoghi());
+    std::vector<std::pair<std::string, std::string>> luoghi;
+    for (std::size_t r = 0; r < Luoghi().Righe(); ++r)
+        luoghi.emplace_back(Rifilato(Luoghi().Riga(r).Nome()), Luoghi().Riga(r).Provincia());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(indice.CercaPerNomeEProvincia(luoghi[i].first, luoghi[i].second));
+        if (++i == luoghi.size()) i = 0;
+    }
+}
+BENCHMARK(BM_CercaPerNomeEProvincia);
+
+}  // namespace
