@@ -81,15 +81,15 @@ EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::
 
 }  // namespace
 
-std::string Campo(std::string_view utf8) {
+std::string TestoCampo(std::string_view utf8) {
     std::string testo = Utf8InWin1252(utf8);
     for (char& c : testo) c = Maiuscola(c);
     return testo;
 }
 
 int Calcola(const std::string (&a)[5], const Luoghi& luoghi, int annoCorrente, Uscite io) {
-    const std::string cognome = Campo(a[0]), nome = Campo(a[1]), sesso = Campo(a[2]);
-    const std::string data = Campo(a[3]), luogo = Campo(a[4]);
+    const std::string cognome = TestoCampo(a[0]), nome = TestoCampo(a[1]), sesso = TestoCampo(a[2]);
+    const std::string data = TestoCampo(a[3]), luogo = TestoCampo(a[4]);
     const EsitoCalcolo e = CalcolaCampi(cognome, nome, sesso, data, luogo, luoghi, annoCorrente);
     if (!e.Riuscito()) {
         Scrivi(io.err, MessaggioFallimento(*e.Errore));
@@ -100,7 +100,7 @@ int Calcola(const std::string (&a)[5], const Luoghi& luoghi, int annoCorrente, U
 }
 
 int Controlla(std::string_view testo, const Luoghi& luoghi, int annoCorrente, Uscite io) {
-    const std::string codice = SenzaSeparatori(Campo(testo));
+    const std::string codice = SenzaSeparatori(TestoCampo(testo));
     if (const auto rifiuto = ControllaFormatoCodice(codice)) {
         Scrivi(io.err, rifiuto->Messaggio);
         return kEsitoFormato;
@@ -117,7 +117,7 @@ int Controlla(std::string_view testo, const Luoghi& luoghi, int annoCorrente, Us
 }
 
 int Piva(std::string_view numero, Uscite io) {
-    const EsitoPIVA esito = VerificaPartitaIva(Campo(numero));
+    const EsitoPIVA esito = VerificaPartitaIva(TestoCampo(numero));
     Scrivi(io.out, MessaggioPIVA(esito));
     return esito == EsitoPIVA::Corretta ? kEsitoOk : kEsitoNo;
 }

@@ -37,7 +37,7 @@ inline constexpr int kEsitoNo = 1;
 inline constexpr int kEsitoFormato = 2;
 
 // A typed text as the window's fields receive it: Windows-1252, in capitals.
-std::string Campo(std::string_view utf8);
+std::string TestoCampo(std::string_view utf8);
 
 // calcola COGNOME NOME SESSO DATA LUOGO: the code on a line; the message on
 // stderr and 1 on failure.

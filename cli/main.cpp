@@ -8,8 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/BancaLuoghi.h"
 #include "cli/Comandi.h"
 #include "engine/Calcolo.h"
+#include "places/Caricamento.h"
+#include "platform/Eccezioni.h"
 
 namespace {
 
@@ -20,17 +23,20 @@ constexpr const char* kAiuto = R"(Uso:
   quadrix-cf calcola COGNOME NOME SESSO DATA LUOGO
   quadrix-cf controlla CODICE
   quadrix-cf piva NUMERO
+  quadrix-cf luogo TESTO
   quadrix-cf calcola|controlla|piva --csv [FILE]
   quadrix-cf --help | --version
 
 calcola     calcola il codice fiscale e lo stampa su una riga.
             SESSO: M o F. DATA: GG/MM/AA, GG/MM/AAAA o AAAA-MM-GG.
-            LUOGO: il nome del luogo di nascita (il primo in ordine
-            alfabetico se il nome è di più luoghi), NOME (PR) per
+            LUOGO: il nome del luogo di nascita (se il nome è di più
+            luoghi, il primo nell'ordine dell'elenco), NOME (PR) per
             sceglierne la provincia, oppure il codice catastale.
 controlla   controlla un codice fiscale: stampa "valido" o "non valido",
             i dati ricavati e l'elenco degli errori.
 piva        controlla una Partita I.V.A.
+luogo       elenca i luoghi il cui codice è TESTO o il cui nome inizia
+            con TESTO, ciascuno con la sua storia.
 
 Con --csv legge un CSV (con intestazione) dal FILE o dallo standard input
 e scrive un CSV sullo standard output, una riga per ogni riga letta:
@@ -50,10 +56,12 @@ int Uso(const char* messaggio) {
     return kEsitoFormato;
 }
 
-struct Luogo_Nessuno {
-    NessunLuogo ricerca;
-    Luoghi luoghi{ricerca, [](std::string_view) { return std::optional<LuogoScelto>(); }};
-};
+// The VAT check needs no place.
+const Luoghi& NessunaBanca() {
+    static const NessunLuogo nessuno;
+    static const Luoghi luoghi{nessuno, [](std::string_view) { return std::optional<LuogoScelto>(); }};
+    return luoghi;
+}
 
 int BatchDa(TipoBatch tipo, const std::vector<std::string_view>& resto, const Luoghi& luoghi) {
     if (resto.size() > 1) return Uso("troppi argomenti dopo --csv");
@@ -97,9 +105,27 @@ int main(int argc, char** argv) {
     const bool csv = !resto.empty() && resto[0] == "--csv";
     if (csv) resto.erase(resto.begin());
 
-    Luogo_Nessuno nessuno;
-    const Luoghi& luoghi = nessuno.luoghi;
+    if (comando == "piva") {
+        if (csv) return BatchDa(TipoBatch::Piva, resto, NessunaBanca());
+        if (resto.size() != 1) return Uso("piva vuole un NUMERO");
+        return Piva(resto[0]);
+    }
+    if (comando != "calcola" && comando != "controlla" && comando != "luogo")
+        return Uso("comando sconosciuto");
 
+    std::filesystem::path cartella;
+    try {
+        cartella = CartellaDati();
+    } catch (const EInOutError& e) {
+        std::fprintf(stderr, "quadrix-cf: %s\n", e.Message().c_str());
+    }
+    const BancaLuoghi banca(cartella, stderr);
+    const Luoghi& luoghi = banca.PerComandi();
+
+    if (comando == "luogo") {
+        if (csv || resto.size() != 1) return Uso("luogo vuole un TESTO");
+        return Luogo(TestoCampo(resto[0]), banca);
+    }
     if (comando == "calcola") {
         if (csv) return BatchDa(TipoBatch::Calcola, resto, luoghi);
         if (resto.size() != 5) return Uso("calcola vuole COGNOME NOME SESSO DATA LUOGO");
@@ -112,11 +138,6 @@ int main(int argc, char** argv) {
         if (csv) return BatchDa(TipoBatch::Controlla, resto, luoghi);
         if (resto.size() != 1) return Uso("controlla vuole un CODICE");
         return Controlla(resto[0], luoghi, AnnoDiSistema());
-    }
-    if (comando == "piva") {
-        if (csv) return BatchDa(TipoBatch::Piva, resto, luoghi);
-        if (resto.size() != 1) return Uso("piva vuole un NUMERO");
-        return Piva(resto[0]);
     }
     return Uso("comando sconosciuto");
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "Esegui.h"
 
 namespace quadrix::test {
@@ -78,6 +80,78 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              "",
              "Sono ammessi solo i \ncaratteri da 0 a 9 e \nda A a Z\n"},
+        Caso{"ComputeWorkedExample",
+             {"calcola", "ROSSI", "MARIO", "M", "01/01/80", "ROMA"},
+             0,
+             "RSSMRA80A01H501U\n",
+             ""},
+        Caso{"ComputeLowerCaseAndFourDigitYear",
+             {"calcola", "rossi", "mario", "f", "01/01/1980", "roma"},
+             0,
+             "RSSMRA80A41H501Y\n",
+             ""},
+        Caso{"ComputeIsoDateAndProvince",
+             {"calcola", "Rossi", "Mario", "M", "1980-01-01", "Roma (RM)"},
+             0,
+             "RSSMRA80A01H501U\n",
+             ""},
+        Caso{"ComputeByPlaceCode",
+             {"calcola", "ROSSI", "MARIO", "M", "01/01/80", "Z404"},
+             0,
+             "RSSMRA80A01Z404R\n",
+             ""},
+        Caso{"ComputeAccentedPlaceName",
+             {"calcola", "Nicolò", "José", "M", "05/05/05", "Agliè"},
+             0,
+             "NCLJSO05E05A074C\n",
+             ""},
+        Caso{"ComputeLeapDayOf2000", {"calcola", "ROSSI", "MARIO", "M", "29/02/2000", "ROMA"},
+             0, "RSSMRA00B29H501Y\n", ""},
+        Caso{"ComputeNoLeapDayIn1900",
+             {"calcola", "ROSSI", "MARIO", "M", "29/02/1900", "ROMA"},
+             1,
+             "",
+             "Data non valida\n"},
+        Caso{"ComputeShortSurname",
+             {"calcola", "R", "MARIO", "M", "01/01/80", "ROMA"},
+             1,
+             "",
+             "Il Cognome non è valido.\nDeve contenere almeno 2 caratteri.\n"},
+        Caso{"ComputeHyphenatedSurname",
+             {"calcola", "ROSSI-BIANCHI", "MARIO", "M", "01/01/80", "ROMA"},
+             1,
+             "",
+             "Il Cognome contiene caratteri non validi.\n\nI caratteri ammessi sono:\nA-Z\n"
+             "À Á Â Ã Ä Å Ç È É Ê Ë Ì Í Î Ï Ñ Ò Ó Ô Õ Ö\nÙ Ú Û Ü Ý  \nspazio    \napostrofo \n"},
+        Caso{"ComputeSexOtherThanMOrF",
+             {"calcola", "ROSSI", "MARIO", "X", "01/01/80", "ROMA"},
+             1,
+             "",
+             "Indicare il sesso\n"},
+        Caso{"ComputeUnknownPlace",
+             {"calcola", "ROSSI", "MARIO", "M", "01/01/80", "ATLANTIDE"},
+             1,
+             "",
+             "Selezionare il Luogo di Nascita!\n"},
+        Caso{"ComputeUnknownPlaceCode",
+             {"calcola", "ROSSI", "MARIO", "M", "01/01/80", "Z999"},
+             1,
+             "",
+             "Selezionare il Luogo di Nascita!\n"},
+        Caso{"ComputeBadDate",
+             {"calcola", "ROSSI", "MARIO", "M", "31/04/60", "ROMA"},
+             1,
+             "",
+             "Data non valida\n"},
+        Caso{"PlaceByCode", {"luogo", "H501"}, 0, "ROMA (RM) H501\n", ""},
+        Caso{"PlaceForeignState", {"luogo", "Z404"}, 0, "STATI UNITI D'AMERICA (EE) Z404\n", ""},
+        Caso{"PlaceMergedIntoAnother",
+             {"luogo", "abetone"},
+             0,
+             "ABETONE (PT) A012\n  INFORMAZIONI:\n  \n  ABETONE (PT)\n  è, oggi, aggregata a: \n"
+             "  ABETONE CUTIGLIANO (PT)\nABETONE CUTIGLIANO (PT) M376\n",
+             ""},
+        Caso{"PlaceUnknown", {"luogo", "ATLANTIDE"}, 1, "", ""},
         Caso{"UnknownCommand", {"stampa"}, 2, "",
              "quadrix-cf: comando sconosciuto\nProvare 'quadrix-cf --help'.\n"},
         Caso{"MissingArguments", {"controlla"}, 2, "",
@@ -122,8 +196,8 @@ TEST(Compagno, BatchOfCodesReportsEveryRow) {
               "codice_fiscale,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori\n"
               "RSSMRA80A01H501U,1,M,01/01/80,H501,ROMA,RM,\n"
               "RSSMRA80A01H501X,0,M,01/01/80,H501,ROMA,RM,"
-              "ERRORI in: RSSMRA80A01H501X | - Il carattere di controllo, in  | "
-              "  posizione n° 16, è errato! |   Dovrebbe essere: U\n"
+              "\"ERRORI in: RSSMRA80A01H501X | - Il carattere di controllo, in  | "
+              "  posizione n° 16, è errato! |   Dovrebbe essere: U\"\n"
               "RSSMRA80,0,,,,,,Il codice fiscale deve essere di 16 caratteri.\n");
 }
 
@@ -140,6 +214,41 @@ TEST(Compagno, BatchFromAnUnreadableFileFails) {
     EXPECT_EQ(mancante.stato, 1);
     EXPECT_NE(mancante.err.find("/nonexistent/input.csv"), std::string::npos);
     EXPECT_EQ(Esegui({"piva", "--csv", "/tmp"}).stato, 1) << "a folder";
+}
+
+TEST(Compagno, BatchComputationGivesCodeOrFirstLineOfTheMessage) {
+    const Risultato r = Esegui({"calcola", "--csv"},
+                               "cognome,nome,sesso,data_nascita,luogo\n"
+                               "Rossi,Mario,M,01/01/80,Roma\n"
+                               "Nicolò,José,F,1980-05-05,\"AGLIÈ (TO)\"\n"
+                               "R,Mario,M,01/01/80,Roma\n"
+                               "Rossi,Mario,M,01/01/80\n");
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "cognome,nome,sesso,data_nascita,luogo,codice_fiscale,errore\n"
+              "Rossi,Mario,M,01/01/80,Roma,RSSMRA80A01H501U,\n"
+              "Nicolò,José,F,1980-05-05,AGLIÈ (TO),NCLJSO80E45A074T,\n"
+              "R,Mario,M,01/01/80,Roma,,Il Cognome non è valido.\n"
+              "Rossi,Mario,M,01/01/80,,,Selezionare il Luogo di Nascita!\n");
+}
+
+// The program reads its place files from the folder of its own executable.
+TEST(Compagno, WithoutItsDataFilesSaysSoAndFindsNoPlace) {
+    char cartella[] = "/tmp/quadrix-solo-XXXXXX";
+    ASSERT_NE(mkdtemp(cartella), nullptr);
+    const std::string copia = std::string(cartella) + "/quadrix-cf";
+    {
+        std::ifstream da(QUADRIX_CF, std::ios::binary);
+        std::ofstream a(copia, std::ios::binary);
+        a << da.rdbuf();
+    }
+    chmod(copia.c_str(), 0755);
+    const Risultato r = EseguiProgramma(copia, {"calcola", "ROSSI", "MARIO", "M", "01/01/80", "ROMA"});
+    EXPECT_EQ(r.stato, 1);
+    EXPECT_NE(r.err.find("WxDllclt0.xde: File not found\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Selezionare il Luogo di Nascita!\n"), std::string::npos) << r.err;
+    std::remove(copia.c_str());
+    rmdir(cartella);
 }
 
 TEST(Compagno, BatchReadsAFile) {

@@ -28,7 +28,8 @@ inline std::string LeggiFile(const std::string& percorso) {
     return s.str();
 }
 
-inline Risultato Esegui(const std::vector<std::string>& argomenti, const std::string& input = "") {
+inline Risultato EseguiProgramma(std::string programma, const std::vector<std::string>& argomenti,
+                                 const std::string& input = "") {
     char cartella[] = "/tmp/quadrix-cf-XXXXXX";
     if (mkdtemp(cartella) == nullptr) return {};
     const std::string dir = cartella;
@@ -44,7 +45,6 @@ inline Risultato Esegui(const std::vector<std::string>& argomenti, const std::st
         dup2(fout, 1);
         dup2(ferr, 2);
         std::vector<char*> argv;
-        std::string programma = QUADRIX_CF;
         argv.push_back(programma.data());
         std::vector<std::string> copie = argomenti;
         for (std::string& a : copie) argv.push_back(a.data());
@@ -63,6 +63,10 @@ inline Risultato Esegui(const std::vector<std::string>& argomenti, const std::st
     std::remove(err.c_str());
     rmdir(dir.c_str());
     return r;
+}
+
+inline Risultato Esegui(const std::vector<std::string>& argomenti, const std::string& input = "") {
+    return EseguiProgramma(QUADRIX_CF, argomenti, input);
 }
 
 }  // namespace quadrix::test

@@ -1,0 +1,91 @@
+#include "cli/BancaLuoghi.h"
+
+#include <string>
+
+#include "engine/Tabelle.h"
+#include "engine/Win1252.h"
+#include "places/Caricamento.h"
+#include "places/Dettagli.h"
+#include "platform/Eccezioni.h"
+
+namespace quadrix::cli {
+
+namespace {
+
+void Riporta(std::FILE* err, const std::filesystem::path& file, const Exception& e) {
+    std::fprintf(err, "quadrix-cf: %s: %s\n", file.c_str(), e.Message().c_str());
+}
+
+void Scrivi(std::FILE* f, std::string_view win1252) {
+    const std::string utf8 = Win1252InUtf8(win1252);
+    std::fwrite(utf8.data(), 1, utf8.size(), f);
+    std::fputc('\n', f);
+}
+
+}  // namespace
+
+BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err)
+    : m_cartella(cartella),
+      m_luoghi{m_localita, [this](std::string_view testo) -> std::optional<LuogoScelto> {
+                   const auto riga = Risolvi(testo);
+                   if (!riga) return std::nullopt;
+                   const quadrix::Localita& l = m_localita.Riga(*riga);
+                   return LuogoScelto{l.Provincia(), l.Codice()};
+               }} {
+    // As at the program's start: the aggregation file is read only after the place file.
+    const std::filesystem::path localita = cartella / "WxDllclt0.xde";
+    const std::filesystem::path aggregazioni = cartella / "WxDllslap.xde";
+    try {
+        CaricaLocalita(localita, m_localita);
+        try {
+            CaricaAggregazioni(aggregazioni, m_aggregazioni);
+        } catch (const EInOutError& e) {
+            Riporta(err, aggregazioni, e);
+        }
+    } catch (const EInOutError& e) {
+        Riporta(err, localita, e);
+    }
+    m_nomi = IndiceNomi(m_localita);
+}
+
+std::optional<std::size_t> BancaLuoghi::Risolvi(std::string_view testo) const {
+    testo = Trim(testo);
+    if (testo.size() > 4 && testo.back() == ')') {
+        const std::size_t aperta = testo.rfind('(');
+        if (aperta != std::string_view::npos) {
+            const std::string_view nome = Trim(testo.substr(0, aperta));
+            const std::string_view provincia =
+                Trim(testo.substr(aperta + 1, testo.size() - aperta - 2));
+            if (const auto riga = m_nomi.CercaPerNomeEProvincia(nome, provincia)) return riga;
+        }
+    }
+    if (const auto riga = m_nomi.CercaPerNome(testo)) return riga;
+    return m_localita.RigaPerCodice(testo);
+}
+
+int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {
+    const TabellaLocalita& tabella = banca.Localita();
+    const std::vector<std::size_t> righe = banca.Nomi().Elenca(testo);
+    const std::filesystem::path storia = banca.Cartella() / "WxDllclt1.xde";
+    for (std::size_t riga : righe) {
+        const quadrix::Localita& l = tabella.Riga(riga);
+        std::string testata(Trim(l.Nome()));
+        testata += " (";
+        testata += Trim(l.Provincia());
+        testata += ") ";
+        testata += Trim(l.Codice());
+        Scrivi(io.out, testata);
+        if (l.TipoVariazione() == ' ') continue;
+        try {
+            for (const std::string& r :
+                 RigheDettagli(l, LeggiVariazione(storia, riga), banca.Aggregazioni()))
+                Scrivi(io.out, "  " + r);
+        } catch (const EInOutError& e) {
+            Riporta(io.err, storia, e);
+            return kEsitoNo;
+        }
+    }
+    return righe.empty() ? kEsitoNo : kEsitoOk;
+}
+
+}  // namespace quadrix::cli
