@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
     try {
         const fs::path csv = argv[1];
         const fs::path dati = argv[2];
-        const auto file = quadrix::CompilaLuoghi(LeggiFile(csv / "places.csv"),
-                                                 LeggiFile(csv / "aggregations.csv"));
+        const std::string luoghi = LeggiFile(csv / "places.csv");
+        const std::string aggregazioni = LeggiFile(csv / "aggregations.csv");
+        const auto file = quadrix::CompilaLuoghi(luoghi, aggregazioni);
         fs::create_directories(dati);
         ScriviFile(dati / quadrix::formato::kFileLocalita, file.Localita);
         ScriviFile(dati / quadrix::formato::kFileAggregazioni, file.Aggregazioni);

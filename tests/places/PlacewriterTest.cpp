@@ -1,0 +1,88 @@
+// The quadrix-placewriter program as a whole: its files, exit status and messages.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Fixture.h"
+#include "places/Caricamento.h"
+
+namespace quadrix {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CartellaTemporanea;
+
+constexpr const char* kLuoghi =
+    "name,province,code,kind,new_name,new_province,new_code\n"
+    "ROMA,RM,H501,,,,\n"
+    "ABANO,PD,A001,O,ABANO TERME,PD,A001\n"
+    "ABANO TERME,PD,A001,,,,\n"
+    "APUANIA,MS,A342,P,,,\n";
+constexpr const char* kAggregazioni =
+    "name,province,code,new_name,new_province,new_code\n"
+    "APUANIA,MS,A342,MASSA,MS,F023\n";
+
+std::string Leggi(const fs::path& percorso) {
+    std::ifstream in(percorso, std::ios::binary);
+    std::ostringstream testo;
+    testo << in.rdbuf();
+    return testo.str();
+}
+
+// Runs the writer; returns its exit status and leaves its standard error in `errori`.
+int Esegui(const fs::path& csv, const fs::path& dati, std::string& errori) {
+    const fs::path log = csv / "stderr.txt";
+    const std::string comando = std::string("'") + QUADRIX_PLACEWRITER + "' '" + csv.string() +
+                                "' '" + dati.string() + "' 2>'" + log.string() + "'";
+    const int stato = std::system(comando.c_str());
+    errori = Leggi(log);
+    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+}
+
+TEST(Placewriter, WritesTheSameThreeFilesOnEveryRun) {
+    CartellaTemporanea cartella;
+    cartella.Scrivi("places.csv", kLuoghi);
+    cartella.Scrivi("aggregations.csv", kAggregazioni);
+    std::string errori;
+    const fs::path primo = cartella.Percorso() / "primo";
+    const fs::path secondo = cartella.Percorso() / "secondo";
+    ASSERT_EQ(Esegui(cartella.Percorso(), primo, errori), 0) << errori;
+    ASSERT_EQ(Esegui(cartella.Percorso(), secondo, errori), 0) << errori;
+    for (const auto nome :
+         {formato::kFileLocalita, formato::kFileAggregazioni, formato::kFileVariazioni}) {
+        EXPECT_EQ(Leggi(primo / nome), Leggi(secondo / nome)) << nome;
+        EXPECT_FALSE(fs::exists(primo / (std::string(nome) + ".tmp"))) << nome;
+    }
+    TabellaLocalita tabella;
+    CaricaLocalita(primo / formato::kFileLocalita, tabella);
+    ASSERT_EQ(tabella.Righe(), 4u);
+    EXPECT_EQ(tabella.CercaPerCodice("A001")->Nome, "ABANO TERME");
+    EXPECT_EQ(Rifilato(LeggiVariazione(primo / formato::kFileVariazioni, 0).NuovoNome()),
+              "ABANO TERME");
+}
+
+TEST(Placewriter, BadInputExitsWithOneAndSaysWhere) {
+    CartellaTemporanea cartella;
+    cartella.Scrivi("places.csv", std::string(kLuoghi) + "MILANO,MI,F205,Q,,,\n");
+    cartella.Scrivi("aggregations.csv", kAggregazioni);
+    std::string errori;
+    EXPECT_EQ(Esegui(cartella.Percorso(), cartella.Percorso() / "dati", errori), 1);
+    EXPECT_EQ(errori, "quadrix-placewriter: places.csv line 6: unknown kind \"Q\"\n");
+    EXPECT_FALSE(fs::exists(cartella.Percorso() / "dati"));
+}
+
+TEST(Placewriter, MissingListExitsWithOne) {
+    CartellaTemporanea cartella;
+    std::string errori;
+    EXPECT_EQ(Esegui(cartella.Percorso(), cartella.Percorso() / "dati", errori), 1);
+    EXPECT_NE(errori.find("places.csv"), std::string::npos) << errori;
+}
+
+}  // namespace
+}  // namespace quadrix
