@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -163,13 +161,6 @@ TEST_F(DatiReali, RowsAreInTheOrderTheSearchesRelyOn) {
         }
 }
 
-std::string LeggiTesto(const fs::path& percorso) {
-    std::ifstream in(percorso, std::ios::binary);
-    std::ostringstream testo;
-    testo << in.rdbuf();
-    return testo.str();
-}
-
 // A CSV field as the data files hold it.
 std::string Campo(const std::string& utf8, std::size_t larghezza, bool nome = false) {
     std::string testo = W1252(utf8);
@@ -185,7 +176,7 @@ TEST_F(DatiReali, EveryCsvRowIsReadBackAsWritten) {
     namespace f = formato;
     // Every place row with its history, as the files hold them, and how often.
     std::map<std::string, int> attese;
-    const auto luoghi = csv::Leggi(LeggiTesto(kCsv / "places.csv"));
+    const auto luoghi = csv::Leggi(test::LeggiFile(kCsv / "places.csv"));
     for (std::size_t i = 1; i < luoghi.size(); ++i) {
         const auto& c = luoghi[i].Campi;
         ASSERT_EQ(c.size(), 7u);
@@ -206,7 +197,7 @@ TEST_F(DatiReali, EveryCsvRowIsReadBackAsWritten) {
     EXPECT_TRUE(attese.empty());
 
     std::map<std::string, int> aggregazioni;
-    const auto agg = csv::Leggi(LeggiTesto(kCsv / "aggregations.csv"));
+    const auto agg = csv::Leggi(test::LeggiFile(kCsv / "aggregations.csv"));
     for (std::size_t i = 1; i < agg.size(); ++i) {
         const auto& c = agg[i].Campi;
         ASSERT_EQ(c.size(), 6u);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,11 +21,16 @@
 #include "places/Record.h"
 #include "places/Tabelle.h"
 #include "platform/Eccezioni.h"
+#include "tests/engine/TestoW.h"
 
 namespace quadrix::test {
 
-inline std::string W1252(std::string_view utf8) {
-    return Utf8InWin1252(utf8);
+// The whole content of a file, "" when it cannot be read.
+inline std::string LeggiFile(const std::filesystem::path& percorso) {
+    std::ifstream in(percorso, std::ios::binary);
+    std::ostringstream testo;
+    testo << in.rdbuf();
+    return testo.str();
 }
 
 inline void Scrivi(std::span<char> dati, std::size_t inizio, std::string_view utf8,

@@ -5,8 +5,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Fixture.h"
@@ -28,20 +26,13 @@ constexpr const char* kAggregazioni =
     "name,province,code,new_name,new_province,new_code\n"
     "APUANIA,MS,A342,MASSA,MS,F023\n";
 
-std::string Leggi(const fs::path& percorso) {
-    std::ifstream in(percorso, std::ios::binary);
-    std::ostringstream testo;
-    testo << in.rdbuf();
-    return testo.str();
-}
-
 // Runs the writer; returns its exit status and leaves its standard error in `errori`.
 int Esegui(const fs::path& csv, const fs::path& dati, std::string& errori) {
     const fs::path log = csv / "stderr.txt";
     const std::string comando = std::string("'") + QUADRIX_PLACEWRITER + "' '" + csv.string() +
                                 "' '" + dati.string() + "' 2>'" + log.string() + "'";
     const int stato = std::system(comando.c_str());
-    errori = Leggi(log);
+    errori = test::LeggiFile(log);
     return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
 }
 
@@ -56,7 +47,7 @@ TEST(Placewriter, WritesTheSameThreeFilesOnEveryRun) {
     ASSERT_EQ(Esegui(cartella.Percorso(), secondo, errori), 0) << errori;
     for (const auto nome :
          {formato::kFileLocalita, formato::kFileAggregazioni, formato::kFileVariazioni}) {
-        EXPECT_EQ(Leggi(primo / nome), Leggi(secondo / nome)) << nome;
+        EXPECT_EQ(test::LeggiFile(primo / nome), test::LeggiFile(secondo / nome)) << nome;
         EXPECT_FALSE(fs::exists(primo / (std::string(nome) + ".tmp"))) << nome;
     }
     TabellaLocalita tabella;
