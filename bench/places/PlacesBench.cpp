@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Win1252.h"
 #include "places/Caricamento.h"
 #include "places/IndiceNomi.h"
 #include "places/SelezioneLuogo.h"
@@ -41,8 +42,10 @@ void BM_CaricaTabelle(benchmark::State& state) {
 BENCHMARK(BM_CaricaTabelle)->Unit(benchmark::kMillisecond);
 
 // Every prefix of every name, each searched as the whole text of the place field. Each
-// call is timed on its own (the clock's own cost included); the counters give the
-// median, the 99th percentile and the worst call in microseconds.
+// call is timed on its own (the clock's own cost included) and a prefix keeps its
+// fastest time over the iterations, so that a call the scheduler interrupted once does
+// not count as slow. The counters give the median, the 99th percentile and the worst
+// prefix in microseconds; the label names the worst prefix.
 void BM_CercaLuogoOgniPrefisso(benchmark::State& state) {
     const TabellaLocalita& tabella = Luoghi();
     std::vector<std::string> prefissi;
@@ -50,23 +53,26 @@ void BM_CercaLuogoOgniPrefisso(benchmark::State& state) {
         const std::string_view nome = Rifilato(tabella.Riga(r).Nome());
         for (std::size_t n = 1; n <= nome.size(); ++n) prefissi.emplace_back(nome.substr(0, n));
     }
-    std::vector<double> tempi;
-    tempi.reserve(prefissi.size() * 4);
+    std::vector<double> tempi(prefissi.size(), 1e300);
     SelezioneLuogo s;
     for (auto _ : state) {
-        for (const auto& prefisso : prefissi) {
-            s.Testo = prefisso;
+        for (std::size_t i = 0; i < prefissi.size(); ++i) {
+            s.Testo = prefissi[i];
             const auto inizio = std::chrono::steady_clock::now();
             CercaLuogo(tabella, s, true);
             const auto fine = std::chrono::steady_clock::now();
-            tempi.push_back(std::chrono::duration<double, std::micro>(fine - inizio).count());
+            tempi[i] = std::min(tempi[i],
+                                std::chrono::duration<double, std::micro>(fine - inizio).count());
         }
     }
+    const auto peggiore = std::max_element(tempi.begin(), tempi.end());
+    state.SetLabel("worst: " +
+                   Win1252InUtf8(prefissi[static_cast<std::size_t>(peggiore - tempi.begin())]));
+    state.counters["worst_us"] = *peggiore;
     std::sort(tempi.begin(), tempi.end());
-    state.counters["calls"] = static_cast<double>(tempi.size());
+    state.counters["prefixes"] = static_cast<double>(tempi.size());
     state.counters["median_us"] = tempi[tempi.size() / 2];
     state.counters["p99_us"] = tempi[tempi.size() * 99 / 100];
-    state.counters["worst_us"] = tempi.back();
 }
 BENCHMARK(BM_CercaLuogoOgniPrefisso)->Unit(benchmark::kMillisecond)->Iterations(5);
 
