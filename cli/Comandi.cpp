@@ -57,13 +57,17 @@ DataDaLeggere Data(std::string_view testo, int annoCorrente) {
 }
 
 // A code typed in its display form ("RSS MRA 80A01 H501U") goes through the code
-// field's mask like a pasted one: the three separators drop out.
-std::string SenzaSeparatori(std::string codice) {
-    if (codice.size() == kLunghezzaFormaEstesa && codice[3] == ' ' && codice[7] == ' ' &&
-        codice[13] == ' ')
-        codice = codice.substr(0, 3) + codice.substr(4, 3) + codice.substr(8, 5) +
-                 codice.substr(14, 5);
-    return codice;
+// field's mask like a pasted one: the three separators drop out. The result is
+// `codice` itself or a view of `spazio`.
+std::string_view SenzaSeparatori(std::string_view codice,
+                                 std::array<char, kLunghezzaCodice>& spazio) {
+    if (codice.size() != kLunghezzaFormaEstesa || codice[3] != ' ' || codice[7] != ' ' ||
+        codice[13] != ' ')
+        return codice;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < codice.size(); ++i)
+        if (i != 3 && i != 7 && i != 13) spazio[n++] = codice[i];
+    return {spazio.data(), n};
 }
 
 std::string_view PrimaRiga(std::string_view testo) { return testo.substr(0, testo.find('\n')); }
@@ -100,7 +104,9 @@ int Calcola(const std::string (&a)[5], const Luoghi& luoghi, int annoCorrente, U
 }
 
 int Controlla(std::string_view testo, const Luoghi& luoghi, int annoCorrente, Uscite io) {
-    const std::string codice = SenzaSeparatori(TestoCampo(testo));
+    std::array<char, kLunghezzaCodice> spazio{};
+    const std::string campo = TestoCampo(testo);
+    const std::string_view codice = SenzaSeparatori(campo, spazio);
     if (const auto rifiuto = ControllaFormatoCodice(codice)) {
         Scrivi(io.err, rifiuto->Messaggio);
         return kEsitoFormato;
@@ -175,9 +181,14 @@ Colonne ColonneDi(TipoBatch tipo) {
 class Conversione {
 public:
     std::string_view operator()(std::string_view utf8) {
-        m_testo.assign(utf8.begin(), utf8.end());
-        if (!SoloAscii(utf8)) m_testo = Utf8InWin1252(utf8);
-        for (char& c : m_testo) c = Maiuscola(c);
+        m_testo.resize(utf8.size());
+        bool ascii = true;
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const char c = utf8[i];
+            ascii &= static_cast<unsigned char>(c) < 0x80;
+            m_testo[i] = win1252::kMaiuscole[static_cast<unsigned char>(c)];
+        }
+        if (!ascii) m_testo = Maiuscole(Utf8InWin1252(utf8));
         return m_testo;
     }
 
@@ -197,6 +208,24 @@ public:
 
 private:
     std::string m_testo;
+};
+
+// The columns luogo,provincia of each place row, made once per row.
+class LuoghiCsv {
+public:
+    std::string_view operator()(const LuogoTrovato& luogo) {
+        if (luogo.Riga >= m_righe.size()) m_righe.resize(luogo.Riga + 1);
+        std::string& csv = m_righe[luogo.Riga];
+        if (csv.empty()) {
+            AccodaCampo(csv, Win1252InUtf8(luogo.Nome));
+            csv += ',';
+            AccodaCampo(csv, Win1252InUtf8(luogo.Provincia));
+        }
+        return csv;
+    }
+
+private:
+    std::vector<std::string> m_righe;
 };
 
 }  // namespace
@@ -232,7 +261,9 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     scrittore.FineRiga();
 
     std::array<Conversione, 5> conv;
-    Utf8Campo utf8a, utf8b;
+    std::array<char, kLunghezzaCodice> spazio{};
+    Utf8Campo utf8a;
+    LuoghiCsv luoghiCsv;
     Progresso progresso(io.err, totale);
     std::size_t righe = 0;
     const auto campo = [&](std::size_t k) {
@@ -257,7 +288,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
                 break;
             }
             case TipoBatch::Controlla: {
-                const std::string codice = SenzaSeparatori(std::string(conv[0](campo(0))));
+                const std::string_view codice = SenzaSeparatori(conv[0](campo(0)), spazio);
                 if (const auto rifiuto = ControllaFormatoCodice(codice)) {
                     scrittore.CampoSemplice("0,,,,,");
                     scrittore.Campo(utf8a(rifiuto->Messaggio));
@@ -269,8 +300,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
                 scrittore.CampoSemplice(e.Sesso == 'M' ? "M" : e.Sesso == 'F' ? "F" : "");
                 scrittore.CampoSemplice(e.DataTesto());
                 scrittore.Campo(utf8a(e.CodiceLuogo.view()));
-                scrittore.Campo(e.Luogo ? utf8a(e.Luogo->Nome) : std::string_view());
-                scrittore.Campo(e.Luogo ? utf8b(e.Luogo->Provincia) : std::string_view());
+                scrittore.CampoSemplice(e.Luogo ? luoghiCsv(*e.Luogo) : std::string_view(","));
                 if (e.Valido) {
                     scrittore.CampoSemplice("");
                 } else {

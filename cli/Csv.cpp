@@ -1,12 +1,27 @@
 #include "cli/Csv.h"
 
+#include <array>
 #include <cstring>
 
 namespace quadrix::cli {
 
 namespace {
 constexpr std::size_t kBlocco = 1 << 20;
+
+constexpr std::array<bool, 256> TabellaSpeciali() {
+    std::array<bool, 256> t{};
+    for (char c : {',', '"', '\r', '\n'}) t[static_cast<unsigned char>(c)] = true;
+    return t;
 }
+// The characters that make a field need quotes.
+constexpr std::array<bool, 256> kSpeciali = TabellaSpeciali();
+
+bool RichiedeVirgolette(std::string_view testo) {
+    for (char c : testo)
+        if (kSpeciali[static_cast<unsigned char>(c)]) return true;
+    return false;
+}
+}  // namespace
 
 LettoreCsv::LettoreCsv(std::FILE* file) : m_file(file) { m_buffer.reserve(2 * kBlocco); }
 
@@ -125,41 +140,44 @@ bool LettoreCsv::Prossimo(std::vector<std::string_view>& campi) {
     return true;
 }
 
-void ScrittoreCsv::Separatore() {
-    if (!m_inizioRiga) m_buffer.push_back(',');
-    m_inizioRiga = false;
-}
-
-void ScrittoreCsv::CampoSemplice(std::string_view testo) {
-    Separatore();
-    m_buffer.append(testo);
+void AccodaCampo(std::string& out, std::string_view testo) {
+    if (!RichiedeVirgolette(testo)) {
+        out.append(testo);
+        return;
+    }
+    out.push_back('"');
+    for (char c : testo) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
 }
 
 void ScrittoreCsv::Campo(std::string_view testo) {
     Separatore();
-    if (testo.find_first_of(",\"\r\n") == std::string_view::npos) {
-        m_buffer.append(testo);
+    if (!RichiedeVirgolette(testo)) {
+        Accoda(testo);
         return;
     }
-    m_buffer.push_back('"');
-    for (char c : testo) {
-        if (c == '"') m_buffer.push_back('"');
-        m_buffer.push_back(c);
-    }
-    m_buffer.push_back('"');
+    std::string quotato;
+    AccodaCampo(quotato, testo);
+    Accoda(quotato);
 }
 
-void ScrittoreCsv::FineRiga() {
-    m_buffer.push_back('\n');
-    m_inizioRiga = true;
-    if (m_buffer.size() >= kSoglia) Svuota();
+void ScrittoreCsv::AccodaLungo(std::string_view testo) {
+    Svuota();
+    if (testo.size() <= m_buffer.size()) {
+        std::memcpy(m_buffer.data(), testo.data(), testo.size());
+        m_usati = testo.size();
+    } else if (std::fwrite(testo.data(), 1, testo.size(), m_file) != testo.size()) {
+        m_errore = true;
+    }
 }
 
 bool ScrittoreCsv::Svuota() {
-    if (!m_buffer.empty() &&
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
+    if (m_usati > 0 && std::fwrite(m_buffer.data(), 1, m_usati, m_file) != m_usati)
         m_errore = true;
-    m_buffer.clear();
+    m_usati = 0;
     if (std::fflush(m_file) != 0) m_errore = true;
     return !m_errore;
 }

@@ -3,6 +3,7 @@
 // as views that stay valid until the next record is read.
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,27 +34,52 @@ private:
     std::vector<std::size_t> m_inizi;
 };
 
+// Appends `testo` to `out` as one CSV field, quoted when it holds a comma, a quote
+// or a line break.
+void AccodaCampo(std::string& out, std::string_view testo);
+
 class ScrittoreCsv {
 public:
-    explicit ScrittoreCsv(std::FILE* file) : m_file(file) { m_buffer.reserve(kSoglia + 4096); }
+    explicit ScrittoreCsv(std::FILE* file) : m_file(file), m_buffer(kCapacita) {}
     ~ScrittoreCsv() { Svuota(); }
     ScrittoreCsv(const ScrittoreCsv&) = delete;
     ScrittoreCsv& operator=(const ScrittoreCsv&) = delete;
 
     // A field, quoted when it holds a comma, a quote or a line break.
     void Campo(std::string_view testo);
-    // A field whose text is known to need no quotes.
-    void CampoSemplice(std::string_view testo);
-    void FineRiga();
-    // Writes out what is buffered; false on a write error.
+    // A field, or several already joined by commas, that needs no quotes.
+    void CampoSemplice(std::string_view testo) {
+        Separatore();
+        Accoda(testo);
+    }
+    void FineRiga() {
+        Accoda("\n");
+        m_inizioRiga = true;
+        if (m_usati >= kSoglia) Svuota();
+    }
+    // Writes out what is buffered; false once a write has failed.
     bool Svuota();
 
 private:
     static constexpr std::size_t kSoglia = 1 << 20;
-    void Separatore();
+    static constexpr std::size_t kCapacita = 2 * kSoglia;
+
+    void Separatore() {
+        if (!m_inizioRiga) Accoda(",");
+        m_inizioRiga = false;
+    }
+    void Accoda(std::string_view testo) {
+        if (testo.size() > m_buffer.size() - m_usati) AccodaLungo(testo);
+        else {
+            std::memcpy(m_buffer.data() + m_usati, testo.data(), testo.size());
+            m_usati += testo.size();
+        }
+    }
+    void AccodaLungo(std::string_view testo);
 
     std::FILE* m_file;
-    std::string m_buffer;
+    std::vector<char> m_buffer;
+    std::size_t m_usati = 0;
     bool m_inizioRiga = true;
     bool m_errore = false;
 };

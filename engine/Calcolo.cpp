@@ -68,9 +68,15 @@ constexpr int GiorniDelMese(int mese, int anno) {
     return mese == 2 && bisestile ? 29 : kGiorni[mese - 1];
 }
 
+// Writes 0-99 as two digits.
 void DueCifre(int n, char* out) {
-    out[0] = static_cast<char>('0' + n / 10 % 10);
-    out[1] = static_cast<char>('0' + n % 10);
+    constexpr std::string_view kCifre =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
+        "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
+        "888990919293949596979899";
+    const auto i = static_cast<std::size_t>(n % 100) * 2;
+    out[0] = kCifre[i];
+    out[1] = kCifre[i + 1];
 }
 
 constexpr std::array<int, 256> TabellaValori(const std::array<RigaConversione, 36>& righe) {
@@ -163,10 +169,13 @@ std::optional<Data> LeggiData(std::string_view testo, int annoCorrente) {
             return std::nullopt;
         }
     }
-    Data d{numeri[0], numeri[1], 100 * (annoCorrente / 100) + numeri[2]};
-    if (d.Mese < 1 || d.Mese > 12) return std::nullopt;
-    if (d.Giorno < 1 || d.Giorno > GiorniDelMese(d.Mese, d.Anno)) return std::nullopt;
+    const Data d{numeri[0], numeri[1], 100 * (annoCorrente / 100) + numeri[2]};
+    if (!DataEsiste(d)) return std::nullopt;
     return d;
+}
+
+bool DataEsiste(const Data& d) {
+    return d.Mese >= 1 && d.Mese <= 12 && d.Giorno >= 1 && d.Giorno <= GiorniDelMese(d.Mese, d.Anno);
 }
 
 bool DataValida(std::string_view testo, int annoCorrente) {

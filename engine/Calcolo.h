@@ -93,6 +93,8 @@ struct Data {
 // lies in the century of `annoCorrente`. Empty when the text is no valid date.
 std::optional<Data> LeggiData(std::string_view testo, int annoCorrente);
 bool DataValida(std::string_view testo, int annoCorrente);
+// Whether the day exists in that month of that full year (Gregorian leap years).
+bool DataEsiste(const Data& data);
 // "DD/MM/YY", each part with two digits.
 std::array<char, kLunghezzaData> DataNormalizzata(const Data& data);
 

@@ -21,6 +21,15 @@ constexpr std::array<char, 256> TabellaSostituzioni() {
 }
 constexpr std::array<char, 256> kSostituzioni = TabellaSostituzioni();
 
+// The two year characters as the date check reads them: two digits, or one digit
+// with a blank before or after it.
+std::optional<int> NumeroAnno(char a, char b) {
+    if (Cifra(a) && Cifra(b)) return (a - '0') * 10 + (b - '0');
+    if (a == ' ' && Cifra(b)) return b - '0';
+    if (Cifra(a) && b == ' ') return a - '0';
+    return std::nullopt;
+}
+
 // Reads the day characters as a number of one or two digits around blanks.
 std::optional<int> NumeroGiorno(std::string_view s) {
     s = Trim(s);
@@ -33,19 +42,13 @@ std::optional<int> NumeroGiorno(std::string_view s) {
     return v;
 }
 
-void DueCifre(int n, char* out) {
-    out[0] = static_cast<char>('0' + n / 10 % 10);
-    out[1] = static_cast<char>('0' + n % 10);
-}
-
-void Puntini(std::string_view lettere, TestoBreve<11>& out) {
-    out.push_back('.');
-    out.push_back('.');
+std::string Puntini(std::string_view lettere) {
+    std::string r = "..";
     for (char c : lettere) {
-        out.push_back(c);
-        out.push_back('.');
-        out.push_back('.');
+        r.push_back(c);
+        r += "..";
     }
+    return r;
 }
 
 }  // namespace
@@ -103,20 +106,15 @@ EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& lu
         }
     }
 
-    // Date "DD/MM/YY" with the year's two characters as they stand.
-    bool dataValida = false;
-    if (giornoLetto) {
-        std::array<char, kLunghezzaData> testo{' ', ' ', '/', ' ', ' ', '/', ' ', ' '};
-        DueCifre(numeroGiorno, &testo[0]);
-        DueCifre(mese, &testo[3]);
-        const std::string_view anno = semplice.substr(std::min<std::size_t>(6, semplice.size()), 2);
-        std::copy(anno.begin(), anno.end(), &testo[6]);
-        if (const auto data = LeggiData({testo.data(), testo.size()}, annoCorrente)) {
-            e.Data = DataNormalizzata(*data);
-            dataValida = true;
-        }
+    // The date DD/MM/YY made of day, month and the year's two characters as they stand,
+    // checked as the date field's text would be.
+    const auto carattere = [&](std::size_t pos) { return presente(pos) ? semplice[pos] : ' '; };
+    const std::optional<int> anno = NumeroAnno(carattere(6), carattere(7));
+    if (giornoLetto && anno) {
+        const Data data{numeroGiorno, mese, 100 * (annoCorrente / 100) + *anno};
+        if (DataEsiste(data)) e.Data = DataNormalizzata(data);
     }
-    if (!dataValida) e.Blocchi |= kR5Data;
+    if (!e.Data) e.Blocchi |= kR5Data;
 
     for (char c : semplice.substr(std::min<std::size_t>(11, semplice.size()), 4))
         e.CodiceLuogo.push_back(c);
@@ -126,10 +124,6 @@ EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& lu
         e.Blocchi |= kR6Comune;
     }
 
-    e.FormaEstesa.n = static_cast<std::uint8_t>(ScriviFormaEstesa(codice, e.FormaEstesa.dati.data()));
-    Puntini(codice.substr(0, 3), e.Cognome);
-    Puntini(codice.substr(std::min<std::size_t>(3, codice.size()), 3), e.Nome);
-
     e.ControlloCalcolato = CarattereControllo(codice);
     e.ControlloMancante = !presente(15) || codice[15] == ' ';
     if (e.ControlloMancante || codice[15] != e.ControlloCalcolato) e.Blocchi |= kR7Controllo;
@@ -137,6 +131,13 @@ EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& lu
     e.ErroriDecodifica = e.Blocchi != 0;
     e.Valido = !e.ErroriDecodifica;
     return e;
+}
+
+std::string EsitoDecodifica::Cognome() const { return Puntini(Codice.view().substr(0, 3)); }
+
+std::string EsitoDecodifica::Nome() const {
+    const std::string_view c = Codice.view();
+    return Puntini(c.substr(std::min<std::size_t>(3, c.size()), 3));
 }
 
 void ScriviRapporto(const EsitoDecodifica& e, const std::function<void(std::string_view)>& riga) {

@@ -61,9 +61,6 @@ struct EsitoDecodifica {
     std::optional<LuogoTrovato> Luogo;
     // Positions 12-15 with the digits restored, as looked up.
     TestoBreve<4> CodiceLuogo;
-    TestoBreve<kLunghezzaFormaEstesa> FormaEstesa;  // of the code as typed
-    TestoBreve<11> Cognome;                         // "..R..S..S.."
-    TestoBreve<11> Nome;                            // "..M..R..A.."
 
     // What the report lines are made of.
     std::uint8_t Blocchi = 0;
@@ -74,6 +71,12 @@ struct EsitoDecodifica {
     std::string_view DataTesto() const {
         return Data ? std::string_view(Data->data(), Data->size()) : std::string_view();
     }
+    // The display form of the code as typed.
+    std::string FormaEstesa() const { return quadrix::FormaEstesa(Codice.view()); }
+    // Surname and first name cannot be decoded: their three code letters between
+    // dots, "..R..S..S.." and "..M..R..A..".
+    std::string Cognome() const;
+    std::string Nome() const;
 };
 
 // Decodes the first 16 characters of `codice`. In the digit positions (7, 8, 10,

@@ -45,7 +45,7 @@ std::string Win1252InUtf8(std::string_view testo) {
 
 std::string Maiuscole(std::string_view testo) {
     std::string r(testo);
-    for (char& c : r) c = Maiuscola(c);
+    for (char& c : r) c = win1252::kMaiuscole[static_cast<unsigned char>(c)];
     return r;
 }
 

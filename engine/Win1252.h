@@ -102,6 +102,15 @@ constexpr char Maiuscola(char c) {
         default: return c;
     }
 }
+namespace win1252 {
+constexpr std::array<char, 256> TabellaMaiuscole() {
+    std::array<char, 256> t{};
+    for (std::size_t b = 0; b < t.size(); ++b) t[b] = Maiuscola(static_cast<char>(b));
+    return t;
+}
+inline constexpr std::array<char, 256> kMaiuscole = TabellaMaiuscole();
+}  // namespace win1252
+
 std::string Maiuscole(std::string_view testo);
 
 }  // namespace quadrix

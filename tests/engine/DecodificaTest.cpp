@@ -46,9 +46,9 @@ TEST(DecodificaCodice, ValidCodeDecodesSexDatePlaceAndNames) {
     ASSERT_TRUE(e.Luogo);
     EXPECT_EQ(e.Luogo->Nome, "ROMA");
     EXPECT_EQ(e.Luogo->Riga, 7u);
-    EXPECT_EQ(e.FormaEstesa.view(), "RSS MRA 80A01 H501U");
-    EXPECT_EQ(e.Cognome.view(), "..R..S..S..");
-    EXPECT_EQ(e.Nome.view(), "..M..R..A..");
+    EXPECT_EQ(e.FormaEstesa(), "RSS MRA 80A01 H501U");
+    EXPECT_EQ(e.Cognome(), "..R..S..S..");
+    EXPECT_EQ(e.Nome(), "..M..R..A..");
     EXPECT_TRUE(RigheRapporto(e).empty());
 }
 
@@ -68,7 +68,7 @@ TEST_P(CodiciValidi, DecodeToTheirPlainValues) {
     EXPECT_EQ(e.Sesso, c.sesso) << c.codice;
     EXPECT_EQ(e.DataTesto(), c.data) << c.codice;
     EXPECT_EQ(e.CodiceLuogo.view(), c.codiceLuogo) << c.codice;
-    EXPECT_EQ(e.FormaEstesa.view(), FormaEstesa(c.codice)) << "shown as typed: " << c.codice;
+    EXPECT_EQ(e.FormaEstesa(), FormaEstesa(c.codice)) << "shown as typed: " << c.codice;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,6 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoValido{"RSSMRA80A01H50MM", 'M', "01/01/80", "H501"},
                     CasoValido{"RSSMRAUPALMHRLMH", 'M', "01/01/83", "H501"},
                     CasoValido{"RSSMRA8LA01H501F", 'M', "01/01/80", "H501"}));
+
+// The year characters are read as the date field reads its year: one digit with a
+// blank beside it still makes a year, two blanks none.
+TEST(DecodificaCodice, YearCharactersAreReadAsTheDateFieldReadsThem) {
+    EXPECT_EQ(Decodifica("RSSMRA8 A01H501").DataTesto(), "01/01/08");
+    EXPECT_EQ(Decodifica("RSSMRA 8A01H501").DataTesto(), "01/01/08");
+    EXPECT_FALSE(Decodifica("RSSMRA  A01H501").Data);
+    EXPECT_FALSE(Decodifica("RSSMRA8XA01H501").Data);
+    EXPECT_FALSE(Decodifica("RSSMRA").Data);
+}
 
 TEST(DecodificaCodice, LeapDayOfYear00DependsOnTheCentury) {
     EXPECT_FALSE(Decodifica("RSSMRA00B29H501Y", 1950).Valido);

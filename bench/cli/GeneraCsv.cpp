@@ -1,0 +1,77 @@
+// Writes CSV input for timing the companion's batches: `calcola N` or `controlla N`
+// rows of made-up people born in today's places, the same rows for the same seed.
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Calcolo.h"
+#include "engine/Tabelle.h"
+#include "engine/Win1252.h"
+#include "places/Caricamento.h"
+#include "places/Tabelle.h"
+
+namespace {
+
+using namespace quadrix;
+
+constexpr const char* kCognomi[] = {"ROSSI",   "RUSSO",    "FERRARI", "ESPOSITO", "BIANCHI",
+                                    "ROMANO",  "COLOMBO",  "RICCI",   "MARINO",   "GRECO",
+                                    "BRUNO",   "GALLO",    "CONTI",   "DE LUCA",  "D'ANGELO",
+                                    "COSTA",   "GIORDANO", "MANCINI", "RIZZO",    "LOMBARDI"};
+constexpr const char* kNomi[] = {"MARIO",  "GIUSEPPE", "ANNA",  "MARIA GRAZIA", "LUCA",
+                                 "GIULIA", "FRANCESCO", "SARA", "NICOLÒ",       "CHIARA",
+                                 "ANDREA", "ELENA",    "MARCO", "FEDERICA",     "PAOLO"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "uso: %s calcola|controlla RIGHE [SEME]\n", argv[0]);
+        return 2;
+    }
+    const std::string_view tipo = argv[1];
+    const long righe = std::atol(argv[2]);
+    std::mt19937_64 caso(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1);
+
+    TabellaLocalita tabella;
+    CaricaLocalita(CartellaDati() / "WxDllclt0.xde", tabella);
+    std::vector<std::size_t> oggi;  // places that exist today
+    for (std::size_t r = 0; r < tabella.Righe(); ++r)
+        if (tabella.Riga(r).TipoVariazione() == ' ') oggi.push_back(r);
+    if (oggi.empty()) return 1;
+
+    std::string out;
+    out.reserve(1 << 22);
+    out += tipo == "calcola" ? "cognome,nome,sesso,data_nascita,luogo\n" : "codice_fiscale\n";
+    const auto scegli = [&](std::size_t n) { return static_cast<std::size_t>(caso() % n); };
+    for (long i = 0; i < righe; ++i) {
+        const char* cognomeUtf8 = kCognomi[scegli(std::size(kCognomi))];
+        const char* nomeUtf8 = kNomi[scegli(std::size(kNomi))];
+        const std::string cognome = Utf8InWin1252(cognomeUtf8), nome = Utf8InWin1252(nomeUtf8);
+        const char* sesso = caso() % 2 ? "M" : "F";
+        char data[9];
+        std::snprintf(data, sizeof data, "%02zu/%02zu/%02zu", 1 + scegli(28), 1 + scegli(12),
+                      scegli(100));
+        const Localita& luogo = tabella.Riga(oggi[scegli(oggi.size())]);
+        if (tipo == "calcola") {
+            out += std::string(cognomeUtf8) + "," + nomeUtf8 + "," + sesso + "," + data + ",";
+            out += Win1252InUtf8(Trim(luogo.Nome()));
+        } else {
+            const EsitoCalcolo e = CalcolaCodice(
+                {cognome, nome, sesso, true, luogo.Provincia(), luogo.Codice(), data}, 2026);
+            std::string codice(e.CodiceTesto());
+            if (scegli(20) == 0) codice[15] = codice[15] == 'A' ? 'B' : 'A';  // 5% wrong
+            out += codice;
+        }
+        out += '\n';
+        if (out.size() > (1 << 21)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
