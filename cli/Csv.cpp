@@ -146,10 +146,13 @@ void AccodaCampo(std::string& out, std::string_view testo) {
         return;
     }
     out.push_back('"');
-    for (char c : testo) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
+    std::size_t da = 0;
+    for (std::size_t q = testo.find('"'); q != std::string_view::npos; q = testo.find('"', da)) {
+        out.append(testo.substr(da, q + 1 - da));  // up to and with the quote
+        out.push_back('"');
+        da = q + 1;
     }
+    out.append(testo.substr(da));
     out.push_back('"');
 }
 

@@ -66,7 +66,7 @@ EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& lu
                                  int annoCorrente) {
     codice = codice.substr(0, kLunghezzaCodice);
     EsitoDecodifica e;
-    for (char c : codice) e.Codice.push_back(c);
+    e.Codice.Assegna(codice);
 
     // The code with digits in the digit positions.
     std::array<char, kLunghezzaCodice> cifre{};
@@ -116,8 +116,7 @@ EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& lu
     }
     if (!e.Data) e.Blocchi |= kR5Data;
 
-    for (char c : semplice.substr(std::min<std::size_t>(11, semplice.size()), 4))
-        e.CodiceLuogo.push_back(c);
+    e.CodiceLuogo.Assegna(semplice.substr(std::min<std::size_t>(11, semplice.size()), 4));
     e.Luogo = luoghi.CercaPerCodice(e.CodiceLuogo.view());
     if (!e.Luogo) {
         e.LuogoNoto = false;

@@ -3,6 +3,7 @@
 // that is no complete code (ControllaFormatoCodice); the decoder then reports every
 // faulty part as report lines and decodes what it can. Windows-1252 text.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -42,8 +43,10 @@ struct TestoBreve {
     std::array<char, N> dati{};
     std::uint8_t n = 0;
     std::string_view view() const { return {dati.data(), n}; }
-    void push_back(char c) {
-        if (n < N) dati[n++] = c;
+    // Keeps the first N characters of `testo`.
+    void Assegna(std::string_view testo) {
+        n = static_cast<std::uint8_t>(std::min(testo.size(), N));
+        std::copy_n(testo.data(), n, dati.data());
     }
 };
 

@@ -1,5 +1,7 @@
 #include "engine/Win1252.h"
 
+#include <algorithm>
+
 namespace quadrix {
 
 bool SoloAscii(std::string_view s) {
@@ -20,20 +22,49 @@ std::string Utf8InWin1252(std::string_view utf8, char sostituto) {
     return r;
 }
 
-void AccodaWin1252InUtf8(std::string_view testo, std::string& uscita) {
-    for (char c : testo) {
-        const char32_t cp = win1252::CodePoint(static_cast<unsigned char>(c));
+namespace {
+
+struct SequenzaUtf8 {
+    std::array<char, 3> byte{};
+    std::uint8_t lunghezza = 0;
+};
+
+constexpr std::array<SequenzaUtf8, 256> TabellaUtf8() {
+    std::array<SequenzaUtf8, 256> t{};
+    for (std::size_t b = 0; b < t.size(); ++b) {
+        const char32_t cp = win1252::CodePoint(static_cast<unsigned char>(b));
+        SequenzaUtf8& s = t[b];
         if (cp < 0x80) {
-            uscita.push_back(c);
+            s.byte[0] = static_cast<char>(cp);
+            s.lunghezza = 1;
         } else if (cp < 0x800) {
-            uscita.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            uscita.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            s.byte[0] = static_cast<char>(0xC0 | (cp >> 6));
+            s.byte[1] = static_cast<char>(0x80 | (cp & 0x3F));
+            s.lunghezza = 2;
         } else {
-            uscita.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            uscita.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            uscita.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            s.byte[0] = static_cast<char>(0xE0 | (cp >> 12));
+            s.byte[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            s.byte[2] = static_cast<char>(0x80 | (cp & 0x3F));
+            s.lunghezza = 3;
         }
     }
+    return t;
+}
+// The UTF-8 bytes of each Windows-1252 byte.
+constexpr std::array<SequenzaUtf8, 256> kUtf8 = TabellaUtf8();
+
+}  // namespace
+
+void AccodaWin1252InUtf8(std::string_view testo, std::string& uscita) {
+    const std::size_t inizio = uscita.size();
+    uscita.resize(inizio + testo.size() * 3);
+    char* p = uscita.data() + inizio;
+    for (char c : testo) {
+        const SequenzaUtf8& s = kUtf8[static_cast<unsigned char>(c)];
+        std::copy_n(s.byte.data(), 3, p);
+        p += s.lunghezza;
+    }
+    uscita.resize(static_cast<std::size_t>(p - uscita.data()));
 }
 
 std::string Win1252InUtf8(std::string_view testo) {

@@ -30,25 +30,25 @@ std::vector<std::string> RigheDettagli(const Localita& luogo, const Variazione& 
     const char tipo = luogo.TipoVariazione();
     if (tipo != 'O' && tipo != 'V' && tipo != 'A' && tipo != 'P') return {};
 
-    const auto nome = Rifilato(luogo.Nome());
-    const auto provincia = Rifilato(luogo.Provincia());
+    const auto nome = Trim(luogo.Nome());
+    const auto provincia = Trim(luogo.Provincia());
     std::vector<std::string> righe = {kInformazioni.str(), "", RigaLuogo(nome, provincia)};
 
     if (tipo == 'A' || tipo == 'P') {
         righe.push_back(kAggregata.str());
         if (tipo == 'A') {
             righe.push_back(
-                RigaLuogo(Rifilato(variazione.NuovoNome()), Rifilato(variazione.NuovaProvincia())));
+                RigaLuogo(Trim(variazione.NuovoNome()), Trim(variazione.NuovaProvincia())));
         } else {
-            const std::string chiave(Rifilato(luogo.Chiave()));
+            const std::string chiave(Trim(luogo.Chiave()));
             for (auto& riga : ElencaAggregazioni(aggregazioni, chiave))
                 righe.push_back(std::move(riga));
         }
         return righe;
     }
 
-    const auto nuovoNome = Rifilato(variazione.NuovoNome());
-    const auto nuovaProvincia = Rifilato(variazione.NuovaProvincia());
+    const auto nuovoNome = Trim(variazione.NuovoNome());
+    const auto nuovaProvincia = Trim(variazione.NuovaProvincia());
     const bool altroNome = nome != nuovoNome;
     const bool altraProvincia = provincia != nuovaProvincia;
     if (altroNome && altraProvincia)
@@ -60,8 +60,8 @@ std::vector<std::string> RigheDettagli(const Localita& luogo, const Variazione& 
     if (altroNome || altraProvincia) righe.push_back(RigaLuogo(nuovoNome, nuovaProvincia));
 
     if (tipo == 'O') {
-        const auto nuovoCodice = Rifilato(variazione.NuovoCodice());
-        if (Rifilato(luogo.Codice()) != nuovoCodice) {
+        const auto nuovoCodice = Trim(variazione.NuovoCodice());
+        if (Trim(luogo.Codice()) != nuovoCodice) {
             const std::string_view testo =
                 (altroNome || altraProvincia) ? kAncheCodice.view() : kCodice.view();
             righe.push_back(std::string(testo).append(nuovoCodice));

@@ -7,7 +7,7 @@ namespace quadrix {
 namespace {
 
 std::string Normalizzato(std::string_view testo) {
-    return Maiuscole(Rifilato(testo));
+    return Maiuscole(Trim(testo));
 }
 
 }  // namespace
@@ -19,7 +19,7 @@ IndiceNomi::IndiceNomi(const TabellaLocalita& tabella) : m_tabella(&tabella) {
     // places of the rows within their groups, in table order.
     std::vector<Gruppo*> gruppoDi(n);
     for (std::size_t r = 0; r < n; ++r) {
-        Gruppo& gruppo = m_gruppi[Rifilato(tabella.Riga(r).Nome())];
+        Gruppo& gruppo = m_gruppi[Trim(tabella.Riga(r).Nome())];
         ++gruppo.quante;
         gruppoDi[r] = &gruppo;  // elements of an unordered_map stay where they are
     }
@@ -50,7 +50,7 @@ std::optional<std::size_t> IndiceNomi::CercaPerNomeEProvincia(std::string_view n
     const auto& [inizio, quante] = it->second;
     for (std::size_t i = inizio; i < inizio + quante; ++i) {
         const std::size_t r = m_righePerNome[i];
-        if (Rifilato(m_tabella->Riga(r).Provincia()) == cercata) return r;
+        if (Trim(m_tabella->Riga(r).Provincia()) == cercata) return r;
     }
     return std::nullopt;
 }
@@ -60,7 +60,7 @@ std::vector<std::size_t> IndiceNomi::Elenca(std::string_view testo) const {
     std::vector<std::size_t> righe;
     for (std::size_t r = 0; r < m_tabella->Righe(); ++r) {
         const Localita& luogo = m_tabella->Riga(r);
-        if (Rifilato(luogo.Codice()) == cercato || Rifilato(luogo.Nome()).starts_with(cercato))
+        if (Trim(luogo.Codice()) == cercato || Trim(luogo.Nome()).starts_with(cercato))
             righe.push_back(r);
     }
     return righe;

@@ -7,17 +7,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/Tabelle.h"
 #include "places/Formato.h"
 
 namespace quadrix {
-
-// `testo` without leading and trailing blanks.
-constexpr std::string_view Rifilato(std::string_view testo) {
-    const auto inizio = testo.find_first_not_of(' ');
-    if (inizio == std::string_view::npos) return {};
-    const auto fine = testo.find_last_not_of(' ');
-    return testo.substr(inizio, fine - inizio + 1);
-}
 
 // One place: a row of the place table (41 bytes of WxDllclt0.xde).
 struct Localita {

@@ -75,7 +75,7 @@ void AccettaRigaCorrente(const TabellaLocalita& tabella, SelezioneLuogo& s, bool
                          bool calcoloAbilitato) {
     if (s.RigaCorrente >= tabella.Righe()) return;
     s.LuogoSelezionato = true;
-    std::string nome(Rifilato(tabella.Riga(s.RigaCorrente).Nome()));
+    std::string nome(Trim(tabella.Riga(s.RigaCorrente).Nome()));
     if (nome != s.Testo) {
         s.Testo = std::move(nome);
         if (campoHaFuoco) CercaLuogo(tabella, s, calcoloAbilitato);

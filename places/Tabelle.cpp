@@ -119,6 +119,13 @@ std::size_t IndiceCodici::PrimaNonMinore(std::string_view testo) const {
 
 TabellaLocalita::TabellaLocalita(std::vector<Localita> righe)
     : m_righe(std::move(righe)), m_iniziali(IndiceDi(m_righe)), m_codici(m_righe) {
+    m_lunghezzeNomi.reserve(m_righe.size());
+    for (const Localita& l : m_righe) {
+        const std::string_view nome = l.Nome();
+        const std::size_t fine = nome.find_last_not_of(' ');
+        m_lunghezzeNomi.push_back(
+            static_cast<std::uint8_t>(fine == std::string_view::npos ? 0 : fine + 1));
+    }
     CostruisciCodiciDiretti();
 }
 
@@ -158,7 +165,8 @@ std::optional<LuogoTrovato> TabellaLocalita::CercaPerCodice(std::string_view cod
     const auto riga = RigaPerCodice(codice);
     if (!riga) return std::nullopt;
     const auto& luogo = m_righe[*riga];
-    return LuogoTrovato{Rifilato(luogo.Nome()), Rifilato(luogo.Provincia()), *riga};
+    const std::string_view nome = luogo.Nome().substr(0, m_lunghezzeNomi[*riga]);
+    return LuogoTrovato{Trim(nome), Trim(luogo.Provincia()), *riga};
 }
 
 std::optional<std::size_t> RigaPerCodiceNellIndice(const TabellaLocalita& tabella,

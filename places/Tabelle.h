@@ -112,6 +112,8 @@ private:
     void CostruisciCodiciDiretti();
 
     std::vector<Localita> m_righe;
+    // Each row's Nome without its trailing blanks, measured once for CercaPerCodice.
+    std::vector<std::uint8_t> m_lunghezzeNomi;
     IndiceIniziali m_iniziali;
     IndiceCodici m_codici;
     // Chosen row per code "A000"-"Z999", kNessuna where none; empty when the table holds a

@@ -50,7 +50,7 @@ void BM_CercaLuogoOgniPrefisso(benchmark::State& state) {
     const TabellaLocalita& tabella = Luoghi();
     std::vector<std::string> prefissi;
     for (std::size_t r = 0; r < tabella.Righe(); ++r) {
-        const std::string_view nome = Rifilato(tabella.Riga(r).Nome());
+        const std::string_view nome = Trim(tabella.Riga(r).Nome());
         for (std::size_t n = 1; n <= nome.size(); ++n) prefissi.emplace_back(nome.substr(0, n));
     }
     std::vector<double> tempi(prefissi.size(), 1e300);
@@ -117,7 +117,7 @@ void BM_CercaPerNome(benchmark::State& state) {
     const IndiceNomi indice(Luoghi());
     std::vector<std::string> nomi;
     for (std::size_t r = 0; r < Luoghi().Righe(); ++r)
-        nomi.emplace_back(Rifilato(Luoghi().Riga(r).Nome()));
+        nomi.emplace_back(Trim(Luoghi().Riga(r).Nome()));
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(indice.CercaPerNome(nomi[i]));
@@ -130,7 +130,7 @@ void BM_CercaPerNomeEProvincia(benchmark::State& state) {
     const IndiceNomi indice(Luoghi());
     std::vector<std::pair<std::string, std::string>> luoghi;
     for (std::size_t r = 0; r < Luoghi().Righe(); ++r)
-        luoghi.emplace_back(Rifilato(Luoghi().Riga(r).Nome()), Luoghi().Riga(r).Provincia());
+        luoghi.emplace_back(Trim(Luoghi().Riga(r).Nome()), Luoghi().Riga(r).Provincia());
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(indice.CercaPerNomeEProvincia(luoghi[i].first, luoghi[i].second));

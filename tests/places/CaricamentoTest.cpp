@@ -314,7 +314,7 @@ TEST_F(LeggiVariazioneTest, ReadsTheRecordOfTheRowAtRowTimes42) {
     for (std::size_t r = 0; r < m_storie.size(); ++r)
         EXPECT_EQ(LeggiVariazione(percorso, r), m_storie[r]) << "row " << r;
     const Variazione v = LeggiVariazione(percorso, 5);
-    EXPECT_EQ(Rifilato(v.NuovoNome()), "NUOVO 5");
+    EXPECT_EQ(Trim(v.NuovoNome()), "NUOVO 5");
     EXPECT_EQ(v.NuovaProvincia(), "P5");
     EXPECT_EQ(v.NuovoCodice(), "Z005");
 }

@@ -156,7 +156,7 @@ TEST_F(DatiReali, RowsAreInTheOrderTheSearchesRelyOn) {
     for (std::size_t r = 0; r < s_luoghi->Righe(); ++r)
         if (s_luoghi->Riga(r).TipoVariazione() == 'P') {
             EXPECT_FALSE(
-                ElencaAggregazioni(*s_aggregazioni, Rifilato(s_luoghi->Riga(r).Chiave())).empty())
+                ElencaAggregazioni(*s_aggregazioni, Trim(s_luoghi->Riga(r).Chiave())).empty())
                 << "row " << r;
         }
 }

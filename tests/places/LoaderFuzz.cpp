@@ -51,11 +51,11 @@ void ProvaLuoghi(const std::string& file) {
         const Localita& luogo = tabella.Riga(r);
         Verifica(tabella.RigaPerCodice(luogo.Codice()) ==
                  RigaPerCodiceNellIndice(tabella, luogo.Codice()));
-        const auto perNome = nomi.CercaPerNome(Rifilato(luogo.Nome()));
+        const auto perNome = nomi.CercaPerNome(Trim(luogo.Nome()));
         Verifica(!perNome || *perNome <= r);
 
         SelezioneLuogo s;
-        s.Testo = std::string(Rifilato(luogo.Nome()));
+        s.Testo = std::string(Trim(luogo.Nome()));
         CercaLuogo(tabella, s, true);
         Verifica(s.RigaCorrente < tabella.Righe() || tabella.Righe() == 0);
         AccettaRigaCorrente(tabella, s, true, true);
@@ -69,7 +69,7 @@ void ProvaAggregazioni(const std::string& file) {
     CaricaAggregazioni(sorgente, tabella);
     Verifica(tabella.Righe() == RigheAttese(file.size(), formato::kPassoAggregazione));
     for (std::size_t r = 0; r < tabella.Righe(); ++r)
-        ElencaAggregazioni(tabella, Rifilato(tabella.Riga(r).Chiave()));
+        ElencaAggregazioni(tabella, Trim(tabella.Riga(r).Chiave()));
 }
 
 }  // namespace

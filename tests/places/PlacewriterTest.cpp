@@ -54,7 +54,7 @@ TEST(Placewriter, WritesTheSameThreeFilesOnEveryRun) {
     CaricaLocalita(primo / formato::kFileLocalita, tabella);
     ASSERT_EQ(tabella.Righe(), 4u);
     EXPECT_EQ(tabella.CercaPerCodice("A001")->Nome, "ABANO TERME");
-    EXPECT_EQ(Rifilato(LeggiVariazione(primo / formato::kFileVariazioni, 0).NuovoNome()),
+    EXPECT_EQ(Trim(LeggiVariazione(primo / formato::kFileVariazioni, 0).NuovoNome()),
               "ABANO TERME");
 }
 

@@ -104,12 +104,12 @@ TEST(CompilaLuoghi, SortsByPaddedNameThenTodaysPlaceThenProvince) {
         "AGLIANO,AT,A072,,,,\n");
     std::vector<std::string> ordine;
     for (std::size_t r = 0; r < letti.luoghi.Righe(); ++r)
-        ordine.push_back(Win1252InUtf8(Rifilato(letti.luoghi.Riga(r).Nome())) + " " +
+        ordine.push_back(Win1252InUtf8(Trim(letti.luoghi.Riga(r).Nome())) + " " +
                          std::string(letti.luoghi.Riga(r).Provincia()));
     EXPECT_EQ(ordine, (std::vector<std::string>{"AGLIANO AT", "AGLIÈ TO", "ROMA RM", "ROMA AA",
                                                 "ROMA ZZ", "ROMA CAPUT RM", "ROMAGNANO TN"}));
     // The history records follow their rows.
-    EXPECT_EQ(Rifilato(letti.storie[6].NuovoNome()), "TRENTO");
+    EXPECT_EQ(Trim(letti.storie[6].NuovoNome()), "TRENTO");
     EXPECT_EQ(letti.storie[6].NuovoCodice(), "L378");
     EXPECT_EQ(letti.storie[2].NuovoNome(), std::string(34, ' ')) << "no story: blanks";
     EXPECT_EQ(letti.storie[3].NuovaProvincia(), "RM");
@@ -136,17 +136,17 @@ TEST(CompilaLuoghi, AggregationRowsRepeatThePlaceRowAndKeepTheirOrderWithinAName
                                 "APUANIA,MS,A342,CARRARA,MS,B832\n");
     ASSERT_EQ(letti.aggregazioni.Righe(), 3u);
     EXPECT_EQ(letti.aggregazioni.Riga(0).Chiave(), letti.luoghi.Riga(0).Chiave());
-    EXPECT_EQ(Rifilato(letti.aggregazioni.Riga(0).NuovoNome()), "MASSA");
-    EXPECT_EQ(Rifilato(letti.aggregazioni.Riga(1).NuovoNome()), "CARRARA");
-    EXPECT_EQ(Rifilato(letti.aggregazioni.Riga(2).Nome()), "ZONA");
+    EXPECT_EQ(Trim(letti.aggregazioni.Riga(0).NuovoNome()), "MASSA");
+    EXPECT_EQ(Trim(letti.aggregazioni.Riga(1).NuovoNome()), "CARRARA");
+    EXPECT_EQ(Trim(letti.aggregazioni.Riga(2).Nome()), "ZONA");
 }
 
 TEST(CompilaLuoghi, AbbreviatesLongNamesInEveryNameField) {
     const Letti letti = Compila(
         "PINO SULLA SPONDA DEL LAGO MAGGIORE,VA,G677,,,,\n"
         "PINO,CO,G000,V,PINO SULLA SPONDA DEL LAGO MAGGIORE,VA,G677\n");
-    EXPECT_EQ(Rifilato(letti.luoghi.Riga(1).Nome()), "PINO SULLA SPONDA DEL LAGO MAGG.");
-    EXPECT_EQ(Rifilato(letti.storie[0].NuovoNome()), "PINO SULLA SPONDA DEL LAGO MAGG.");
+    EXPECT_EQ(Trim(letti.luoghi.Riga(1).Nome()), "PINO SULLA SPONDA DEL LAGO MAGG.");
+    EXPECT_EQ(Trim(letti.storie[0].NuovoNome()), "PINO SULLA SPONDA DEL LAGO MAGG.");
 }
 
 TEST(CompilaLuoghi, RejectsBadInputNamingFileAndLine) {
