@@ -21,3 +21,25 @@ function(quadrix_gtest name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QUADRIX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
+
+# Per-target settings of our Qt code: moc, no implicit conversion of narrow strings
+# or byte arrays, no connection without a context object, no narrowing in connect.
+function(quadrix_qt target)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_compile_definitions(${target} PRIVATE
+        QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
+        QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+        QT_NO_CONTEXTLESS_CONNECT QT_NO_FOREACH)
+endfunction()
+
+# A Qt Test program, run by ctest on the offscreen platform (no display needed).
+function(quadrix_qtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    quadrix_settings(${name})
+    quadrix_qt(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()

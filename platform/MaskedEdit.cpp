@@ -1,0 +1,466 @@
+#include "platform/MaskedEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <utility>
+
+#include "engine/Win1252.h"
+#include "platform/Eccezioni.h"
+#include "platform/Guardia.h"
+#include "platform/TestoQt.h"
+
+namespace quadrix {
+
+namespace {
+
+// Drops the mouse presses and releases that reach any other widget until the event
+// loop next runs: the click whose focus change the field has just refused.
+class FiltroClic final : public QObject {
+public:
+    explicit FiltroClic(QObject* campo) : QObject(campo), m_campo(campo) {}
+
+protected:
+    bool eventFilter(QObject* destinatario, QEvent* evento) override {
+        switch (evento->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonRelease:
+                return destinatario != m_campo;
+            default:
+                return false;
+        }
+    }
+
+private:
+    QObject* m_campo;
+};
+
+// Focus moves that enter a control, as opposed to a window coming back to the
+// front or a menu closing.
+bool MotivoDiEntrata(Qt::FocusReason motivo) {
+    switch (motivo) {
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
+    setAcceptDrops(false);
+    setDragEnabled(false);
+    connect(this, &QLineEdit::textChanged, this, Guarded(this, &MaskedEdit::TestoCambiato));
+}
+
+MaskedEdit::MaskedEdit(std::string_view maschera, QWidget* parent) : MaskedEdit(parent) {
+    SetEditMask(maschera);
+}
+
+// The value goes over to the new mask without its old literals and blanks.
+void MaskedEdit::SetEditMask(std::string_view maschera) {
+    const std::string valore = IsMasked() ? EditMask().SenzaFormato(m_campo.EditText())
+                                          : FromQString(QLineEdit::text());
+    m_campo.SetEditMask(Maschera(maschera));
+    if (!IsMasked()) return QLineEdit::setText(ToQString(valore));
+    m_campo.SetEditText(EditMask().ConFormato(valore));
+    Mostra();
+}
+
+std::string MaskedEdit::Text() const {
+    return IsMasked() ? m_campo.Text() : FromQString(QLineEdit::text());
+}
+
+void MaskedEdit::SetText(std::string_view valore) {
+    if (!IsMasked()) return QLineEdit::setText(ToQString(valore));
+    m_campo.SetText(valore);
+    Mostra();
+}
+
+std::string MaskedEdit::EditText() const {
+    return IsMasked() ? m_campo.EditText() : FromQString(QLineEdit::text());
+}
+
+void MaskedEdit::SetEditText(std::string_view testo) {
+    if (!IsMasked()) return QLineEdit::setText(ToQString(testo));
+    m_campo.SetEditText(testo);
+    Mostra();
+}
+
+bool MaskedEdit::Modified() const { return IsMasked() ? m_campo.Modified() : isModified(); }
+
+void MaskedEdit::SetModified(bool modificato) {
+    m_campo.SetModified(modificato);
+    setModified(modificato);
+}
+
+void MaskedEdit::SetReadOnly(bool solaLettura) {
+    setReadOnly(solaLettura);
+    m_campo.SetReadOnly(solaLettura);
+}
+
+int MaskedEdit::SelStart() const {
+    return IsMasked() ? static_cast<int>(m_campo.SelStart())
+                      : (hasSelectedText() ? selectionStart() : cursorPosition());
+}
+
+int MaskedEdit::SelLength() const {
+    return IsMasked() ? static_cast<int>(m_campo.SelLength())
+                      : static_cast<int>(selectedText().size());
+}
+
+void MaskedEdit::SetSelStart(int pos) {
+    if (!IsMasked()) return setCursorPosition(pos);
+    m_campo.SetSelStart(static_cast<std::size_t>(std::max(pos, 0)));
+    Mostra();
+}
+
+void MaskedEdit::SetSelLength(int n) {
+    if (!IsMasked()) return setSelection(SelStart(), n);
+    m_campo.SetSelLength(static_cast<std::size_t>(std::max(n, 0)));
+    Mostra();
+}
+
+void MaskedEdit::SelectAll() {
+    if (!IsMasked()) return selectAll();
+    m_campo.SelectAll();
+    Mostra();
+}
+
+void MaskedEdit::CopyToClipboard() {
+    if (!IsMasked()) return copy();
+    QGuiApplication::clipboard()->setText(ToQString(m_campo.Selezione()));
+}
+
+void MaskedEdit::CutToClipboard() {
+    if (!IsMasked()) return cut();
+    m_campo.SetReadOnly(isReadOnly());
+    QGuiApplication::clipboard()->setText(ToQString(m_campo.Taglia()));
+    Mostra();
+}
+
+void MaskedEdit::PasteFromClipboard() {
+    PasteText(FromQString(QGuiApplication::clipboard()->text()));
+}
+
+void MaskedEdit::PasteText(std::string_view testo) {
+    if (!IsMasked()) {
+        if (!isReadOnly()) insert(ToQString(testo));
+        return;
+    }
+    m_campo.SetReadOnly(isReadOnly());
+    m_campo.Incolla(testo);
+    Mostra();
+}
+
+bool MaskedEdit::Completo() const { return m_campo.Completo(); }
+
+void MaskedEdit::ValidateEdit() {
+    if (!IsMasked()) return;
+    if (m_campo.PosizioneNonValida()) QApplication::beep();
+    try {
+        m_campo.ValidateEdit();
+    } catch (...) {
+        Mostra();
+        throw;
+    }
+}
+
+// The state of m_campo into QLineEdit: the text when it differs, then the selection.
+void MaskedEdit::Mostra() {
+    const QString testo = ToQString(m_campo.EditText());
+    if (QLineEdit::text() != testo) {
+        const bool prima = std::exchange(m_mostrando, true);
+        QLineEdit::setText(testo);
+        m_mostrando = prima;
+    }
+    const int ancora = static_cast<int>(m_campo.Ancora());
+    const int cursore = static_cast<int>(m_campo.Cursore());
+    if (ancora == cursore) setCursorPosition(cursore);
+    else setSelection(ancora, cursore - ancora);
+}
+
+// The selection that QLineEdit made itself (with the mouse) into m_campo.
+void MaskedEdit::LeggiSelezione() {
+    const int cursore = cursorPosition();
+    int ancora = cursore;
+    if (hasSelectedText()) {
+        ancora = selectionStart() == cursore ? selectionEnd() : selectionStart();
+    }
+    m_campo.DopoMouse(static_cast<std::size_t>(ancora), static_cast<std::size_t>(cursore));
+}
+
+// A text set through QLineEdit's own functions counts as set by the program.
+void MaskedEdit::TestoCambiato(const QString& testo) {
+    if (m_mostrando || !IsMasked()) return;
+    m_campo.SetEditText(FromQString(testo));
+    Mostra();
+}
+
+bool MaskedEdit::DeveRifiutare() const {
+    return IsMasked() && m_dentro && isVisible() && isEnabled() &&
+           m_campo.PosizioneNonValida().has_value();
+}
+
+bool MaskedEdit::event(QEvent* evento) {
+    // Esc belongs to a changed field, ahead of the window's shortcuts.
+    if (evento->type() == QEvent::ShortcutOverride && IsMasked()) {
+        const auto* tasto = static_cast<QKeyEvent*>(evento);
+        if (tasto->key() == Qt::Key_Escape && tasto->modifiers() == Qt::NoModifier &&
+            m_campo.Modified()) {
+            evento->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(evento);
+}
+
+void MaskedEdit::keyPressEvent(QKeyEvent* evento) {
+    if (!IsMasked()) return QLineEdit::keyPressEvent(evento);
+    Protetto([&] { Tasto(evento); });
+}
+
+void MaskedEdit::Tasto(QKeyEvent* evento) {
+    m_campo.SetReadOnly(isReadOnly());
+    evento->accept();
+    if (evento->matches(QKeySequence::Paste)) {
+        PasteFromClipboard();
+        return;
+    }
+    if (evento->matches(QKeySequence::Copy)) {
+        CopyToClipboard();
+        return;
+    }
+    if (evento->matches(QKeySequence::Cut)) {
+        CutToClipboard();
+        return;
+    }
+    if (evento->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+        return;
+    }
+    const Qt::KeyboardModifiers modificatori = evento->modifiers();
+    if (modificatori & Qt::AltModifier) {
+        evento->ignore();
+        return;
+    }
+    const bool maiuscolo = modificatori & Qt::ShiftModifier;
+    const bool controllo = modificatori & Qt::ControlModifier;
+    switch (evento->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const bool destra = evento->key() == Qt::Key_Right;
+            if (controllo) {
+                if (!maiuscolo) destra ? m_campo.ParolaSuccessiva() : m_campo.ParolaPrecedente();
+            } else {
+                destra ? m_campo.Destra(maiuscolo) : m_campo.Sinistra(maiuscolo);
+            }
+            break;
+        }
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            break;
+        case Qt::Key_Home:
+            m_campo.Inizio(maiuscolo);
+            break;
+        case Qt::Key_End:
+            m_campo.Fine(maiuscolo);
+            break;
+        case Qt::Key_Delete:
+            m_campo.Canc();
+            break;
+        case Qt::Key_Backspace:
+            m_campo.Indietro();
+            break;
+        case Qt::Key_Escape:
+            if (!m_campo.Ripristina()) evento->ignore();
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // A valid field lets Enter go on to the window (its default button).
+            if (isReadOnly() || !m_campo.PosizioneNonValida()) evento->ignore();
+            else ValidateEdit();
+            break;
+        default:
+            if (!controllo && !evento->text().isEmpty() && evento->text().front().isPrint()) {
+                Digita(evento->text());
+            } else {
+                m_campo.CheckCursor();
+                evento->ignore();
+            }
+            break;
+    }
+    Mostra();
+}
+
+void MaskedEdit::Digita(QStringView testo) {
+    for (const char32_t cp : testo.toUcs4()) {
+        if (cp < 0x20 || cp == 0x7F) continue;
+        const int b = win1252::Byte(cp);
+        if (b < 0 || !m_campo.Digita(static_cast<char>(b))) QApplication::beep();
+    }
+}
+
+void MaskedEdit::Elimina() {
+    m_campo.SetReadOnly(isReadOnly());
+    m_campo.Canc();
+    Mostra();
+}
+
+void MaskedEdit::inputMethodEvent(QInputMethodEvent* evento) {
+    if (!IsMasked()) return QLineEdit::inputMethodEvent(evento);
+    Protetto([&] {
+        m_campo.SetReadOnly(isReadOnly());
+        if (!evento->commitString().isEmpty()) Digita(evento->commitString());
+        evento->accept();
+        Mostra();
+    });
+}
+
+void MaskedEdit::focusInEvent(QFocusEvent* evento) {
+    QLineEdit::focusInEvent(evento);
+    Protetto([&] {
+        const bool entrata =
+            !m_rientro && (MotivoDiEntrata(evento->reason()) ||
+                           (!m_dentro && evento->reason() == Qt::ActiveWindowFocusReason));
+        m_rientro = false;
+        if (!entrata) {
+            if (IsMasked()) {
+                m_campo.CheckCursor();
+                Mostra();
+            }
+            return;
+        }
+        m_dentro = true;
+        if (IsMasked()) {
+            m_campo.Entra(m_autoSelect && evento->reason() != Qt::MouseFocusReason);
+            Mostra();
+        }
+        Q_EMIT Entrato();
+    });
+}
+
+void MaskedEdit::focusOutEvent(QFocusEvent* evento) {
+    QLineEdit::focusOutEvent(evento);
+    Protetto([&] {
+        if (!m_dentro) return;
+        const QWidget* nuovo = QApplication::focusWidget();
+        const bool altroControllo = nuovo && nuovo != this && nuovo->window() == window();
+        const bool sparito = !isVisible() || !isEnabled();
+        // Another window or a menu took the focus: the field stays its window's control.
+        if (!altroControllo && !sparito) return;
+        if (altroControllo && DeveRifiutare()) {
+            Rifiuta(evento->reason());
+            return;
+        }
+        m_dentro = false;
+        if (IsMasked()) {
+            m_campo.CheckCursor();
+            Mostra();
+        }
+        Q_EMIT Uscito();
+    });
+}
+
+// Another control has just taken the focus: take it back before that control hears
+// of it, and report the error once the focus change is over.
+void MaskedEdit::Rifiuta(Qt::FocusReason motivo) {
+    m_rientro = true;
+    setFocus(Qt::OtherFocusReason);
+    if (!hasFocus()) m_rientro = false;
+    if (const auto pos = m_campo.PosizioneNonValida())
+        m_campo.SetCursor(static_cast<std::ptrdiff_t>(*pos));
+    Mostra();
+    if (motivo == Qt::MouseFocusReason) ScartaClic();
+    QApplication::beep();
+    QTimer::singleShot(0, this, Guarded([] { throw EDBEditError(kDatiNonValidi); }));
+}
+
+void MaskedEdit::ScartaClic() {
+    auto* filtro = new FiltroClic(this);
+    qApp->installEventFilter(filtro);
+    filtro->deleteLater();
+}
+
+bool MaskedEdit::focusNextPrevChild(bool avanti) {
+    if (DeveRifiutare()) {
+        Protetto([&] { ValidateEdit(); });
+        return true;
+    }
+    return QLineEdit::focusNextPrevChild(avanti);
+}
+
+void MaskedEdit::mousePressEvent(QMouseEvent* evento) {
+    // No paste of the selection with the middle button.
+    if (IsMasked() && evento->button() == Qt::MiddleButton) return evento->accept();
+    QLineEdit::mousePressEvent(evento);
+    if (evento->button() == Qt::LeftButton) {
+        m_premuto = true;
+        m_doppio = false;
+    }
+}
+
+void MaskedEdit::mouseReleaseEvent(QMouseEvent* evento) {
+    if (IsMasked() && evento->button() == Qt::MiddleButton) return evento->accept();
+    QLineEdit::mouseReleaseEvent(evento);
+    Protetto([&] {
+        if (IsMasked()) {
+            LeggiSelezione();
+            Mostra();
+        }
+        if (evento->button() != Qt::LeftButton) return;
+        const bool clic = std::exchange(m_premuto, false) && !std::exchange(m_doppio, false) &&
+                          rect().contains(evento->position().toPoint());
+        if (clic) Q_EMIT Cliccato();
+    });
+}
+
+void MaskedEdit::mouseDoubleClickEvent(QMouseEvent* evento) {
+    QLineEdit::mouseDoubleClickEvent(evento);
+    Protetto([&] {
+        if (evento->button() != Qt::LeftButton) return;
+        m_premuto = true;
+        m_doppio = true;
+        if (IsMasked()) {
+            LeggiSelezione();
+            Mostra();
+        }
+        Q_EMIT DoppioClic();
+    });
+}
+
+void MaskedEdit::contextMenuEvent(QContextMenuEvent* evento) {
+    if (!IsMasked()) return QLineEdit::contextMenuEvent(evento);
+    Protetto([&] {
+        const bool scrivibile = !isReadOnly();
+        const bool selezione = m_campo.SelLength() > 0;
+        QMenu menu(this);
+        const auto voce = [&](const QString& testo, void (MaskedEdit::*azione)(), bool attiva) {
+            QAction* a = menu.addAction(testo);
+            a->setEnabled(attiva);
+            connect(a, &QAction::triggered, this, Guarded(this, azione));
+        };
+        voce(QStringLiteral("&Taglia"), &MaskedEdit::CutToClipboard, scrivibile && selezione);
+        voce(QStringLiteral("&Copia"), &MaskedEdit::CopyToClipboard, selezione);
+        voce(QStringLiteral("&Incolla"), &MaskedEdit::PasteFromClipboard,
+             scrivibile && !QGuiApplication::clipboard()->text().isEmpty());
+        voce(QStringLiteral("&Elimina"), &MaskedEdit::Elimina, scrivibile && selezione);
+        menu.addSeparator();
+        voce(QStringLiteral("Seleziona &tutto"), &MaskedEdit::SelectAll, true);
+        menu.exec(evento->globalPos());
+    });
+}
+
+}  // namespace quadrix
