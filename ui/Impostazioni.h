@@ -1,0 +1,14 @@
+#pragma once
+// The program's fixed settings: its title, the help file handed to the help engine,
+// and the contact addresses shown by the error dialog, the splash and the about box.
+
+namespace quadrix::impostazioni {
+
+inline constexpr const char* kTitolo = "Quadrix 3.10 for Win 95/98/NT";
+inline constexpr const char* kFileAiuto = "Quadrix.hlp";
+// The author's contact address (IndirizzoEmail).
+inline constexpr const char* IndirizzoEmail = "quadrix@velbor.example";
+// The maker's web site (IndirizzoWeb).
+inline constexpr const char* IndirizzoWeb = "https://velbor.example/quadrix";
+
+}  // namespace quadrix::impostazioni
