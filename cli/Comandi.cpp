@@ -271,8 +271,12 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     };
     while (lettore.Prossimo(campi)) {
         if (campi.size() == 1 && campi[0].empty()) continue;  // a blank line
-        for (std::size_t k = 0; k < colonneInput; ++k)
-            scrittore.Campo(k < campi.size() ? campi[k] : std::string_view());
+        if (campi.size() == colonneInput && !lettore.RigaSemplice().empty()) {
+            scrittore.Campi(lettore.RigaSemplice());
+        } else {
+            for (std::size_t k = 0; k < colonneInput; ++k)
+                scrittore.Campo(k < campi.size() ? campi[k] : std::string_view());
+        }
         switch (tipo) {
             case TipoBatch::Calcola: {
                 const EsitoCalcolo e = CalcolaCampi(conv[0](campo(0)), conv[1](campo(1)),

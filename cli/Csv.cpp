@@ -42,6 +42,7 @@ bool LettoreCsv::Prossimo(std::vector<std::string_view>& campi) {
     campi.clear();
     m_spazio.clear();
     m_inizi.clear();
+    m_rigaSemplice = {};
     while (true) {
         // Fast path: the record lies whole in the buffer and has no quotes.
         const char* inizio = m_buffer.data() + m_pos;
@@ -54,6 +55,7 @@ bool LettoreCsv::Prossimo(std::vector<std::string_view>& campi) {
             if (std::memchr(inizio, '"', lun) == nullptr) {
                 std::string_view riga(inizio, lun);
                 if (!riga.empty() && riga.back() == '\r') riga.remove_suffix(1);
+                m_rigaSemplice = riga;
                 std::size_t da = 0;
                 while (true) {
                     const std::size_t virgola = riga.find(',', da);

@@ -21,6 +21,10 @@ public:
     // Bytes consumed so far, for progress.
     std::size_t ByteLetti() const { return m_consumati; }
     bool Errore() const { return std::ferror(m_file) != 0; }
+    // The last record as it stands in the input, without its line break, when none of
+    // its fields was quoted: its fields then need no quotes either, and the record can
+    // be written out as it is. Empty otherwise.
+    std::string_view RigaSemplice() const { return m_rigaSemplice; }
 
 private:
     bool Riempi();
@@ -32,6 +36,7 @@ private:
     bool m_fine = false;
     std::string m_spazio;  // unquoted copies of quoted fields
     std::vector<std::size_t> m_inizi;
+    std::string_view m_rigaSemplice;
 };
 
 // Appends `testo` to `out` as one CSV field, quoted when it holds a comma, a quote
@@ -47,6 +52,9 @@ public:
 
     // A field, quoted when it holds a comma, a quote or a line break.
     void Campo(std::string_view testo);
+    // Fields already joined by commas and quoted where needed, such as
+    // LettoreCsv::RigaSemplice.
+    void Campi(std::string_view csv) { CampoSemplice(csv); }
     // A field, or several already joined by commas, that needs no quotes.
     void CampoSemplice(std::string_view testo) {
         Separatore();
