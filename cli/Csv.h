@@ -77,6 +77,7 @@ private:
         m_inizioRiga = false;
     }
     void Accoda(std::string_view testo) {
+        if (testo.empty()) return;  // its data() may be null, which memcpy does not take
         if (testo.size() > m_buffer.size() - m_usati) AccodaLungo(testo);
         else {
             std::memcpy(m_buffer.data() + m_usati, testo.data(), testo.size());
