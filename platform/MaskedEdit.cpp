@@ -178,7 +178,8 @@ void MaskedEdit::ValidateEdit() {
     }
 }
 
-// The state of m_campo into QLineEdit: the text when it differs, then the selection.
+// The state of m_campo into QLineEdit: the text when it differs, then the selection,
+// which is shown only while the field has the focus.
 void MaskedEdit::Mostra() {
     const QString testo = ToQString(m_campo.EditText());
     if (QLineEdit::text() != testo) {
@@ -188,7 +189,7 @@ void MaskedEdit::Mostra() {
     }
     const int ancora = static_cast<int>(m_campo.Ancora());
     const int cursore = static_cast<int>(m_campo.Cursore());
-    if (ancora == cursore) setCursorPosition(cursore);
+    if (ancora == cursore || !hasFocus()) setCursorPosition(cursore);
     else setSelection(ancora, cursore - ancora);
 }
 

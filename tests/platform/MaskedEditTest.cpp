@@ -450,6 +450,9 @@ void MaskedEditTest::escapeBelongsToTheFieldOnlyWhenChanged() {
 
 void MaskedEditTest::enteringSelectsAllWhenAsked() {
     m_data->SetText("12/05/80");
+    // Out of focus the caret's selection is kept but not shown.
+    QCOMPARE(m_data->SelLength(), 1);
+    QVERIFY(!m_data->hasSelectedText());
     Entra(m_altro);
     QTest::keyClick(m_altro, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_data);
