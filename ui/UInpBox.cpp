@@ -1,6 +1,5 @@
 #include "ui/UInpBox.h"
 
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,19 +22,6 @@ constexpr QPoint kCampo{23, 32};
 constexpr int kAltezzaCampo = 21;
 constexpr QRect kOk{25, 78, 70, 24};
 constexpr QRect kAnnulla{123, 78, 70, 24};
-
-// The text field: its whole text is selected whenever it gets the focus, except by a
-// mouse click, which places the caret.
-class CampoTesto : public EditMaiuscole {
-public:
-    using EditMaiuscole::EditMaiuscole;
-
-protected:
-    void focusInEvent(QFocusEvent* evento) override {
-        EditMaiuscole::focusInEvent(evento);
-        if (evento->reason() != Qt::MouseFocusReason) selectAll();
-    }
-};
 
 struct Impostazione {
     const char16_t* titolo;
@@ -67,7 +53,7 @@ TfrmInpBox::TfrmInpBox(QWidget* parent)
       lblTesto(new QLabel(this)),
       btnOk(new QPushButton(this)),
       btnCancel(new QPushButton(this)),
-      edtTesto(new CampoTesto(this)),
+      edtTesto(new EditMaiuscole(this)),
       m_fuocoIniziale(btnOk) {
     setObjectName(QStringLiteral("frmInpBox"));
     setModal(true);
@@ -153,6 +139,8 @@ void TfrmInpBox::showEvent(QShowEvent* evento) {
              area.y() + (area.height() - esterno.height()) / 2);
     }
     m_fuocoIniziale->setFocus(Qt::OtherFocusReason);
+    // Entering the field selects its whole text, so that typing replaces it.
+    if (m_fuocoIniziale == edtTesto) edtTesto->selectAll();
 }
 
 }  // namespace quadrix
