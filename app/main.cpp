@@ -1,7 +1,61 @@
-// Quadrix, the desktop program.
+// Quadrix, the desktop program: start-up and shutdown.
+//
+// Start-up: the application, the splash (painted at once, on screen during the slow
+// steps), the title, the main window (its creation installs the exception hook and
+// reads the place files), the input box, the details window, the error dialog; then
+// the splash goes and the message loop runs. Shutdown: the loop ends on "Esci" or
+// when the main window closes; the windows are destroyed, the last created first.
+
+#include <memory>
+
+#include "places/Caricamento.h"
 #include "platform/Applicazione.h"
+#include "platform/Guardia.h"
+#include "platform/Orologio.h"
+#include "ui/Impostazioni.h"
+#include "ui/UDettagli.h"
+#include "ui/UExcept.h"
+#include "ui/UInpBox.h"
+#include "ui/UMain.h"
+#include "ui/USplash.h"
 
 int main(int argc, char** argv) {
-    quadrix::Applicazione app(argc, argv);
-    return 0;
+    using namespace quadrix;
+    Applicazione app(argc, argv);
+    app.setApplicationName(QStringLiteral("Quadrix"));
+    app.setApplicationDisplayName(QString::fromLatin1(impostazioni::kTitolo));
+
+    auto splash = std::make_unique<TfrmSplash>();
+    splash->MostraEDipingi();
+
+    // The error dialog is made on the first error: the hook goes in before the place
+    // files are read, while the dialog's own turn comes last.
+    std::unique_ptr<TfrmException> frmException;
+    const auto dialogoErrori = [&]() -> TfrmException& {
+        if (!frmException) frmException = std::make_unique<TfrmException>();
+        return *frmException;
+    };
+
+    const OrologioDiSistema orologio;
+    std::filesystem::path cartellaDati;
+    Protetto([&] { cartellaDati = CartellaDati(); });
+    auto frmMain = std::make_unique<TfrmMain>(orologio, cartellaDati);
+    InstallaDialogoErrori(dialogoErrori);
+    Protetto([&] { frmMain->FormCreate(); });
+    auto frmInpBox = std::make_unique<TfrmInpBox>(frmMain.get());
+    auto frmDettagli = std::make_unique<TfrmDettagli>(frmMain.get());
+    dialogoErrori();
+    frmMain->Collega(frmInpBox.get(), frmDettagli.get(), frmException.get());
+
+    splash->hide();
+    splash.reset();
+    frmMain->show();
+    const int esito = QApplication::exec();
+
+    InstallaGestoreEccezioni({});
+    frmException.reset();
+    frmDettagli.reset();
+    frmInpBox.reset();
+    frmMain.reset();
+    return esito;
 }

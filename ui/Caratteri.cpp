@@ -1,5 +1,9 @@
 #include "ui/Caratteri.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace quadrix {
 
 QFont Carattere(Famiglia famiglia, int pixel, bool grassetto) {

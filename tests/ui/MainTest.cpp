@@ -1,0 +1,331 @@
+// The main window driven as a user drives it: keystrokes, clicks, focus moves, the
+// views of its modes and what reaches the error dialog.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/EditMaiuscole.h"
+#include "platform/Guardia.h"
+#include "platform/MaskedEdit.h"
+#include "platform/Orologio.h"
+#include "platform/TestoQt.h"
+#include "ui/Tesserino.h"
+#include "ui/UDettagli.h"
+#include "ui/UInpBox.h"
+#include "ui/UMain.h"
+
+using namespace quadrix;
+
+namespace {
+
+struct Errore {
+    std::string classe;
+    QString messaggio;
+};
+
+}  // namespace
+
+class MainTest : public QObject {
+    Q_OBJECT
+
+private:
+    OrologioFisso m_orologio{DataOra{2026, 12, 16, 9, 5, 0}};
+    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<TfrmInpBox> m_inpBox;
+    std::unique_ptr<TfrmDettagli> m_dettagli;
+    std::vector<Errore> m_errori;
+
+    template <class T>
+    T* Trova(const char* nome) {
+        T* w = m_main->findChild<T*>(QString::fromLatin1(nome));
+        if (!w) qFatal("no %s", nome);
+        return w;
+    }
+    QString UltimoErrore() const {
+        return m_errori.empty() ? QString() : m_errori.back().messaggio;
+    }
+    // Types `testo` key by key; a character without a key of its own (è) comes as the
+    // text of an unknown key, as an input method would send it.
+    void Digita(QWidget* w, const QString& testo) {
+        for (const QChar c : testo) {
+            if (c.unicode() < 0x80)
+                QTest::keyClicks(w, QString(c));
+            else
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    void Tasto(Qt::Key tasto) { QTest::keyClick(QApplication::focusWidget(), tasto); }
+    void CalcolaRossiMario();
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsInTheComputeEntryView();
+    void computesTheWorkedExampleFromTheKeyboard();
+    void continueKeepsTheFieldsAndErasesTheCard();
+    void refusesAComputationWithoutAPlace();
+    void refusesAComputationWithoutSex();
+    void sexFieldKeepsOnlyFOrM();
+    void placeEntryFollowsEveryKeystroke();
+    void placeSharedByTwoProvincesIsChosenFromTheList();
+    void checksAWrongCodeAndExplainsIt();
+    void checksAValidCodeAndDecodesItsPlace();
+    void checkRefusesAnIncompleteCode();
+    void continueAfterACheckKeepsTheCode();
+    void checkAfterAComputationEmptiesEveryField();
+    void checksAVatNumberThroughTheInputBox();
+    void vatInputBoxClosedPutsTheStatusBack();
+};
+
+void MainTest::init() {
+    m_errori.clear();
+    InstallaGestoreEccezioni([this](const std::string& classe, const std::string& messaggio, int) {
+        m_errori.push_back({classe, ToQString(messaggio)});
+    });
+    QApplication::clipboard()->clear();
+    m_main = std::make_unique<TfrmMain>(m_orologio, QUADRIX_DATI);
+    m_inpBox = std::make_unique<TfrmInpBox>();
+    m_dettagli = std::make_unique<TfrmDettagli>();
+    m_main->Collega(m_inpBox.get(), m_dettagli.get(), nullptr);
+    Protetto([&] { m_main->FormCreate(); });
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+}
+
+void MainTest::cleanup() {
+    m_main.reset();
+    m_inpBox.reset();
+    m_dettagli.reset();
+    InstallaGestoreEccezioni({});
+}
+
+void MainTest::startsInTheComputeEntryView() {
+    QVERIFY(m_errori.empty());
+    QCOMPARE(Trova<QLabel>("pnlJobState")->text(), QStringLiteral(" Calcolo Codice Fiscale "));
+    QCOMPARE(Trova<QLabel>("pnlNow")->text(), QStringLiteral("  16/12/2026 - 09:05 "));
+    QCOMPARE(QApplication::focusWidget(), Trova<QWidget>("edtCognome"));
+    QVERIFY(Trova<QPushButton>("btnCalcola")->isVisible());
+    QVERIFY(!Trova<QPushButton>("btnContinua")->isVisible());
+    QVERIFY(!Trova<QWidget>("edmCodiceFiscale")->isVisible());
+    QVERIFY(!Trova<QWidget>("stgLCLT")->isVisible());
+    QCOMPARE(Trova<QLabel>("lblAnnoCard")->text(), QStringLiteral("2026"));
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("Quadrix 3.10 for Win 95/98/NT"));
+    QVERIFY(m_main->Localita().Righe() > 14000);
+
+    m_orologio.Imposta(DataOra{2026, 12, 16, 9, 6, 0});
+    QTRY_COMPARE_WITH_TIMEOUT(Trova<QLabel>("pnlNow")->text(),
+                              QStringLiteral(" 16/12/2026 - 09:06  "), 1000);
+}
+
+void MainTest::CalcolaRossiMario() {
+    Digita(Trova<QWidget>("edtCognome"), QStringLiteral("rossi"));
+    Tasto(Qt::Key_Tab);
+    Digita(QApplication::focusWidget(), QStringLiteral("mario"));
+    Tasto(Qt::Key_Tab);
+    Digita(QApplication::focusWidget(), QStringLiteral("m"));
+    Tasto(Qt::Key_Tab);
+    Digita(QApplication::focusWidget(), QStringLiteral("roma"));
+    Tasto(Qt::Key_Tab);
+    Tasto(Qt::Key_Tab);
+    Digita(QApplication::focusWidget(), QStringLiteral("010180"));
+    Tasto(Qt::Key_Return);
+}
+
+void MainTest::computesTheWorkedExampleFromTheKeyboard() {
+    const QImage vuota = m_main->Carta().Immagine().copy();
+    CalcolaRossiMario();
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+    QCOMPARE(Trova<QLabel>("lblCodFisc")->text(), QStringLiteral("RSS MRA 80A01 H501U"));
+    QCOMPARE(Trova<QLineEdit>("edtProvincia")->text(), QStringLiteral("RM"));
+    QCOMPARE(m_main->Risultato(), StatoRisultato::Calcolato);
+    QVERIFY(Trova<QPushButton>("btnContinua")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), Trova<QWidget>("btnContinua"));
+    QVERIFY(!Trova<QWidget>("edtCognome")->isVisible());
+    QVERIFY(Trova<QToolButton>("spbCopyClipBoard")->isEnabled());
+    QVERIFY(m_main->Carta().Immagine() != vuota);
+
+    m_main->mnuCopyToClip();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("RSS MRA 80A01 H501U"));
+}
+
+void MainTest::continueKeepsTheFieldsAndErasesTheCard() {
+    const QImage vuota = m_main->Carta().Immagine().copy();
+    CalcolaRossiMario();
+    Tasto(Qt::Key_Return);  // Continua
+    QCOMPARE(m_main->Carta().Immagine(), vuota);
+    QCOMPARE(Trova<QLineEdit>("edtCognome")->text(), QStringLiteral("ROSSI"));
+    QCOMPARE(Trova<QLineEdit>("edtLuogoDiNascita")->text(), QStringLiteral("ROMA"));
+    QVERIFY(Trova<QPushButton>("btnCalcola")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), Trova<QWidget>("edtCognome"));
+    Trova<QPushButton>("btnCalcola")->click();
+    QCOMPARE(Trova<QLabel>("lblCodFisc")->text(), QStringLiteral("RSS MRA 80A01 H501U"));
+}
+
+void MainTest::refusesAComputationWithoutAPlace() {
+    Digita(Trova<QWidget>("edtCognome"), QStringLiteral("ROSSI"));
+    Digita(Trova<QWidget>("edtNome"), QStringLiteral("MARIO"));
+    Digita(Trova<QWidget>("edtSesso"), QStringLiteral("M"));
+    Trova<QPushButton>("btnCalcola")->click();
+    QCOMPARE(m_errori.size(), std::size_t{1});
+    QCOMPARE(m_errori[0].classe, std::string("EMyException"));
+    QCOMPARE(UltimoErrore(), QStringLiteral("Selezionare il Luogo di Nascita!"));
+    QVERIFY(Trova<QWidget>("stgLCLT")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), Trova<QWidget>("edtLuogoDiNascita"));
+    QVERIFY(Trova<QPushButton>("btnCalcola")->isVisible());
+}
+
+void MainTest::refusesAComputationWithoutSex() {
+    Digita(Trova<QWidget>("edtCognome"), QStringLiteral("ROSSI"));
+    Digita(Trova<QWidget>("edtNome"), QStringLiteral("MARIO"));
+    Trova<QPushButton>("btnCalcola")->click();
+    QCOMPARE(UltimoErrore(), QStringLiteral("Indicare il sesso"));
+    QCOMPARE(QApplication::focusWidget(), Trova<QWidget>("edtSesso"));
+}
+
+void MainTest::sexFieldKeepsOnlyFOrM() {
+    auto* sesso = Trova<QLineEdit>("edtSesso");
+    Digita(sesso, QStringLiteral("x"));
+    QCOMPARE(sesso->text(), QString());
+    Digita(sesso, QStringLiteral("f"));
+    QCOMPARE(sesso->text(), QStringLiteral("F"));
+}
+
+void MainTest::placeEntryFollowsEveryKeystroke() {
+    auto* luogo = Trova<QLineEdit>("edtLuogoDiNascita");
+    auto* provincia = Trova<QLineEdit>("edtProvincia");
+    luogo->setFocus();
+    Digita(luogo, QStringLiteral("roma"));
+    QCOMPARE(provincia->text(), QStringLiteral("RM"));
+    QVERIFY(m_main->Selezione().LuogoSelezionato);
+    QVERIFY(Trova<QWidget>("stgLCLT")->isVisible());
+    Digita(luogo, QStringLiteral("g"));
+    QCOMPARE(luogo->text(), QStringLiteral("ROMAG"));
+    QCOMPARE(provincia->text(), QString());
+    QVERIFY(!m_main->Selezione().LuogoSelezionato);
+    Digita(luogo, QStringLiteral("x"));
+    // A letter that matches nothing is taken back.
+    QCOMPARE(luogo->text(), QStringLiteral("ROMAG"));
+    auto* lista = Trova<QTableView>("stgLCLT");
+    QCOMPARE(m_main->Localita().Riga(static_cast<std::size_t>(lista->currentIndex().row())).Nome().substr(0, 9),
+             std::string_view("ROMAGNANO"));
+}
+
+void MainTest::placeSharedByTwoProvincesIsChosenFromTheList() {
+    // AGLIÈ was in the province of Aosta before Turin; the place of today comes first.
+    auto* luogo = Trova<QLineEdit>("edtLuogoDiNascita");
+    luogo->setFocus();
+    Digita(luogo, QStringLiteral("aglIè"));
+    QCOMPARE(Trova<QLineEdit>("edtProvincia")->text(), QStringLiteral("TO"));
+    Tasto(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Trova<QWidget>("stgLCLT"));
+    Tasto(Qt::Key_Down);
+    Tasto(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Trova<QWidget>("edmDataNascita"));
+    QCOMPARE(Trova<QLineEdit>("edtProvincia")->text(), QStringLiteral("AO"));
+    QVERIFY(!Trova<QWidget>("stgLCLT")->isVisible());
+    QVERIFY2(Trova<QPushButton>("btnDettagli")->isVisible(), "AGLIÈ (AO) has a history");
+}
+
+void MainTest::checksAWrongCodeAndExplainsIt() {
+    m_main->mnuControllaCFClick();
+    QCOMPARE(Trova<QLabel>("pnlJobState")->text(), QStringLiteral(" Controllo Codice Fiscale "));
+    auto* codice = Trova<MaskedEdit>("edmCodiceFiscale");
+    QCOMPARE(QApplication::focusWidget(), codice);
+    Digita(codice, QStringLiteral("rssmra80a01h501x"));
+    Tasto(Qt::Key_Return);
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+    QVERIFY(Trova<QLabel>("lblNonValido")->isVisible());
+    QVERIFY(m_main->ErroriDecodifica());
+    QVERIFY(Trova<QPushButton>("btnDettagli")->isVisible());
+    QVERIFY(!Trova<QToolButton>("spbCopyClipBoard")->isEnabled());
+    QCOMPARE(Trova<QLineEdit>("edtCognome")->text(), QStringLiteral("..R..S..S.."));
+    QCOMPARE(Trova<QLineEdit>("edtLuogoDiNascita")->text(), QStringLiteral("ROMA"));
+    auto* righe = m_dettagli->findChild<QListWidget*>(QStringLiteral("lsbDettagli"));
+    QVERIFY(righe);
+    QCOMPARE(righe->item(0)->text(), QStringLiteral("ERRORI in: RSSMRA80A01H501X"));
+    QCOMPARE(righe->item(4)->text(), QStringLiteral("  Dovrebbe essere: U"));
+}
+
+void MainTest::checksAValidCodeAndDecodesItsPlace() {
+    m_main->mnuControllaCFClick();
+    auto* codice = Trova<MaskedEdit>("edmCodiceFiscale");
+    Digita(codice, QStringLiteral("RSSMRA80A41Z404V"));
+    Trova<QPushButton>("btnControlla")->click();
+    QVERIFY(!Trova<QLabel>("lblNonValido")->isVisible());
+    QCOMPARE(Trova<QLineEdit>("edtSesso")->text(), QStringLiteral("F"));
+    QCOMPARE(Trova<QLineEdit>("edtLuogoDiNascita")->text(),
+             QStringLiteral("STATI UNITI D'AMERICA"));
+    QCOMPARE(Trova<QLineEdit>("edtProvincia")->text(), QStringLiteral("EE"));
+    QVERIFY(Trova<QToolButton>("spbCopyClipBoard")->isEnabled());
+    m_main->mnuCopyToClip();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("RSS MRA 80A41 Z404V"));
+}
+
+void MainTest::checkRefusesAnIncompleteCode() {
+    m_main->mnuControllaCFClick();
+    Digita(Trova<QWidget>("edmCodiceFiscale"), QStringLiteral("RSSMRA80"));
+    Trova<QPushButton>("btnControlla")->click();
+    QCOMPARE(UltimoErrore(), QStringLiteral("Il codice fiscale deve essere di 16 caratteri."));
+    QCOMPARE(m_main->Risultato(), StatoRisultato::Nessuno);
+    QVERIFY(Trova<QPushButton>("btnControlla")->isVisible());
+}
+
+void MainTest::continueAfterACheckKeepsTheCode() {
+    m_main->mnuControllaCFClick();
+    auto* codice = Trova<MaskedEdit>("edmCodiceFiscale");
+    Digita(codice, QStringLiteral("RSSMRA80A01H501U"));
+    Tasto(Qt::Key_Return);
+    Tasto(Qt::Key_Return);  // Continua
+    QCOMPARE(QString::fromStdString(codice->Text()), QStringLiteral("RSSMRA80A01H501U"));
+    QCOMPARE(codice->SelLength(), 0);
+    QCOMPARE(QApplication::focusWidget(), codice);
+    QVERIFY(Trova<QPushButton>("btnControlla")->isVisible());
+}
+
+void MainTest::checkAfterAComputationEmptiesEveryField() {
+    CalcolaRossiMario();
+    m_main->mnuControllaCFClick();
+    m_main->mnuCalcolaCFClick();
+    for (const char* nome : {"edtCognome", "edtNome", "edtSesso", "edtLuogoDiNascita", "edtProvincia"})
+        QVERIFY2(Trova<QLineEdit>(nome)->text().isEmpty(), nome);
+    QCOMPARE(QString::fromStdString(Trova<MaskedEdit>("edmDataNascita")->Text()),
+             QStringLiteral("  /  /  "));
+}
+
+void MainTest::checksAVatNumberThroughTheInputBox() {
+    // Should the box not take the keys, it is closed, so that the test ends.
+    QTimer::singleShot(10000, m_inpBox.get(), [this] { m_inpBox->reject(); });
+    QTimer::singleShot(0, m_inpBox.get(), [this] {
+        QCOMPARE(Trova<QLabel>("pnlJobState")->text(), QStringLiteral(" Controllo Partita I.V.A. "));
+        QTRY_COMPARE(QApplication::focusWidget(), m_inpBox->edtTesto);
+        QTest::keyClicks(m_inpBox->edtTesto, QStringLiteral("12345678903"));
+        QTest::keyClick(m_inpBox->edtTesto, Qt::Key_Return);
+    });
+    Protetto([&] { m_main->mnuCheckPIVAClick(); });
+    QCOMPARE(UltimoErrore(), QStringLiteral("Partita IVA formalmente corretta"));
+    QCOMPARE(Trova<QLabel>("pnlJobState")->text(), QStringLiteral(" Calcolo Codice Fiscale "));
+}
+
+void MainTest::vatInputBoxClosedPutsTheStatusBack() {
+    QTimer::singleShot(0, m_inpBox.get(), [this] {
+        QTest::keyClick(m_inpBox->edtTesto, Qt::Key_Escape);
+    });
+    Protetto([&] { m_main->mnuCheckPIVAClick(); });
+    QVERIFY(m_errori.empty());
+    QCOMPARE(Trova<QLabel>("pnlJobState")->text(), QStringLiteral(" Calcolo Codice Fiscale "));
+}
+
+QTEST_MAIN(MainTest)
+#include "MainTest.moc"

@@ -1,0 +1,38 @@
+#pragma once
+// The place table as the rows of the place list: the name in the first column, the
+// province in the second, as stored (Windows-1252, shown converted).
+
+#include <QAbstractTableModel>
+
+#include "places/Tabelle.h"
+
+namespace quadrix {
+
+class ModelloLocalita : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ModelloLocalita(const TabellaLocalita& tabella, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& indice, int ruolo) const override;
+
+    // Runs `carica`, which replaces the table, and tells the views; also when
+    // `carica` throws, since the table then holds what was read before the failure.
+    template <class F>
+    void Ricarica(F&& carica) {
+        beginResetModel();
+        try {
+            carica();
+        } catch (...) {
+            endResetModel();
+            throw;
+        }
+        endResetModel();
+    }
+
+private:
+    const TabellaLocalita& m_tabella;
+};
+
+}  // namespace quadrix

@@ -1,0 +1,555 @@
+#include "ui/UMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+#include "places/Caricamento.h"
+#include "places/Formato.h"
+#include "platform/EditMaiuscole.h"
+#include "platform/Guardia.h"
+#include "platform/MaskedEdit.h"
+#include "platform/TestoQt.h"
+#include "ui/Caratteri.h"
+#include "ui/Icone.h"
+#include "ui/Impostazioni.h"
+#include "ui/ModelloLocalita.h"
+#include "ui/Tesserino.h"
+
+namespace quadrix {
+
+namespace {
+
+// The window's client area below the menu bar.
+constexpr int kLarghezza = 341;
+constexpr int kAltezza = 335;
+
+constexpr const char* kMascheraCodice = ">LLL LLL 00L00 L000L;0; ";
+constexpr const char* kMascheraData = "!99/99/99;1; ";
+
+const QColor kVerdeDidascalie(0, 128, 0);
+
+QLabel* Etichetta(QWidget* padre, const char* nome, QRect r, const QString& testo,
+                  const QFont& font, const QColor& colore, bool sfondoBianco, bool aCapo) {
+    auto* l = new QLabel(testo, padre);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setGeometry(r);
+    l->setFont(font);
+    l->setWordWrap(aCapo);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colore);
+    if (sfondoBianco) {
+        p.setColor(QPalette::Window, Qt::white);
+        l->setAutoFillBackground(true);
+    }
+    l->setPalette(p);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+template <class Campo>
+Campo* CampoSu(QWidget* padre, const char* nome, QRect r, const QFont& font) {
+    auto* c = new Campo(padre);
+    c->setObjectName(QString::fromLatin1(nome));
+    c->setGeometry(r);
+    c->setFont(font);
+    c->setTextMargins(0, 0, 0, 0);
+    QPalette p = c->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    c->setPalette(p);
+    return c;
+}
+
+QPushButton* Pulsante(QWidget* padre, const char* nome, QRect r, const QString& testo,
+                      Pittogramma p, const QString& parola) {
+    auto* b = new QPushButton(testo, padre);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setGeometry(r);
+    // The caption uses the window's own font, in effect too small to read; the
+    // picture carries the word. The access key stays.
+    b->setFont(Carattere(Famiglia::SansSerif, 2));
+    b->setIcon(IconaPulsante(p, parola, QSize(r.width() - 12, r.height() - 6)));
+    b->setIconSize(QSize(r.width() - 12, r.height() - 6));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* Pannello(QWidget* padre, const char* nome, QRect r) {
+    auto* l = new QLabel(padre);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setGeometry(r);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setFont(Carattere(Famiglia::SansSerif, 12));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::blue);
+    l->setPalette(p);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(const Orologio& orologio, std::filesystem::path cartellaDati, QWidget* parent)
+    : QMainWindow(parent),
+      m_orologio(orologio),
+      m_cartellaDati(std::move(cartellaDati)),
+      m_tesserino(std::make_unique<Tesserino>()) {
+    setObjectName(QStringLiteral("frmMain"));
+    CreaComponenti();
+    CreaBarraStrumenti();
+    CreaMenu();
+    Collegamenti();
+    setFixedSize(kLarghezza, kAltezza + menuBar()->sizeHint().height());
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::Collega(TfrmInpBox* inpBox, TfrmDettagli* dettagli, TfrmException* errori) {
+    m_inpBox = inpBox;
+    m_dettagli = dettagli;
+    m_errori = errori;
+}
+
+void TfrmMain::CreaComponenti() {
+    pnlClient = new QWidget(this);
+    pnlClient->setObjectName(QStringLiteral("pnlClient"));
+    pnlClient->setFixedSize(kLarghezza, kAltezza);
+    setCentralWidget(pnlClient);
+    QWidget* w = pnlClient;
+
+    // The card and the captions laid over it.
+    imgCardCF = new WidgetTesserino(*m_tesserino, w);
+    imgCardCF->setObjectName(QStringLiteral("imgCardCF"));
+    imgCardCF->move(2, 33);
+
+    const QFont piccolo = Carattere(Famiglia::SansSerif, 8);
+    Etichetta(w, "lblDescrCF", {10, 134, 41, 21}, QStringLiteral("CODICE FISCALE"), piccolo,
+              kVerdeDidascalie, true, true);
+    Etichetta(w, "lblDescrCognome", {9, 162, 44, 12}, QStringLiteral("COGNOME"), piccolo,
+              kVerdeDidascalie, true, true);
+    Etichetta(w, "lblDescrNome", {9, 178, 44, 13}, QStringLiteral("NOME"), piccolo,
+              kVerdeDidascalie, true, true);
+    Etichetta(w, "lblDescrLuogoNascita", {9, 190, 41, 22}, QStringLiteral("LUOGO DI NASCITA"),
+              piccolo, kVerdeDidascalie, true, true);
+    Etichetta(w, "lblDescrProvincia", {9, 213, 50, 14}, QStringLiteral("PROVINCIA"), piccolo,
+              kVerdeDidascalie, true, true);
+    Etichetta(w, "lblDescrDataNascita", {119, 214, 76, 14}, QStringLiteral("DATA DI NASCITA"),
+              piccolo, kVerdeDidascalie, true, true);
+    Etichetta(w, "lblDescrSesso", {263, 178, 36, 12}, QStringLiteral("SESSO"), piccolo,
+              kVerdeDidascalie, true, true);
+    Etichetta(w, "lbldescrMinistero", {119, 232, 114, 14},
+              QStringLiteral("Il Ministero delle Finanze"), Carattere(Famiglia::SansSerif, 9),
+              kVerdeDidascalie, true, false);
+    QLabel* blocco = Etichetta(w, "lblSottoRepubblicaeMinistero", {70, 42, 255, 82}, {}, piccolo,
+                               Qt::white, false, false);
+    blocco->setAutoFillBackground(true);
+    QPalette pb = blocco->palette();
+    pb.setColor(QPalette::Window, QColor(0, 123, 0));
+    blocco->setPalette(pb);
+    const QFont arial13 = Carattere(Famiglia::Arial, 13);
+    Etichetta(w, "lblRepubblicaItaliana", {72, 45, 91, 38}, QStringLiteral("REPUBBLICA ITALIANA"),
+              arial13, Qt::white, false, true);
+    Etichetta(w, "lblMinisteroFinanze", {72, 78, 91, 47},
+              QStringLiteral("MINISTERO DELLE FINANZE"), arial13, Qt::white, false, true);
+    lblNonValido = Etichetta(w, "lblNonValido", {166, 112, 163, 13},
+                             QStringLiteral("Codice Fiscale non valido !!"),
+                             Carattere(Famiglia::SansSerif, 11, true), Qt::yellow, false, false);
+    lblNonValido->hide();
+
+    // Entry fields.
+    const QFont campo = Carattere(Famiglia::SansSerif, 12, true);
+    edmCodiceFiscale = CampoSu<MaskedEdit>(w, "edmCodiceFiscale", {58, 136, 267, 18},
+                                           Carattere(Famiglia::SansSerif, 13, true));
+    edmCodiceFiscale->SetEditMask(kMascheraCodice);
+    edmCodiceFiscale->SetAutoSelect(false);
+    {
+        QPalette p = edmCodiceFiscale->palette();
+        p.setColor(QPalette::Text, Qt::blue);
+        edmCodiceFiscale->setPalette(p);
+    }
+    edmCodiceFiscale->SetText(" ");
+    edmCodiceFiscale->SetReadOnly(true);
+    edmCodiceFiscale->hide();
+    edtCognome = CampoSu<EditMaiuscole>(w, "edtCognome", {58, 158, 267, 18}, campo);
+    edtNome = CampoSu<EditMaiuscole>(w, "edtNome", {58, 175, 203, 18}, campo);
+    edtSesso = CampoSu<EditMaiuscole>(w, "edtSesso", {302, 175, 23, 18}, campo);
+    edtSesso->setMaxLength(1);
+    edtLuogoDiNascita = CampoSu<EditMaiuscole>(w, "edtLuogoDiNascita", {58, 192, 268, 18}, campo);
+    edtProvincia = CampoSu<QLineEdit>(w, "edtProvincia", {58, 211, 27, 18}, campo);
+    edtProvincia->setReadOnly(true);
+    edtProvincia->setFocusPolicy(Qt::ClickFocus);
+    edmDataNascita = CampoSu<MaskedEdit>(w, "edmDataNascita", {201, 211, 61, 18}, campo);
+    edmDataNascita->SetEditMask(kMascheraData);
+    edmDataNascita->SetText("");
+
+    // The place list, framed by an always empty list box behind it.
+    lsbBordoComune = new QFrame(w);
+    lsbBordoComune->setObjectName(QStringLiteral("lsbBordoComune"));
+    lsbBordoComune->setGeometry(58, 193, 267, 82);
+    lsbBordoComune->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lsbBordoComune->setAutoFillBackground(true);
+    lsbBordoComune->setFocusPolicy(Qt::NoFocus);
+    lsbBordoComune->hide();
+    lsbBordoComune->setEnabled(false);
+    m_modello = new ModelloLocalita(m_localita, this);
+    stgLCLT = new QTableView(w);
+    stgLCLT->setObjectName(QStringLiteral("stgLCLT"));
+    stgLCLT->setGeometry(59, 209, 266, 64);
+    stgLCLT->setModel(m_modello);
+    stgLCLT->setFrameStyle(QFrame::NoFrame);
+    stgLCLT->horizontalHeader()->hide();
+    stgLCLT->verticalHeader()->hide();
+    stgLCLT->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    stgLCLT->verticalHeader()->setDefaultSectionSize(16);  // 15 pixels and a line
+    stgLCLT->horizontalHeader()->setDefaultSectionSize(230);
+    stgLCLT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stgLCLT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    stgLCLT->setSelectionBehavior(QAbstractItemView::SelectRows);
+    stgLCLT->setSelectionMode(QAbstractItemView::SingleSelection);
+    stgLCLT->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stgLCLT->setTabKeyNavigation(false);
+    stgLCLT->setFont(Carattere(Famiglia::SansSerif, 11));
+    stgLCLT->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    {
+        QPalette p = stgLCLT->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        // The current row stays highlighted while the list does not have the focus.
+        p.setColor(QPalette::Inactive, QPalette::Highlight,
+                   p.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   p.color(QPalette::Active, QPalette::HighlightedText));
+        stgLCLT->setPalette(p);
+    }
+    stgLCLT->hide();
+    stgLCLT->setEnabled(false);
+
+    // Buttons: Controlla and Continua take Calcola's place at creation.
+    btnCalcola = Pulsante(w, "btnCalcola", {7, 279, 83, 25}, QStringLiteral("&Calcola"),
+                          Pittogramma::Calcola, QStringLiteral("Calcola"));
+    btnControlla = Pulsante(w, "btnControlla", {7, 264, 83, 25}, QStringLiteral("&Controlla"),
+                            Pittogramma::Controlla, QStringLiteral("Controlla"));
+    btnContinua = Pulsante(w, "btnContinua", {99, 264, 84, 25}, QStringLiteral("C&ontinua"),
+                           Pittogramma::Ok, QStringLiteral("Continua"));
+    btnPulisci = Pulsante(w, "btnPulisci", {99, 279, 85, 25}, QStringLiteral("&Pulisci"),
+                          Pittogramma::Pulisci, QStringLiteral("Pulisci"));
+    btnControlla->hide();
+    btnControlla->setEnabled(false);
+    btnContinua->hide();
+    btnContinua->setEnabled(false);
+    btnDettagli = new QPushButton(QStringLiteral("D&ettagli"), w);
+    btnDettagli->setObjectName(QStringLiteral("btnDettagli"));
+    btnDettagli->setGeometry(250, 278, 84, 25);
+    btnDettagli->setAutoDefault(false);
+    btnDettagli->setFont(Carattere(Famiglia::SansSerif, 3, true));
+    btnDettagli->setIcon(
+        IconaPulsante(Pittogramma::Dettagli, QStringLiteral("Dettagli"), QSize(72, 19)));
+    btnDettagli->setIconSize(QSize(72, 19));
+    btnDettagli->hide();
+    btnDettagli->setEnabled(false);
+
+    pnlJobState = Pannello(w, "pnlJobState", {2, 314, 232, 19});
+    pnlNow = Pannello(w, "pnlNow", {237, 314, 102, 19});
+
+    // Hidden holders of texts.
+    lblCodFisc = new QLabel(w);
+    lblCodFisc->setObjectName(QStringLiteral("lblCodFisc"));
+    lblCodFisc->setGeometry(19, 256, 266, 18);
+    lblCodFisc->hide();
+    lblAnnoCard = new QLabel(QStringLiteral("1998"), w);
+    lblAnnoCard->setObjectName(QStringLiteral("lblAnnoCard"));
+    lblAnnoCard->setGeometry(190, 282, 32, 18);
+    lblAnnoCard->hide();
+    edtClipBoard = new QLineEdit(w);
+    edtClipBoard->setObjectName(QStringLiteral("edtClipBoard"));
+    edtClipBoard->setGeometry(148, 43, 264, 18);
+    edtClipBoard->setEnabled(false);
+    edtClipBoard->hide();
+
+    timNow = new QTimer(this);
+    timNow->setObjectName(QStringLiteral("timNow"));
+    timNow->setInterval(300);
+
+    // Tab order: the person fields, the list, the date, the buttons.
+    setTabOrder(edtCognome, edtNome);
+    setTabOrder(edtNome, edtSesso);
+    setTabOrder(edtSesso, edtLuogoDiNascita);
+    setTabOrder(edtLuogoDiNascita, stgLCLT);
+    setTabOrder(stgLCLT, edmDataNascita);
+    setTabOrder(edmDataNascita, btnCalcola);
+    setTabOrder(btnCalcola, btnContinua);
+    setTabOrder(btnContinua, btnPulisci);
+    setTabOrder(btnPulisci, btnControlla);
+    setTabOrder(btnControlla, edmCodiceFiscale);
+    setTabOrder(edmCodiceFiscale, btnDettagli);
+}
+
+void TfrmMain::CreaBarraStrumenti() {
+    pnlToolBar = new QFrame(pnlClient);
+    pnlToolBar->setObjectName(QStringLiteral("pnlToolBar"));
+    pnlToolBar->setGeometry(-5, 0, 356, 32);
+    pnlToolBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pnlToolBar->lower();
+    struct Strumento {
+        QToolButton** pulsante;
+        const char* nome;
+        int sinistra, larghezza;
+        const char* suggerimento;
+        Pittogramma pittogramma;
+        bool abilitato;
+    };
+    const Strumento strumenti[] = {
+        {&spbCalcolaCF, "spbCalcolaCF", 8, 26, "Calcola Codice Fiscale", Pittogramma::Calcola, true},
+        {&spbControllaCF, "spbControllaCF", 36, 26, "Controlla Codice Fiscale",
+         Pittogramma::Controlla, true},
+        {&spbDettagli, "spbDettagli", 63, 26, "Dettagli", Pittogramma::Dettagli, false},
+        {&spbCopiaImmagine, "spbCopiaImmagine", 95, 26, "Copia Immagine Codice Fiscale",
+         Pittogramma::CopiaImmagine, false},
+        {&spbCopyClipBoard, "spbCopyClipBoard", 122, 26, "Copia Codice Fiscale",
+         Pittogramma::Copia, false},
+        {&spbPasteClipBoard, "spbPasteClipBoard", 149, 26, "Incolla Codice Fiscale",
+         Pittogramma::Incolla, false},
+        {&spbStampaCF, "spbStampaCF", 178, 26, "Stampa Codice Fiscale", Pittogramma::Stampa, false},
+        {&spbImpostaStampante, "spbImpostaStampante", 204, 26, "Imposta Stampante",
+         Pittogramma::ImpostaStampante, true},
+        {&spbMusic, "spbMusic", 236, 26, "Sottofondo musicale", Pittogramma::Musica, true},
+        {&spbWebSite, "spbWebSite", 266, 26, "Velbor Web Site", Pittogramma::SitoWeb, true},
+        {&spbMailTo, "spbMailTo", 293, 25, "Invia messaggio a Velbor", Pittogramma::Posta, true},
+        {&spbHelp, "spbHelp", 318, 25, "Help", Pittogramma::Aiuto, true},
+    };
+    for (const Strumento& s : strumenti) {
+        auto* b = new QToolButton(pnlToolBar);
+        b->setObjectName(QString::fromLatin1(s.nome));
+        b->setGeometry(s.sinistra + 5, 3, s.larghezza, 27);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolTip(QString::fromLatin1(s.suggerimento));
+        b->setIcon(IconaStrumento(s.pittogramma));
+        b->setIconSize(QSize(20, 20));
+        b->setEnabled(s.abilitato);
+        *s.pulsante = b;
+    }
+    for (int x : {5, 91, 175, 232, 263}) {
+        auto* linea = new QFrame(pnlToolBar);
+        linea->setFrameStyle(QFrame::VLine | QFrame::Raised);
+        linea->setGeometry(x + 5, 4, 2, 24);
+    }
+}
+
+void TfrmMain::CreaMenu() {
+    const auto voce = [this](QMenu* menu, QAction*& azione, const char* nome, const char* testo,
+                             bool abilitata = true) {
+        azione = menu->addAction(QString::fromUtf8(testo));
+        azione->setObjectName(QString::fromLatin1(nome));
+        azione->setEnabled(abilitata);
+    };
+    QMenu* cf = menuBar()->addMenu(QStringLiteral("Codice &Fiscale"));
+    cf->setObjectName(QStringLiteral("mnuCodiceFiscale"));
+    voce(cf, mnuCalcolaCF, "mnuCalcolaCF", "C&alcola");
+    voce(cf, mnuControllaCF, "mnuControllaCF", "Con&trolla");
+    voce(cf, mnuCopiaImmagine, "mnuCopiaImmagine", "Copia I&mmagine", false);
+    voce(cf, mnuCopyClipBoard, "mnuCopyClipBoard", "&Copia", false);
+    voce(cf, mnuPasteClipBoard, "mnuPasteClipBoard", "Inc&olla", false);
+    cf->addSeparator();
+    voce(cf, mnuAnnoEmissione, "mnuAnnoEmissione", "A&nno di emissione");
+    cf->addSeparator();
+    voce(cf, mnuStampaCF, "mnuStampaCF", "&Stampa", false);
+    voce(cf, mnuImpostaStampante, "mnuImpostaStampante", "&Imposta Stampante");
+    cf->addSeparator();
+    voce(cf, mnuEsci, "mnuEsci", "&Esci");
+    QMenu* piva = menuBar()->addMenu(QStringLiteral("&Partita I.V.A."));
+    piva->setObjectName(QStringLiteral("Pippo1"));
+    voce(piva, mnuCheckPIVA, "mnuCheckPIVA", "Con&trolla");
+    QMenu* opzioni = menuBar()->addMenu(QStringLiteral("Op&zioni"));
+    opzioni->setObjectName(QStringLiteral("mnuOpzioni"));
+    voce(opzioni, mnuMusic, "mnuMusic", "Sottofondo &musicale");
+    QMenu* guida = menuBar()->addMenu(QStringLiteral("&?"));
+    guida->setObjectName(QStringLiteral("mnuGuida"));
+    voce(guida, mnuHelp, "mnuHelp", "&Help");
+    mnuHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    mnuHelp->setShortcutContext(Qt::ApplicationShortcut);
+    guida->addSeparator();
+    voce(guida, mnuWebSite, "mnuWebSite", "&Velbor Web Site");
+    voce(guida, mnuMailingListIscr, "mnuMailingListIscr", "&Iscrizione a &Mailing-List");
+    voce(guida, mnuMailingListCanc, "mnuMailingListCanc", "&Cancellazione da Mailing-List");
+    voce(guida, mnuMailBox, "mnuMailBox", "Invia messaggio a Velbor");
+    guida->addSeparator();
+    voce(guida, mnuAbout, "mnuAbout", "In&formazioni su Quadrix...");
+
+    popMenu = new QMenu(this);
+    popMenu->setObjectName(QStringLiteral("popMenu"));
+    voce(popMenu, popCalcolaCF, "popCalcolaCF", "Calcola Codice &Fiscale");
+    voce(popMenu, popControllaCF, "popControllaCF", "Con&trolla  Codice Fiscale");
+    voce(popMenu, popCopiaImmagine, "popCopiaImmagine", "Copia I&mmagine", false);
+    voce(popMenu, popCopyClipBoard, "popCopyClipBoard", "&Copia", false);
+    voce(popMenu, popPasteClipBoard, "popPasteClipBoard", "Inc&olla", false);
+    popMenu->addSeparator();
+    voce(popMenu, popStampaCF, "popStampaCF", "&Stampa Codice Fiscale", false);
+    popMenu->addSeparator();
+    voce(popMenu, popCheckPIVA, "popCheckPIVA", "Controlla Partita &I.V.A.");
+    popMenu->addSeparator();
+    voce(popMenu, popMusic, "popMusic", "Sottofo&ndo musicale");
+}
+
+void TfrmMain::Collegamenti() {
+    const auto comando = [this](std::initializer_list<QAction*> azioni, QToolButton* pulsante,
+                                void (TfrmMain::*gestore)()) {
+        for (QAction* a : azioni)
+            if (a) connect(a, &QAction::triggered, this, Guarded([this, gestore] { (this->*gestore)(); }));
+        if (pulsante)
+            connect(pulsante, &QToolButton::clicked, this,
+                    Guarded([this, gestore] { (this->*gestore)(); }));
+    };
+    comando({mnuCalcolaCF, popCalcolaCF}, spbCalcolaCF, &TfrmMain::mnuCalcolaCFClick);
+    comando({mnuControllaCF, popControllaCF}, spbControllaCF, &TfrmMain::mnuControllaCFClick);
+    comando({}, spbDettagli, &TfrmMain::btnDettagliClick);
+    comando({mnuCopyClipBoard, popCopyClipBoard}, spbCopyClipBoard, &TfrmMain::mnuCopyToClip);
+    comando({mnuPasteClipBoard, popPasteClipBoard}, spbPasteClipBoard,
+            &TfrmMain::mnuPasteClipBoardClick);
+    comando({mnuCheckPIVA, popCheckPIVA}, nullptr, &TfrmMain::mnuCheckPIVAClick);
+    comando({mnuEsci}, nullptr, &TfrmMain::mnuEsciClick);
+
+    connect(btnCalcola, &QPushButton::clicked, this, Guarded([this] { btnCalcolaClick(); }));
+    connect(btnControlla, &QPushButton::clicked, this, Guarded([this] { btnControllaClick(); }));
+    connect(btnContinua, &QPushButton::clicked, this, Guarded([this] { btnContinuaClick(); }));
+    connect(btnPulisci, &QPushButton::clicked, this, Guarded([this] { btnPulisciClick(); }));
+    connect(btnDettagli, &QPushButton::clicked, this, Guarded([this] { btnDettagliClick(); }));
+
+    connect(edtSesso, &QLineEdit::textChanged, this, Guarded([this] { edtSessoChange(); }));
+    connect(edtLuogoDiNascita, &QLineEdit::textChanged, this,
+            Guarded([this] { edtLuogoDiNascitaChange(); }));
+    connect(edmDataNascita, &MaskedEdit::Entrato, this, Guarded([this] { edmDataNascitaEnter(); }));
+    for (MaskedEdit* m : {edmDataNascita, edmCodiceFiscale}) {
+        connect(m, &MaskedEdit::Cliccato, this, Guarded(this, &TfrmMain::ClickOnEdit, m));
+        connect(m, &MaskedEdit::DoppioClic, this, Guarded(this, &TfrmMain::ClickOnEdit, m));
+    }
+    connect(stgLCLT, &QTableView::doubleClicked, this, Guarded([this] { stgLCLTDblClick(); }));
+    connect(stgLCLT->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            Guarded([this](const QModelIndex& attuale, const QModelIndex&) {
+                if (attuale.isValid()) m_sel.RigaCorrente = static_cast<std::size_t>(attuale.row());
+                AggiornaComandoDettagli();
+            }));
+    connect(timNow, &QTimer::timeout, this, Guarded([this] { OnTimerNow(); }));
+
+    // Focus, clicks and keys of the plain fields and the list come through eventFilter.
+    for (QWidget* c : std::initializer_list<QWidget*>{edtCognome, edtNome, edtSesso,
+                                                      edtLuogoDiNascita, edtProvincia, stgLCLT,
+                                                      stgLCLT->viewport()})
+        c->installEventFilter(this);
+    imgCardCF->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imgCardCF, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { popMenu->popup(imgCardCF->mapToGlobal(p)); });
+    pnlClient->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pnlClient, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { popMenu->popup(pnlClient->mapToGlobal(p)); });
+}
+
+bool TfrmMain::eventFilter(QObject* oggetto, QEvent* evento) {
+    bool consumato = false;
+    Protetto([&] {
+        const QEvent::Type tipo = evento->type();
+        QWidget* campo = oggetto == stgLCLT->viewport() ? stgLCLT : qobject_cast<QWidget*>(oggetto);
+        const auto nellaFinestra = [](QEvent* e) {
+            const auto motivo = static_cast<QFocusEvent*>(e)->reason();
+            return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+        };
+        if (tipo == QEvent::FocusIn && nellaFinestra(evento)) {
+            if (campo == edtSesso) edtSessoEnter();
+            if (campo == edtLuogoDiNascita) edtLuogoDiNascitaEnter();
+            if (campo == stgLCLT) stgLCLTEnter();
+        } else if (tipo == QEvent::FocusOut && nellaFinestra(evento)) {
+            if (campo == stgLCLT) stgLCLTExit();
+        } else if (tipo == QEvent::MouseButtonRelease || tipo == QEvent::MouseButtonDblClick) {
+            const auto* mouse = static_cast<QMouseEvent*>(evento);
+            if (mouse->button() == Qt::LeftButton) {
+                if (tipo == QEvent::MouseButtonDblClick && campo == edtLuogoDiNascita)
+                    edtLuogoDiNascitaDblClick();
+                ClickOnEdit(campo);
+            }
+        } else if (tipo == QEvent::KeyPress && campo == edtLuogoDiNascita &&
+                   static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Down) {
+            edtLuogoDiNascitaKeyDown();
+            consumato = true;
+        }
+    });
+    return consumato || QMainWindow::eventFilter(oggetto, evento);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* evento) {
+    Protetto([&] {
+        if (evento->key() != Qt::Key_Return && evento->key() != Qt::Key_Enter) {
+            QMainWindow::keyPressEvent(evento);
+            return;
+        }
+        // Enter presses the focused button, or else the one of Calcola, Controlla and
+        // Continua that is visible: they share one place, so at most one is.
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled()) {
+            b->click();
+            return;
+        }
+        for (QPushButton* b : {btnCalcola, btnControlla, btnContinua})
+            if (b->isVisible() && b->isEnabled()) {
+                b->click();
+                return;
+            }
+    });
+}
+
+QString TfrmMain::TestoOrologio() const {
+    const DataOra d = m_orologio.Adesso();
+    return QStringLiteral("%1/%2/%3 - %4:%5")
+        .arg(d.Giorno, 2, 10, QLatin1Char('0'))
+        .arg(d.Mese, 2, 10, QLatin1Char('0'))
+        .arg(d.Anno, 4, 10, QLatin1Char('0'))
+        .arg(d.Ore, 2, 10, QLatin1Char('0'))
+        .arg(d.Minuti, 2, 10, QLatin1Char('0'));
+}
+
+void TfrmMain::FormCreate() {
+    setWindowTitle(QString::fromLatin1(impostazioni::kTitolo).left(80));
+    pnlJobState->setText(QStringLiteral(" Calcolo Codice Fiscale "));
+    pnlNow->setText(QStringLiteral("  ") + TestoOrologio() + QStringLiteral(" "));
+    timNow->start();
+    // The place tables: on a failure they keep what was read, and the error ends the
+    // creation steps here.
+    m_modello->Ricarica([&] {
+        CaricaLocalita(m_cartellaDati / formato::kFileLocalita, m_localita);
+        CaricaAggregazioni(m_cartellaDati / formato::kFileAggregazioni, m_aggregazioni);
+    });
+    edtLuogoDiNascita->setToolTip(QStringLiteral(
+        "Immettere  il  luogo di nascita\ndesiderato o selezionarlo dalla\nlista  che  appare "
+        "dopo  averne\ndigitato le iniziali"));
+    edmDataNascita->setToolTip(QStringLiteral("Digitare la data nella\nforma: GG/MM/AA       "));
+    btnControlla->setGeometry(btnCalcola->geometry());
+    btnContinua->setGeometry(btnCalcola->geometry());
+    lblAnnoCard->setText(QString::number(m_orologio.AnnoCorrente()));
+    m_tesserino->DisegnaAnnoTesserino(lblAnnoCard->text());
+    edmCodiceFiscale->SetText(" ");
+    edtCognome->setFocus();
+}
+
+void TfrmMain::OnTimerNow() {
+    const bool testoNegliAppunti = QApplication::clipboard()->mimeData() &&
+                                   QApplication::clipboard()->mimeData()->hasText();
+    AbilitaIncolla(edmCodiceFiscale->hasFocus() && testoNegliAppunti);
+    pnlNow->setText(QStringLiteral(" ") + TestoOrologio() + QStringLiteral("  "));
+}
+
+void TfrmMain::mnuEsciClick() { QApplication::quit(); }
+
+}  // namespace quadrix

@@ -1,0 +1,233 @@
+#pragma once
+// The main window: a picture of the tax-code card with the entry fields laid over
+// its captions, the command buttons under it, a tool bar, menus and a status bar.
+//
+// How it is put together:
+// - UMain.cpp builds the components at their fixed places (one table of geometry),
+//   the menus and the tool bar, binds every handler through Guarded, and runs the
+//   creation steps and the 300 ms timer.
+// - UMainComandi.cpp holds the modes and views (ImpostaModo, PulisciDati,
+//   MostraRisultato) and the commands: Calcola, Controlla, Continua, Pulisci, the VAT
+//   check, the details, copy and paste of the code.
+// - UMainLuogo.cpp is the place-of-birth entry: it feeds the place field to the
+//   search of places/SelezioneLuogo.h and shows the selection back.
+// The work itself is done by the engine (engine/) and the place database (places/);
+// the handlers read the fields, call them, and show the result. Failures are raised
+// as EMyException after the field reaction, and the guard of each handler hands
+// them to the exception hook, which shows the error dialog.
+//
+// Text in the fields is QString; the engine and the tables take Windows-1252, and
+// the conversion happens here, at the fields.
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "places/SelezioneLuogo.h"
+#include "places/Tabelle.h"
+#include "platform/Orologio.h"
+
+class QAction;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace quadrix {
+
+class EditMaiuscole;
+class MaskedEdit;
+class ModelloLocalita;
+class Tesserino;
+class WidgetTesserino;
+class TfrmDettagli;
+class TfrmException;
+class TfrmInpBox;
+
+enum class StatoRisultato { Nessuno, Calcolato, Controllato };
+enum class Modo { ModoCalcolo, ModoControllo, ModoPartitaIVA, ModoStampa, ModoAnnoEmissione };
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `orologio` gives the clock's text and the century of two-digit years; it must
+    // outlive the window. `cartellaDati` is where the place files are read.
+    TfrmMain(const Orologio& orologio, std::filesystem::path cartellaDati,
+             QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The windows the main window works with, created after it (the error dialog may
+    // come earlier: the hook shows errors raised while this window is created).
+    void Collega(TfrmInpBox* inpBox, TfrmDettagli* dettagli, TfrmException* errori);
+
+    // The creation steps: hook already installed by the caller, caption, status,
+    // clock, place tables, hints, buttons, year of issue. A place file that cannot be
+    // read raises EInOutError after the tables keep what was read; the remaining
+    // steps are then skipped.
+    void FormCreate();
+
+    // State, for the commands and for tests.
+    StatoRisultato Risultato() const { return m_statoRisultato; }
+    const TabellaLocalita& Localita() const { return m_localita; }
+    const SelezioneLuogo& Selezione() const { return m_sel; }
+    bool ErroriDecodifica() const { return m_erroriDecodifica; }
+    bool LuogoNoto() const { return m_luogoNoto; }
+    bool DettagliDaAggiungere() const { return m_dettagliDaAggiungere; }
+    const Tesserino& Carta() const { return *m_tesserino; }
+
+    // Handlers, named after their controls and events.
+    void mnuCalcolaCFClick();
+    void mnuControllaCFClick();
+    void btnCalcolaClick();
+    void btnControllaClick();
+    void btnContinuaClick();
+    void btnPulisciClick();
+    void btnDettagliClick();
+    void mnuCheckPIVAClick();
+    void mnuCopyToClip();
+    void mnuPasteClipBoardClick();
+    void mnuEsciClick();
+    void ClickOnEdit(QWidget* mittente);
+    void edtSessoEnter();
+    void edtSessoChange();
+    void edtLuogoDiNascitaChange();
+    void edtLuogoDiNascitaEnter();
+    void edtLuogoDiNascitaKeyDown();
+    void edtLuogoDiNascitaDblClick();
+    void edmDataNascitaEnter();
+    void stgLCLTEnter();
+    void stgLCLTExit();
+    void stgLCLTDblClick();
+    void OnTimerNow();
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    // UMain.cpp
+    void CreaComponenti();
+    void CreaMenu();
+    void CreaBarraStrumenti();
+    void Collegamenti();
+    QString TestoOrologio() const;
+
+    // UMainComandi.cpp
+    void ImpostaModo(Modo modo);
+    void PulisciDati();
+    void MostraRisultato();
+    void DisegnaDati(const QColor& codice, const QColor& dati);
+    void AbilitaStampa(bool si);
+    void AbilitaCopia(bool si);
+    void AbilitaCopiaImmagine(bool si);
+    void AbilitaIncolla(bool si);
+    void AbilitaDettagli(bool si);
+    void ImpostaAltezzaErrore(int altezza);
+    void RipristinaStato();
+
+    // UMainLuogo.cpp
+    void MostraLista();
+    void NascondiLista();
+    void AccettaRigaCorrente();
+    void AggiornaComandoDettagli();
+    bool CercaPerCodice(std::string_view codice);
+    void MostraSelezione();
+    void CercaLuogoNelCampo();
+    void ImpostaRigaLista(std::size_t riga);
+
+    const Orologio& m_orologio;
+    std::filesystem::path m_cartellaDati;
+    TabellaLocalita m_localita;
+    TabellaAggregazioni m_aggregazioni;
+    SelezioneLuogo m_sel;
+    bool m_aggiornandoLuogo = false;  // the program is writing the place field
+
+    StatoRisultato m_statoRisultato = StatoRisultato::Nessuno;
+    QString m_statoSalvato;
+    bool m_erroriDecodifica = false;
+    bool m_luogoNoto = true;
+    bool m_dettagliDaAggiungere = true;
+
+    std::unique_ptr<Tesserino> m_tesserino;
+    // Not owned; they live as long as this window.
+    TfrmInpBox* m_inpBox = nullptr;
+    TfrmDettagli* m_dettagli = nullptr;
+    TfrmException* m_errori = nullptr;
+
+public:
+    // Components, named as the window's designer named them.
+    QWidget* pnlClient = nullptr;
+    QFrame* pnlToolBar = nullptr;
+    QToolButton* spbCalcolaCF = nullptr;
+    QToolButton* spbControllaCF = nullptr;
+    QToolButton* spbDettagli = nullptr;
+    QToolButton* spbCopiaImmagine = nullptr;
+    QToolButton* spbCopyClipBoard = nullptr;
+    QToolButton* spbPasteClipBoard = nullptr;
+    QToolButton* spbStampaCF = nullptr;
+    QToolButton* spbImpostaStampante = nullptr;
+    QToolButton* spbMusic = nullptr;
+    QToolButton* spbWebSite = nullptr;
+    QToolButton* spbMailTo = nullptr;
+    QToolButton* spbHelp = nullptr;
+    WidgetTesserino* imgCardCF = nullptr;
+    QLabel* lblNonValido = nullptr;
+    MaskedEdit* edmCodiceFiscale = nullptr;
+    EditMaiuscole* edtCognome = nullptr;
+    EditMaiuscole* edtNome = nullptr;
+    EditMaiuscole* edtSesso = nullptr;
+    EditMaiuscole* edtLuogoDiNascita = nullptr;
+    QLineEdit* edtProvincia = nullptr;
+    MaskedEdit* edmDataNascita = nullptr;
+    QFrame* lsbBordoComune = nullptr;
+    QTableView* stgLCLT = nullptr;
+    QPushButton* btnCalcola = nullptr;
+    QPushButton* btnControlla = nullptr;
+    QPushButton* btnContinua = nullptr;
+    QPushButton* btnPulisci = nullptr;
+    QPushButton* btnDettagli = nullptr;
+    QLabel* pnlJobState = nullptr;
+    QLabel* pnlNow = nullptr;
+    QLabel* lblCodFisc = nullptr;
+    QLabel* lblAnnoCard = nullptr;
+    QLineEdit* edtClipBoard = nullptr;
+    QTimer* timNow = nullptr;
+    QMenu* popMenu = nullptr;
+    QAction* mnuCalcolaCF = nullptr;
+    QAction* mnuControllaCF = nullptr;
+    QAction* mnuCopiaImmagine = nullptr;
+    QAction* mnuCopyClipBoard = nullptr;
+    QAction* mnuPasteClipBoard = nullptr;
+    QAction* mnuAnnoEmissione = nullptr;
+    QAction* mnuStampaCF = nullptr;
+    QAction* mnuImpostaStampante = nullptr;
+    QAction* mnuEsci = nullptr;
+    QAction* mnuCheckPIVA = nullptr;
+    QAction* mnuMusic = nullptr;
+    QAction* mnuHelp = nullptr;
+    QAction* mnuWebSite = nullptr;
+    QAction* mnuMailingListIscr = nullptr;
+    QAction* mnuMailingListCanc = nullptr;
+    QAction* mnuMailBox = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* popCalcolaCF = nullptr;
+    QAction* popControllaCF = nullptr;
+    QAction* popCopiaImmagine = nullptr;
+    QAction* popCopyClipBoard = nullptr;
+    QAction* popPasteClipBoard = nullptr;
+    QAction* popStampaCF = nullptr;
+    QAction* popCheckPIVA = nullptr;
+    QAction* popMusic = nullptr;
+
+private:
+    ModelloLocalita* m_modello = nullptr;
+};
+
+}  // namespace quadrix

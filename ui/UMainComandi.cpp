@@ -1,0 +1,423 @@
+// The modes and views of the main window and its commands.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+#include "engine/Calcolo.h"
+#include "engine/Decodifica.h"
+#include "engine/PartitaIva.h"
+#include "engine/Tabelle.h"
+#include "places/Formato.h"
+#include "platform/EditMaiuscole.h"
+#include "platform/Eccezioni.h"
+#include "platform/MaskedEdit.h"
+#include "platform/TestoQt.h"
+#include "ui/Tesserino.h"
+#include "ui/UDettagli.h"
+#include "ui/UExcept.h"
+#include "ui/UInpBox.h"
+#include "ui/UMain.h"
+
+namespace quadrix {
+
+namespace {
+
+void Abilita(std::initializer_list<QAction*> azioni, QToolButton* pulsante, bool si) {
+    for (QAction* a : azioni) a->setEnabled(si);
+    pulsante->setEnabled(si);
+}
+
+void Mostra(QWidget* w, bool mostrato, bool abilitato) {
+    w->setVisible(mostrato);
+    w->setEnabled(abilitato);
+}
+
+// An entry field in the compute or check entry view: editable with its border, or
+// read-only.
+void Modificabile(QLineEdit* campo, bool si) {
+    campo->setReadOnly(!si);
+    campo->setFrame(true);
+    campo->setCursor(Qt::IBeamCursor);
+}
+
+const QColor kBianco(255, 255, 255);
+const QColor kBlu(0, 0, 255);
+const QColor kNero(0, 0, 0);
+
+}  // namespace
+
+void TfrmMain::AbilitaStampa(bool si) { Abilita({mnuStampaCF, popStampaCF}, spbStampaCF, si); }
+void TfrmMain::AbilitaCopia(bool si) {
+    Abilita({mnuCopyClipBoard, popCopyClipBoard}, spbCopyClipBoard, si);
+}
+void TfrmMain::AbilitaCopiaImmagine(bool si) {
+    Abilita({mnuCopiaImmagine, popCopiaImmagine}, spbCopiaImmagine, si);
+}
+void TfrmMain::AbilitaIncolla(bool si) {
+    Abilita({mnuPasteClipBoard, popPasteClipBoard}, spbPasteClipBoard, si);
+}
+void TfrmMain::AbilitaDettagli(bool si) {
+    spbDettagli->setEnabled(si);
+    Mostra(btnDettagli, si, si);
+}
+
+void TfrmMain::ImpostaAltezzaErrore(int altezza) {
+    if (m_errori) m_errori->ImpostaAltezzaErrore(altezza);
+}
+
+void TfrmMain::DisegnaDati(const QColor& codice, const QColor& dati) {
+    TestiTesserino testi;
+    testi.codice = lblCodFisc->text();
+    testi.cognome = edtCognome->text();
+    testi.nome = edtNome->text();
+    testi.sesso = edtSesso->text();
+    testi.luogo = edtLuogoDiNascita->text();
+    testi.provincia = edtProvincia->text();
+    testi.data = ToQString(edmDataNascita->Text());
+    m_tesserino->DisegnaDatiTesserino(testi, codice, dati);
+}
+
+void TfrmMain::PulisciDati() {
+    DisegnaDati(kBianco, kBianco);
+    lblCodFisc->setText(QStringLiteral(" "));
+    edmCodiceFiscale->SetText(" ");
+    m_aggiornandoLuogo = true;
+    for (QLineEdit* c : {static_cast<QLineEdit*>(edtCognome), static_cast<QLineEdit*>(edtNome),
+                         static_cast<QLineEdit*>(edtSesso),
+                         static_cast<QLineEdit*>(edtLuogoDiNascita), edtProvincia})
+        c->clear();
+    m_aggiornandoLuogo = false;
+    edmDataNascita->SetText("");
+    m_sel.Testo.clear();
+    m_sel.Provincia.clear();
+    m_sel.LuogoSelezionato = false;
+    m_sel.RigaCorrente = m_sel.RigaInCima = 0;
+    MostraSelezione();
+}
+
+void TfrmMain::MostraRisultato() {
+    for (QWidget* c : std::initializer_list<QWidget*>{edtCognome, edtNome, edtSesso,
+                                                      edtLuogoDiNascita, edtProvincia,
+                                                      edmDataNascita})
+        c->hide();
+    DisegnaDati(kBlu, kNero);
+}
+
+void TfrmMain::ImpostaModo(Modo modo) {
+    switch (modo) {
+        case Modo::ModoCalcolo:
+            DisegnaDati(kBianco, kBianco);
+            if (m_statoRisultato != StatoRisultato::Calcolato) PulisciDati();
+            if (m_sel.LuogoSelezionato) AggiornaComandoDettagli();
+            Mostra(btnCalcola, true, true);
+            Mostra(btnPulisci, true, true);
+            if (m_dettagli) m_dettagli->MostraIntestazione(IntestazioneDettagli::Localita);
+            Mostra(btnControlla, false, false);
+            Mostra(btnContinua, false, false);
+            AbilitaStampa(false);
+            AbilitaCopia(false);
+            AbilitaCopiaImmagine(false);
+            lblCodFisc->clear();
+            edmCodiceFiscale->SetReadOnly(true);
+            edmCodiceFiscale->hide();
+            for (QLineEdit* c : {static_cast<QLineEdit*>(edtCognome),
+                                 static_cast<QLineEdit*>(edtNome),
+                                 static_cast<QLineEdit*>(edtSesso),
+                                 static_cast<QLineEdit*>(edtLuogoDiNascita)}) {
+                Modificabile(c, true);
+                c->show();
+            }
+            NascondiLista();
+            edtProvincia->setFrame(true);
+            edtProvincia->show();
+            edmDataNascita->SetReadOnly(false);
+            edmDataNascita->setFrame(true);
+            edmDataNascita->show();
+            edtCognome->setFocus(Qt::OtherFocusReason);
+            AbilitaIncolla(false);
+            pnlJobState->setText(QStringLiteral(" Calcolo Codice Fiscale "));
+            break;
+        case Modo::ModoControllo: {
+            if (m_statoRisultato != StatoRisultato::Controllato) PulisciDati();
+            Mostra(btnCalcola, false, false);
+            Mostra(btnContinua, false, false);
+            AbilitaStampa(false);
+            AbilitaCopia(false);
+            AbilitaCopiaImmagine(false);
+            AbilitaDettagli(false);
+            if (m_dettagli) m_dettagli->MostraIntestazione(IntestazioneDettagli::Decodifica);
+            Mostra(btnPulisci, true, true);
+            Mostra(btnControlla, true, true);
+            edmCodiceFiscale->SetReadOnly(false);
+            edmCodiceFiscale->setFrame(true);
+            edmCodiceFiscale->setCursor(Qt::IBeamCursor);
+            for (QLineEdit* c : {static_cast<QLineEdit*>(edtCognome),
+                                 static_cast<QLineEdit*>(edtNome)}) {
+                c->setReadOnly(true);
+                c->hide();
+            }
+            NascondiLista();
+            for (QLineEdit* c : {static_cast<QLineEdit*>(edtLuogoDiNascita),
+                                 static_cast<QLineEdit*>(edtSesso)}) {
+                c->setReadOnly(true);
+                c->hide();
+            }
+            edmDataNascita->SetReadOnly(true);
+            edmDataNascita->hide();
+            edtProvincia->hide();
+            edmCodiceFiscale->show();
+            edmCodiceFiscale->setFocus(Qt::OtherFocusReason);
+            const QMimeData* appunti = QApplication::clipboard()->mimeData();
+            AbilitaIncolla(appunti && appunti->hasText());
+            pnlJobState->setText(QStringLiteral(" Controllo Codice Fiscale "));
+            break;
+        }
+        case Modo::ModoPartitaIVA:
+        case Modo::ModoStampa:
+        case Modo::ModoAnnoEmissione: {
+            m_statoSalvato = pnlJobState->text();
+            static const QString kStati[] = {
+                QStringLiteral(" Controllo Partita I.V.A. "),
+                QStringLiteral(" Stampa Codice Fiscale "),
+                QStringLiteral(" Modifica Anno di emissione del Codice Fiscale ")};
+            const auto i = static_cast<std::size_t>(modo) - static_cast<std::size_t>(Modo::ModoPartitaIVA);
+            pnlJobState->setText(kStati[i]);
+            static const ModoInpBox kDomande[] = {ModoInpBox::PartitaIVA, ModoInpBox::Stampa,
+                                                  ModoInpBox::AnnoEmissione};
+            if (m_inpBox) m_inpBox->Imposta(kDomande[i], lblAnnoCard->text());
+            break;
+        }
+    }
+}
+
+void TfrmMain::RipristinaStato() { pnlJobState->setText(m_statoSalvato); }
+
+void TfrmMain::mnuCalcolaCFClick() {
+    m_luogoNoto = true;
+    m_dettagliDaAggiungere = true;
+    m_erroriDecodifica = false;
+    lblNonValido->hide();
+    if (m_dettagli) m_dettagli->Svuota();
+    ImpostaModo(Modo::ModoCalcolo);
+}
+
+void TfrmMain::mnuControllaCFClick() {
+    DisegnaDati(kBianco, kBianco);
+    lblNonValido->hide();
+    ImpostaModo(Modo::ModoControllo);
+}
+
+void TfrmMain::btnContinuaClick() {
+    DisegnaDati(kBianco, kBianco);
+    if (m_statoRisultato == StatoRisultato::Controllato) {
+        mnuControllaCFClick();
+        if (!Trim(edmCodiceFiscale->Text()).empty()) edmCodiceFiscale->SetSelLength(0);
+    } else {
+        mnuCalcolaCFClick();
+    }
+}
+
+void TfrmMain::btnPulisciClick() {
+    PulisciDati();
+    NascondiLista();
+    if (edmCodiceFiscale->isVisible())
+        edmCodiceFiscale->setFocus(Qt::OtherFocusReason);
+    else
+        edtCognome->setFocus(Qt::OtherFocusReason);
+    AbilitaDettagli(false);
+}
+
+void TfrmMain::ClickOnEdit(QWidget* mittente) {
+    if (btnContinua->isEnabled() && btnContinua->isVisible()) {
+        btnContinua->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (mittente == stgLCLT || mittente == edtLuogoDiNascita) return;
+    NascondiLista();
+    if (!m_sel.LuogoSelezionato) {
+        AbilitaDettagli(false);
+        if (!Trim(FromQString(edtLuogoDiNascita->text())).empty()) AccettaRigaCorrente();
+    }
+}
+
+void TfrmMain::edtSessoEnter() {
+    NascondiLista();
+    if (!Trim(FromQString(edtLuogoDiNascita->text())).empty()) AccettaRigaCorrente();
+}
+
+void TfrmMain::edtSessoChange() {
+    const QString s = edtSesso->text();
+    if (s.isEmpty() || s == QStringLiteral("F") || s == QStringLiteral("M")) return;
+    edtSesso->clear();
+    edtSesso->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::btnCalcolaClick() {
+    if (stgLCLT->isEnabled()) NascondiLista();
+    const std::string cognome = FromQString(edtCognome->text());
+    const std::string nome = FromQString(edtNome->text());
+    const std::string sesso = FromQString(edtSesso->text());
+    const std::string dataNascita = edmDataNascita->Text();
+    DatiAnagrafici dati{cognome, nome, sesso, m_sel.LuogoSelezionato, {}, {}, dataNascita};
+    if (m_sel.RigaCorrente < m_localita.Righe()) {
+        const quadrix::Localita& riga = m_localita.Riga(m_sel.RigaCorrente);
+        dati.Provincia = riga.Provincia();
+        dati.CodiceLuogo = riga.Codice();
+    }
+    const EsitoCalcolo esito = CalcolaCodice(dati, m_orologio.AnnoCorrente());
+    if (esito.AltezzaErrore) ImpostaAltezzaErrore(*esito.AltezzaErrore);
+    if (!esito.Riuscito()) {
+        const auto fuoco = [](QWidget* w) {
+            if (w->isVisible() && w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
+        };
+        switch (*esito.Errore) {
+            case Fallimento::CognomeCorto:
+            case Fallimento::CognomeNonValido: fuoco(edtCognome); break;
+            case Fallimento::NomeCorto:
+            case Fallimento::NomeNonValido: fuoco(edtNome); break;
+            case Fallimento::SessoMancante:
+                edtSesso->clear();
+                edtSesso->repaint();
+                edtSesso->setFocus(Qt::OtherFocusReason);
+                break;
+            case Fallimento::LuogoNonSelezionato: {
+                edtProvincia->clear();
+                m_sel.Provincia.clear();
+                const QString luogo = ToQString(Trim(FromQString(edtLuogoDiNascita->text())));
+                m_aggiornandoLuogo = true;
+                edtLuogoDiNascita->setText(luogo);
+                m_aggiornandoLuogo = false;
+                m_sel.Testo = FromQString(luogo);
+                edtLuogoDiNascita->selectAll();
+                Mostra(edtLuogoDiNascita, true, true);
+                MostraLista();
+                edtLuogoDiNascita->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+            case Fallimento::LuogoInesistente:
+            case Fallimento::ProvinciaInesistente:
+                Mostra(edtLuogoDiNascita, true, true);
+                edtLuogoDiNascita->setFocus(Qt::OtherFocusReason);
+                break;
+            case Fallimento::DataNonValida: edmDataNascita->setFocus(Qt::OtherFocusReason); break;
+        }
+        throw EMyException(std::string(MessaggioFallimento(*esito.Errore)));
+    }
+
+    edmDataNascita->SetText(esito.DataTesto());
+    m_statoRisultato = StatoRisultato::Calcolato;
+    Mostra(btnCalcola, false, false);
+    Mostra(btnPulisci, false, false);
+    AbilitaStampa(true);
+    AbilitaCopia(true);
+    AbilitaCopiaImmagine(true);
+    Mostra(btnContinua, true, true);
+    btnContinua->setFocus(Qt::OtherFocusReason);
+    lblCodFisc->setText(QStringLiteral(" "));
+    lblCodFisc->setText(ToQString(esito.FormaEstesaTesto()));
+    MostraRisultato();
+}
+
+void TfrmMain::btnControllaClick() {
+    const std::string testo = edmCodiceFiscale->Text();
+    if (const auto rifiuto = ControllaFormatoCodice(testo)) {
+        if (rifiuto->FocusAlCampo) edmCodiceFiscale->setFocus(Qt::OtherFocusReason);
+        throw EMyException(std::string(rifiuto->Messaggio));
+    }
+    m_statoRisultato = StatoRisultato::Controllato;
+
+    const EsitoDecodifica e = DecodificaCodice(Trim(testo), m_localita, m_orologio.AnnoCorrente());
+    if (m_dettagli) {
+        m_dettagli->Svuota();
+        ScriviRapporto(e, [this](std::string_view riga) { m_dettagli->AggiungiRiga(riga); });
+    }
+    m_erroriDecodifica = e.ErroriDecodifica;
+    m_luogoNoto = e.LuogoNoto;
+    m_dettagliDaAggiungere = e.DettagliDaAggiungere;
+    if (e.Sesso) edtSesso->setText(QString(QLatin1Char(e.Sesso)));
+    edmDataNascita->SetText(e.DataTesto());
+    if (!CercaPerCodice(e.CodiceLuogo.view())) {
+        m_sel.LuogoSelezionato = false;
+        m_sel.RigaCorrente = m_sel.RigaInCima = 0;
+        m_sel.Testo.clear();
+        m_sel.Provincia.clear();
+        MostraSelezione();
+    }
+    lblCodFisc->setText(ToQString(e.FormaEstesa()));
+    lblCodFisc->setEnabled(true);
+    edtCognome->setText(ToQString(e.Cognome()));
+    edtCognome->setEnabled(true);
+    edtCognome->setReadOnly(true);
+    edtNome->setText(ToQString(e.Nome()));
+
+    lblNonValido->setVisible(!e.Valido);
+    if (e.Valido) {
+        AbilitaStampa(true);
+        AbilitaCopia(true);
+        AbilitaCopiaImmagine(true);
+    }
+    AggiornaComandoDettagli();
+    edmCodiceFiscale->setFrame(false);
+    edmCodiceFiscale->SetReadOnly(true);
+    edmCodiceFiscale->setCursor(Qt::ArrowCursor);
+    MostraRisultato();
+    Mostra(btnControlla, false, false);
+    Mostra(btnPulisci, false, false);
+    Mostra(btnContinua, true, true);
+    btnContinua->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::btnDettagliClick() {
+    if (!m_dettagli) return;
+    m_dettagli->MostraDettagli(pos(), m_luogoNoto, m_dettagliDaAggiungere, m_erroriDecodifica,
+                               m_localita, m_sel.RigaCorrente, m_aggregazioni,
+                               m_cartellaDati / formato::kFileVariazioni, [this] {
+                                   if (btnContinua->isVisible() && btnContinua->isEnabled())
+                                       btnContinua->setFocus(Qt::OtherFocusReason);
+                                   if (stgLCLT->isVisible() && stgLCLT->isEnabled())
+                                       stgLCLT->setFocus(Qt::OtherFocusReason);
+                               });
+}
+
+void TfrmMain::mnuCheckPIVAClick() {
+    if (m_inpBox == nullptr) return;
+    TfrmInpBox& box = *m_inpBox;
+    ImpostaModo(Modo::ModoPartitaIVA);
+    const bool confermato = box.exec() == TfrmInpBox::kRisultatoOk;
+    repaint();
+    if (!confermato) {
+        RipristinaStato();
+        return;
+    }
+    const std::string testo = box.Testo();
+    RipristinaStato();
+    throw EMyException(std::string(MessaggioPIVA(VerificaPartitaIva(testo))));
+}
+
+void TfrmMain::mnuCopyToClip() {
+    if (m_statoRisultato == StatoRisultato::Calcolato) {
+        edtClipBoard->clear();
+        edtClipBoard->setText(lblCodFisc->text());
+        edtClipBoard->selectAll();
+        QApplication::clipboard()->setText(edtClipBoard->selectedText());
+        return;
+    }
+    edmCodiceFiscale->SelectAll();
+    edmCodiceFiscale->CopyToClipboard();
+    edmCodiceFiscale->SetSelStart(static_cast<int>(edmCodiceFiscale->Text().size()) + 3);
+    edmCodiceFiscale->SetSelLength(0);
+}
+
+void TfrmMain::mnuPasteClipBoardClick() {
+    edmCodiceFiscale->SetSelStart(0);
+    edmCodiceFiscale->SetSelLength(0);
+    edmCodiceFiscale->PasteFromClipboard();
+}
+
+}  // namespace quadrix

@@ -1,0 +1,121 @@
+// The place-of-birth entry of the main window: the place field, the province field
+// and the drop-down list, over the selection logic of places/SelezioneLuogo.h.
+#include <QFrame>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "places/Dettagli.h"
+#include "platform/EditMaiuscole.h"
+#include "platform/MaskedEdit.h"
+#include "platform/TestoQt.h"
+#include "ui/UMain.h"
+
+namespace quadrix {
+
+// Shows the selection in the widgets: the two fields, the list's rows and whether
+// the list is shown. Writing the place field here runs no search.
+void TfrmMain::MostraSelezione() {
+    const QString testo = ToQString(m_sel.Testo);
+    if (edtLuogoDiNascita->text() != testo) {
+        m_aggiornandoLuogo = true;
+        edtLuogoDiNascita->setText(testo);
+        m_aggiornandoLuogo = false;
+    }
+    edtProvincia->setText(ToQString(m_sel.Provincia));
+    for (QWidget* w : {static_cast<QWidget*>(lsbBordoComune), static_cast<QWidget*>(stgLCLT)}) {
+        w->setVisible(m_sel.ListaVisibile);
+        w->setEnabled(m_sel.ListaVisibile || (w == stgLCLT && m_sel.ListaAbilitata));
+    }
+    stgLCLT->setEnabled(m_sel.ListaAbilitata);
+    ImpostaRigaLista(m_sel.RigaCorrente);
+}
+
+// Makes `riga` the list's current row; when it is a new row, also its top row.
+void TfrmMain::ImpostaRigaLista(std::size_t riga) {
+    if (riga >= m_localita.Righe()) return;
+    const QModelIndex indice = stgLCLT->model()->index(static_cast<int>(riga), 0);
+    if (stgLCLT->currentIndex().row() == indice.row() && m_sel.RigaInCima != riga) return;
+    if (stgLCLT->currentIndex().row() != indice.row())
+        stgLCLT->selectionModel()->setCurrentIndex(
+            indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (m_sel.RigaInCima == riga) stgLCLT->scrollTo(indice, QAbstractItemView::PositionAtTop);
+}
+
+void TfrmMain::MostraLista() {
+    quadrix::MostraLista(m_sel);
+    MostraSelezione();
+}
+
+void TfrmMain::NascondiLista() {
+    quadrix::NascondiLista(m_sel);
+    MostraSelezione();
+}
+
+void TfrmMain::AccettaRigaCorrente() {
+    m_sel.Testo = FromQString(edtLuogoDiNascita->text());
+    quadrix::AccettaRigaCorrente(m_localita, m_sel, edtLuogoDiNascita->hasFocus(),
+                                 btnCalcola->isEnabled());
+    MostraSelezione();
+    AggiornaComandoDettagli();
+}
+
+void TfrmMain::AggiornaComandoDettagli() {
+    AbilitaDettagli(DettagliDisponibili(m_localita, m_sel.RigaCorrente, m_erroriDecodifica));
+}
+
+bool TfrmMain::CercaPerCodice(std::string_view codice) {
+    const auto luogo = m_localita.CercaPerCodice(codice);
+    if (!luogo) return false;
+    m_sel.Testo = std::string(luogo->Nome);
+    m_sel.Provincia = std::string(luogo->Provincia);
+    m_sel.RigaCorrente = m_sel.RigaInCima = luogo->Riga;
+    MostraSelezione();
+    return true;
+}
+
+void TfrmMain::edtLuogoDiNascitaChange() {
+    if (m_aggiornandoLuogo) return;
+    m_sel.Testo = FromQString(edtLuogoDiNascita->text());
+    if (!edtLuogoDiNascita->hasFocus()) return;
+    const bool cursoreInFondo = CercaLuogo(m_localita, m_sel, btnCalcola->isEnabled());
+    MostraSelezione();
+    AggiornaComandoDettagli();
+    if (cursoreInFondo)
+        edtLuogoDiNascita->setCursorPosition(static_cast<int>(edtLuogoDiNascita->text().size()));
+}
+
+void TfrmMain::edtLuogoDiNascitaEnter() {
+    if (!btnCalcola->isEnabled()) return;
+    edtLuogoDiNascita->selectAll();
+    if (!m_sel.LuogoSelezionato) MostraLista();
+}
+
+void TfrmMain::edtLuogoDiNascitaKeyDown() {
+    MostraLista();
+    if (stgLCLT->isVisible() && stgLCLT->isEnabled()) stgLCLT->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::edtLuogoDiNascitaDblClick() {
+    if (!edtLuogoDiNascita->hasFocus() || !btnCalcola->isEnabled()) return;
+    MostraLista();
+    stgLCLT->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::stgLCLTEnter() { MostraLista(); }
+
+void TfrmMain::stgLCLTExit() { AccettaRigaCorrente(); }
+
+void TfrmMain::stgLCLTDblClick() {
+    AccettaRigaCorrente();
+    NascondiLista();
+    edmDataNascita->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::edmDataNascitaEnter() {
+    NascondiLista();
+    edmDataNascita->SelectAll();
+}
+
+}  // namespace quadrix
