@@ -23,6 +23,19 @@ QFont Carattere(Famiglia famiglia, int pixel, bool grassetto) {
     }
     f.setPixelSize(std::max(pixel, 1));
     f.setBold(grassetto);
+    // MS Sans Serif sets its letters about a tenth narrower than Liberation Sans.
+    if (famiglia == Famiglia::SansSerif) f.setStretch(90);
+    return f;
+}
+
+QFont CarattereDidascalia(int pixel, bool grassetto) {
+    QFont f;
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixel);
+    f.setBold(grassetto);
+    f.setStyleStrategy(QFont::NoAntialias);
+    f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }
 

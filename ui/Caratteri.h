@@ -10,10 +10,14 @@ namespace quadrix {
 
 enum class Famiglia {
     Arial,      // Liberation Sans
-    SansSerif,  // for "MS Sans Serif" and "Small Fonts"
+    SansSerif,  // for "MS Sans Serif" and "Small Fonts", narrowed to their width
     Monospazio  // for "Courier New": Liberation Mono
 };
 
 QFont Carattere(Famiglia famiglia, int pixel, bool grassetto = false);
+
+// The small print of the card and of the captions laid over it: DejaVu Sans without
+// smoothing, whose open letters stay readable at 8 pixels in two colours.
+QFont CarattereDidascalia(int pixel, bool grassetto = false);
 
 }  // namespace quadrix

@@ -46,18 +46,7 @@ constexpr int kLateraleX = 320;
 // The contact line's box.
 constexpr QRect kContatto{265, 205, 61, 9};
 
-// The small print of the card, without smoothing: DejaVu Sans, whose open letters
-// stay readable at 8 pixels in two colours.
-QFont Didascalia(int pixel, bool grassetto = false) {
-    QFont f;
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(pixel);
-    f.setBold(grassetto);
-    f.setStyleStrategy(QFont::NoAntialias);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
-}
+QFont Didascalia(int pixel, bool grassetto = false) { return CarattereDidascalia(pixel, grassetto); }
 
 // The product's name and the contact line: Liberation Sans, hinted only
 // vertically, reads best in mixed case at 8 and 9 pixels.

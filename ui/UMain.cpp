@@ -78,9 +78,12 @@ QPushButton* Pulsante(QWidget* padre, const char* nome, QRect r, const QString& 
     auto* b = new QPushButton(testo, padre);
     b->setObjectName(QString::fromLatin1(nome));
     b->setGeometry(r);
-    // The caption uses the window's own font, in effect too small to read; the
-    // picture carries the word. The access key stays.
+    // The caption uses the window's own font, too small to read, so it is not drawn;
+    // the picture carries the word, the caption keeps the access key.
     b->setFont(Carattere(Famiglia::SansSerif, 2));
+    QPalette tavolozza = b->palette();
+    tavolozza.setColor(QPalette::ButtonText, Qt::transparent);
+    b->setPalette(tavolozza);
     b->setIcon(IconaPulsante(p, parola, QSize(r.width() - 12, r.height() - 6)));
     b->setIconSize(QSize(r.width() - 12, r.height() - 6));
     b->setAutoDefault(false);
@@ -138,7 +141,10 @@ void TfrmMain::CreaComponenti() {
     imgCardCF->setObjectName(QStringLiteral("imgCardCF"));
     imgCardCF->move(2, 33);
 
-    const QFont piccolo = Carattere(Famiglia::SansSerif, 8);
+    // The same small print as the captions of the card picture underneath; on screen
+    // only, so smoothed.
+    QFont piccolo = CarattereDidascalia(8);
+    piccolo.setStyleStrategy(QFont::PreferDefault);
     Etichetta(w, "lblDescrCF", {10, 134, 41, 21}, QStringLiteral("CODICE FISCALE"), piccolo,
               kVerdeDidascalie, true, true);
     Etichetta(w, "lblDescrCognome", {9, 162, 44, 12}, QStringLiteral("COGNOME"), piccolo,
@@ -153,9 +159,11 @@ void TfrmMain::CreaComponenti() {
               piccolo, kVerdeDidascalie, true, true);
     Etichetta(w, "lblDescrSesso", {263, 178, 36, 12}, QStringLiteral("SESSO"), piccolo,
               kVerdeDidascalie, true, true);
-    Etichetta(w, "lbldescrMinistero", {119, 232, 114, 14},
-              QStringLiteral("Il Ministero delle Finanze"), Carattere(Famiglia::SansSerif, 9),
-              kVerdeDidascalie, true, false);
+    QLabel* ministero = Etichetta(w, "lbldescrMinistero", {119, 232, 114, 14},
+                                  QStringLiteral("Il Ministero delle Finanze"),
+                                  CarattereDidascalia(9), kVerdeDidascalie, true, false);
+    // Wide enough to cover the card's own caption, whatever the font's width.
+    ministero->resize(std::max(114, ministero->sizeHint().width()), 14);
     QLabel* blocco = Etichetta(w, "lblSottoRepubblicaeMinistero", {70, 42, 255, 82}, {}, piccolo,
                                Qt::white, false, false);
     blocco->setAutoFillBackground(true);
@@ -207,6 +215,7 @@ void TfrmMain::CreaComponenti() {
     lsbBordoComune->setFocusPolicy(Qt::NoFocus);
     lsbBordoComune->hide();
     lsbBordoComune->setEnabled(false);
+    lsbBordoComune->stackUnder(edtLuogoDiNascita);
     m_modello = new ModelloLocalita(m_localita, this);
     stgLCLT = new QTableView(w);
     stgLCLT->setObjectName(QStringLiteral("stgLCLT"));
