@@ -265,7 +265,11 @@ void TfrmMain::CreaComponenti() {
     btnDettagli->setObjectName(QStringLiteral("btnDettagli"));
     btnDettagli->setGeometry(250, 278, 84, 25);
     btnDettagli->setAutoDefault(false);
+    // Its caption, 3 pixels high, would be a yellow smudge: the picture carries it.
     btnDettagli->setFont(Carattere(Famiglia::SansSerif, 3, true));
+    QPalette tavolozza = btnDettagli->palette();
+    tavolozza.setColor(QPalette::ButtonText, Qt::transparent);
+    btnDettagli->setPalette(tavolozza);
     btnDettagli->setIcon(
         IconaPulsante(Pittogramma::Dettagli, QStringLiteral("Dettagli"), QSize(72, 19)));
     btnDettagli->setIconSize(QSize(72, 19));
@@ -451,7 +455,8 @@ void TfrmMain::Collegamenti() {
     connect(stgLCLT->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             Guarded([this](const QModelIndex& attuale, const QModelIndex&) {
                 if (attuale.isValid()) m_sel.RigaCorrente = static_cast<std::size_t>(attuale.row());
-                AggiornaComandoDettagli();
+                // The command follows the rows the list shows while it is shown.
+                if (stgLCLT->isVisible()) AggiornaComandoDettagli();
             }));
     connect(timNow, &QTimer::timeout, this, Guarded([this] { OnTimerNow(); }));
 

@@ -114,7 +114,12 @@ void TfrmMain::ImpostaModo(Modo modo) {
         case Modo::ModoCalcolo:
             DisegnaDati(kBianco, kBianco);
             if (m_statoRisultato != StatoRisultato::Calcolato) PulisciDati();
-            if (m_sel.LuogoSelezionato) AggiornaComandoDettagli();
+            // Without an accepted place there is no place to explain: a check's errors
+            // no longer count here, so the command is not left on from the check.
+            if (m_sel.LuogoSelezionato)
+                AggiornaComandoDettagli();
+            else
+                AbilitaDettagli(false);
             Mostra(btnCalcola, true, true);
             Mostra(btnPulisci, true, true);
             if (m_dettagli) m_dettagli->MostraIntestazione(IntestazioneDettagli::Localita);

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void cleanup();
 
     void startsInTheComputeEntryView();
+    void viewsShowWhatTheirModeNeeds_data();
+    void viewsShowWhatTheirModeNeeds();
     void computesTheWorkedExampleFromTheKeyboard();
     void continueKeepsTheFieldsAndErasesTheCard();
     void refusesAComputationWithoutAPlace();
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void checkRefusesAnIncompleteCode();
     void continueAfterACheckKeepsTheCode();
     void checkAfterAComputationEmptiesEveryField();
+    void computeAfterACheckWithErrorsOffersNoDetails();
     void checksAVatNumberThroughTheInputBox();
     void vatInputBoxClosedPutsTheStatusBack();
 };
@@ -127,6 +130,71 @@ void MainTest::startsInTheComputeEntryView() {
     m_orologio.Imposta(DataOra{2026, 12, 16, 9, 6, 0});
     QTRY_COMPARE_WITH_TIMEOUT(Trova<QLabel>("pnlNow")->text(),
                               QStringLiteral(" 16/12/2026 - 09:06  "), 1000);
+}
+
+// The views of the window and what each shows, enables and focuses.
+void MainTest::viewsShowWhatTheirModeNeeds_data() {
+    QTest::addColumn<QString>("passi");  // c compute, k check, t type a code, e Enter
+    QTest::addColumn<QString>("stato");
+    QTest::addColumn<QString>("visibili");  // the buttons shown, in order, and the fields
+    QTest::addColumn<bool>("comandiRisultato");  // print, copy, copy picture
+    QTest::addColumn<bool>("nonValido");
+    QTest::addColumn<QString>("fuoco");
+
+    QTest::newRow("start") << "" << " Calcolo Codice Fiscale " << "btnCalcola btnPulisci persona"
+                           << false << false << "edtCognome";
+    QTest::newRow("compute entry") << "c" << " Calcolo Codice Fiscale "
+                                   << "btnCalcola btnPulisci persona" << false << false
+                                   << "edtCognome";
+    QTest::newRow("computed result") << "r" << " Calcolo Codice Fiscale " << "btnContinua" << true
+                                     << false << "btnContinua";
+    QTest::newRow("check entry") << "k" << " Controllo Codice Fiscale "
+                                 << "btnControlla btnPulisci codice" << false << false
+                                 << "edmCodiceFiscale";
+    QTest::newRow("valid check result")
+        << "kv" << " Controllo Codice Fiscale " << "btnContinua codice" << true << false
+        << "btnContinua";
+    QTest::newRow("invalid check result")
+        << "kx" << " Controllo Codice Fiscale " << "btnContinua codice" << false << true
+        << "btnContinua";
+}
+
+void MainTest::viewsShowWhatTheirModeNeeds() {
+    QFETCH(QString, passi);
+    QFETCH(QString, stato);
+    QFETCH(QString, visibili);
+    QFETCH(bool, comandiRisultato);
+    QFETCH(bool, nonValido);
+    QFETCH(QString, fuoco);
+    for (const QChar p : passi) {
+        if (p == QLatin1Char('c')) m_main->mnuCalcolaCFClick();
+        if (p == QLatin1Char('k')) m_main->mnuControllaCFClick();
+        if (p == QLatin1Char('r')) CalcolaRossiMario();
+        if (p == QLatin1Char('v') || p == QLatin1Char('x')) {
+            Digita(Trova<QWidget>("edmCodiceFiscale"),
+                   p == QLatin1Char('v') ? QStringLiteral("RSSMRA80A01H501U")
+                                         : QStringLiteral("RSSMRA80A01H501X"));
+            Tasto(Qt::Key_Return);
+        }
+    }
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+    QCOMPARE(Trova<QLabel>("pnlJobState")->text(), stato);
+    const QStringList mostrati = visibili.split(QLatin1Char(' '));
+    for (const char* b : {"btnCalcola", "btnControlla", "btnContinua", "btnPulisci"}) {
+        auto* pulsante = Trova<QPushButton>(b);
+        const bool atteso = mostrati.contains(QLatin1String(b));
+        QVERIFY2(pulsante->isVisible() == atteso && pulsante->isEnabled() == atteso, b);
+    }
+    const bool persona = mostrati.contains(QStringLiteral("persona"));
+    for (const char* c : {"edtCognome", "edtNome", "edtSesso", "edtLuogoDiNascita",
+                          "edtProvincia", "edmDataNascita"})
+        QVERIFY2(Trova<QWidget>(c)->isVisible() == persona, c);
+    QCOMPARE(Trova<QWidget>("edmCodiceFiscale")->isVisible(),
+             mostrati.contains(QStringLiteral("codice")));
+    for (const char* c : {"spbStampaCF", "spbCopyClipBoard", "spbCopiaImmagine"})
+        QVERIFY2(Trova<QToolButton>(c)->isEnabled() == comandiRisultato, c);
+    QCOMPARE(Trova<QLabel>("lblNonValido")->isVisible(), nonValido);
+    QCOMPARE(QApplication::focusWidget(), Trova<QWidget>(qPrintable(fuoco)));
 }
 
 void MainTest::CalcolaRossiMario() {
@@ -292,6 +360,16 @@ void MainTest::continueAfterACheckKeepsTheCode() {
     QCOMPARE(codice->SelLength(), 0);
     QCOMPARE(QApplication::focusWidget(), codice);
     QVERIFY(Trova<QPushButton>("btnControlla")->isVisible());
+}
+
+void MainTest::computeAfterACheckWithErrorsOffersNoDetails() {
+    m_main->mnuControllaCFClick();
+    Digita(Trova<QWidget>("edmCodiceFiscale"), QStringLiteral("RSSMRA80A01H501X"));
+    Tasto(Qt::Key_Return);
+    QVERIFY(Trova<QPushButton>("btnDettagli")->isVisible());
+    m_main->mnuCalcolaCFClick();
+    QVERIFY(!Trova<QPushButton>("btnDettagli")->isVisible());
+    QVERIFY(!Trova<QToolButton>("spbDettagli")->isEnabled());
 }
 
 void MainTest::checkAfterAComputationEmptiesEveryField() {
