@@ -68,4 +68,12 @@ constexpr std::string_view Trim(std::string_view s) {
 constexpr bool Cifra(char c) { return c >= '0' && c <= '9'; }
 constexpr bool Lettera(char c) { return c >= 'A' && c <= 'Z'; }
 
+// True for a text of digits "0" to "9" only; false for an empty text.
+constexpr bool SoloCifre(std::string_view testo) {
+    if (testo.empty()) return false;
+    for (char c : testo)
+        if (!Cifra(c)) return false;
+    return true;
+}
+
 }  // namespace quadrix

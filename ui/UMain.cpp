@@ -434,6 +434,9 @@ void TfrmMain::Collegamenti() {
     comando({mnuCopyClipBoard, popCopyClipBoard}, spbCopyClipBoard, &TfrmMain::mnuCopyToClip);
     comando({mnuPasteClipBoard, popPasteClipBoard}, spbPasteClipBoard,
             &TfrmMain::mnuPasteClipBoardClick);
+    comando({mnuCopiaImmagine, popCopiaImmagine}, spbCopiaImmagine,
+            &TfrmMain::mnuCopiaImmagineClick);
+    comando({mnuAnnoEmissione}, nullptr, &TfrmMain::mnuAnnoEmissioneClick);
     comando({mnuCheckPIVA, popCheckPIVA}, nullptr, &TfrmMain::mnuCheckPIVAClick);
     comando({mnuEsci}, nullptr, &TfrmMain::mnuEsciClick);
 

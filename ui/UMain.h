@@ -93,6 +93,8 @@ public:
     void mnuCheckPIVAClick();
     void mnuCopyToClip();
     void mnuPasteClipBoardClick();
+    void mnuCopiaImmagineClick();
+    void mnuAnnoEmissioneClick();
     void mnuEsciClick();
     void ClickOnEdit(QWidget* mittente);
     void edtSessoEnter();

@@ -419,6 +419,30 @@ void TfrmMain::mnuCopyToClip() {
     edmCodiceFiscale->SetSelLength(0);
 }
 
+void TfrmMain::mnuCopiaImmagineClick() {
+    QApplication::clipboard()->setImage(m_tesserino->Immagine());
+}
+
+void TfrmMain::mnuAnnoEmissioneClick() {
+    if (m_inpBox == nullptr) return;
+    TfrmInpBox& box = *m_inpBox;
+    ImpostaModo(Modo::ModoAnnoEmissione);
+    const bool confermato = box.exec() == TfrmInpBox::kRisultatoOk;
+    repaint();
+    if (!confermato) {
+        RipristinaStato();
+        return;
+    }
+    const std::string anno = box.Testo();
+    if (!SoloCifre(Trim(anno))) {
+        RipristinaStato();
+        throw EMyException("Anno di emissione non valido");
+    }
+    lblAnnoCard->setText(ToQString(anno));
+    m_tesserino->DisegnaAnnoTesserino(lblAnnoCard->text());
+    RipristinaStato();
+}
+
 void TfrmMain::mnuPasteClipBoardClick() {
     edmCodiceFiscale->SetSelStart(0);
     edmCodiceFiscale->SetSelLength(0);

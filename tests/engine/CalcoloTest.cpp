@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TestoW.h"
+#include "engine/Tabelle.h"
 
 namespace quadrix {
 namespace {
@@ -210,6 +211,15 @@ TEST(NormalizzaLettere, FoldsAccentsAndDropsBlanksAndApostrophes) {
     EXPECT_EQ(NormalizzaLettere(" ' "), "");
     EXPECT_FALSE(NormalizzaLettere(W1252("ß")));
     EXPECT_FALSE(NormalizzaLettere("A\tB"));
+}
+
+TEST(SoloCifre, AcceptsOnlyDigits) {
+    EXPECT_TRUE(SoloCifre("2026"));
+    EXPECT_TRUE(SoloCifre("0"));
+    EXPECT_FALSE(SoloCifre(""));
+    EXPECT_FALSE(SoloCifre("19a8"));
+    EXPECT_FALSE(SoloCifre(" 99"));
+    EXPECT_FALSE(SoloCifre("-1"));
 }
 
 TEST(FormaEstesa, GroupsThreeThreeFiveFive) {

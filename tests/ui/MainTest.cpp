@@ -90,6 +90,9 @@ private Q_SLOTS:
     void computeAfterACheckWithErrorsOffersNoDetails();
     void checksAVatNumberThroughTheInputBox();
     void vatInputBoxClosedPutsTheStatusBack();
+    void yearOfIssue_data();
+    void yearOfIssue();
+    void copyPictureGivesTheCardAsDrawn();
 };
 
 void MainTest::init() {
@@ -403,6 +406,45 @@ void MainTest::vatInputBoxClosedPutsTheStatusBack() {
     Protetto([&] { m_main->mnuCheckPIVAClick(); });
     QVERIFY(m_errori.empty());
     QCOMPARE(Trova<QLabel>("pnlJobState")->text(), QStringLiteral(" Calcolo Codice Fiscale "));
+}
+
+void MainTest::yearOfIssue_data() {
+    QTest::addColumn<QString>("digitato");
+    QTest::addColumn<QString>("anno");  // lblAnnoCard afterwards
+    QTest::addColumn<QString>("messaggio");
+    QTest::newRow("four digits") << "2001" << "2001" << "";
+    QTest::newRow("leading blank kept") << " 99" << " 99" << "";
+    QTest::newRow("letter inside") << "19a8" << "2026" << "Anno di emissione non valido";
+    QTest::newRow("blanks only") << "   " << "2026" << "Anno di emissione non valido";
+}
+
+void MainTest::yearOfIssue() {
+    QFETCH(QString, digitato);
+    QFETCH(QString, anno);
+    QFETCH(QString, messaggio);
+    const QImage prima = m_main->Carta().Immagine().copy();
+    QTimer::singleShot(10000, m_inpBox.get(), [this] { m_inpBox->reject(); });
+    QTimer::singleShot(0, m_inpBox.get(), [this, digitato] {
+        QTRY_COMPARE(QApplication::focusWidget(), m_inpBox->edtTesto);
+        QCOMPARE(m_inpBox->edtTesto->selectedText(), QStringLiteral("2026"));
+        QTest::keyClicks(m_inpBox->edtTesto, digitato);
+        QTest::keyClick(m_inpBox->edtTesto, Qt::Key_Return);
+    });
+    Protetto([&] { m_main->mnuAnnoEmissioneClick(); });
+    QCOMPARE(UltimoErrore(), messaggio);
+    QCOMPARE(Trova<QLabel>("lblAnnoCard")->text(), anno);
+    QCOMPARE(m_main->Carta().Immagine() != prima, messaggio.isEmpty());
+    QCOMPARE(Trova<QLabel>("pnlJobState")->text(), QStringLiteral(" Calcolo Codice Fiscale "));
+}
+
+void MainTest::copyPictureGivesTheCardAsDrawn() {
+    CalcolaRossiMario();
+    QVERIFY(Trova<QToolButton>("spbCopiaImmagine")->isEnabled());
+    Trova<QToolButton>("spbCopiaImmagine")->click();
+    const QImage copiata = QApplication::clipboard()->image();
+    QCOMPARE(copiata.size(), QSize(338, 216));
+    QCOMPARE(copiata.convertToFormat(QImage::Format_RGB32),
+             m_main->Carta().Immagine().convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(MainTest)
