@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,10 @@ private:
     void AbilitaDettagli(bool si);
     void ImpostaAltezzaErrore(int altezza);
     void RipristinaStato();
+    // Sets the input box up for `modo`, shows it and repaints. Not confirmed: the
+    // status text is put back and the result is empty. Confirmed: the field's text;
+    // the caller puts the status text back.
+    std::optional<std::string> ChiediInpBox(Modo modo);
 
     // UMainLuogo.cpp
     void MostraLista();

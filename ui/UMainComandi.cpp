@@ -9,6 +9,9 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <optional>
+#include <string>
+
 #include "engine/Calcolo.h"
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
@@ -390,19 +393,23 @@ void TfrmMain::btnDettagliClick() {
                                });
 }
 
-void TfrmMain::mnuCheckPIVAClick() {
-    if (m_inpBox == nullptr) return;
-    TfrmInpBox& box = *m_inpBox;
-    ImpostaModo(Modo::ModoPartitaIVA);
-    const bool confermato = box.exec() == TfrmInpBox::kRisultatoOk;
+std::optional<std::string> TfrmMain::ChiediInpBox(Modo modo) {
+    if (m_inpBox == nullptr) return std::nullopt;
+    ImpostaModo(modo);
+    const bool confermato = m_inpBox->exec() == TfrmInpBox::kRisultatoOk;
     repaint();
     if (!confermato) {
         RipristinaStato();
-        return;
+        return std::nullopt;
     }
-    const std::string testo = box.Testo();
+    return m_inpBox->Testo();
+}
+
+void TfrmMain::mnuCheckPIVAClick() {
+    const std::optional<std::string> testo = ChiediInpBox(Modo::ModoPartitaIVA);
+    if (!testo) return;
     RipristinaStato();
-    throw EMyException(std::string(MessaggioPIVA(VerificaPartitaIva(testo))));
+    throw EMyException(std::string(MessaggioPIVA(VerificaPartitaIva(*testo))));
 }
 
 void TfrmMain::mnuCopyToClip() {
@@ -424,21 +431,13 @@ void TfrmMain::mnuCopiaImmagineClick() {
 }
 
 void TfrmMain::mnuAnnoEmissioneClick() {
-    if (m_inpBox == nullptr) return;
-    TfrmInpBox& box = *m_inpBox;
-    ImpostaModo(Modo::ModoAnnoEmissione);
-    const bool confermato = box.exec() == TfrmInpBox::kRisultatoOk;
-    repaint();
-    if (!confermato) {
-        RipristinaStato();
-        return;
-    }
-    const std::string anno = box.Testo();
-    if (!SoloCifre(Trim(anno))) {
+    const std::optional<std::string> anno = ChiediInpBox(Modo::ModoAnnoEmissione);
+    if (!anno) return;
+    if (!SoloCifre(Trim(*anno))) {
         RipristinaStato();
         throw EMyException("Anno di emissione non valido");
     }
-    lblAnnoCard->setText(ToQString(anno));
+    lblAnnoCard->setText(ToQString(*anno));
     m_tesserino->DisegnaAnnoTesserino(lblAnnoCard->text());
     RipristinaStato();
 }
