@@ -6,6 +6,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/install-deps.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/cups-test.sh
 scripts/test-sanitizers.sh
 if [[ -x scripts/fuzz-places.sh ]]; then scripts/fuzz-places.sh; fi
 echo "All tests passed."

@@ -1,0 +1,106 @@
+#include "ui/Stampa.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+#include "platform/Eccezioni.h"
+#include "platform/TestoQt.h"
+
+namespace quadrix {
+
+namespace {
+
+constexpr int kMargine = 10;
+constexpr int kDpiSchermo = 96;
+
+// One far edge: the picture's extent times the factor of `dpi`.
+int Estremo(int estensione, int dpi) {
+    const int fattore = dpi / kDpiSchermo;
+    if (fattore > 0) return estensione * fattore;
+    // Below 96 pixels per inch: the exact fraction, so the card keeps its size.
+    return static_cast<int>(static_cast<long long>(estensione) * std::max(dpi, 0) / kDpiSchermo);
+}
+
+bool StampantiDelSistema() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+
+void FinestraDelSistema(QPrinter& printer, QWidget* parent) {
+    QPrintDialog finestra(&printer, parent);
+    finestra.setWindowTitle(QStringLiteral("Imposta Stampante"));
+    // Printer, paper and orientation; pages and copies are not ours to choose.
+    finestra.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    finestra.exec();
+}
+
+// The printer the system names as its default, else its first one.
+QString StampantePredefinita() {
+    QString nome = QPrinterInfo::defaultPrinterName();
+    if (nome.isEmpty()) {
+        const QStringList nomi = QPrinterInfo::availablePrinterNames();
+        if (!nomi.isEmpty()) nome = nomi.front();
+    }
+    return nome;
+}
+
+}  // namespace
+
+QRect RettangoloStampa(int dpiX, int dpiY, QSize immagine) {
+    const int destra = std::max(kMargine, Estremo(immagine.width(), dpiX));
+    const int basso = std::max(kMargine, Estremo(immagine.height(), dpiY));
+    return QRect(kMargine, kMargine, destra - kMargine, basso - kMargine);
+}
+
+Stampante::Stampante() : Stampante(nullptr, nullptr) {}
+
+Stampante::Stampante(ControlloStampanti controllo, FinestraImpostazione finestra)
+    : m_controllo(controllo ? std::move(controllo) : ControlloStampanti(StampantiDelSistema)),
+      m_finestra(finestra ? std::move(finestra) : FinestraImpostazione(FinestraDelSistema)) {}
+
+Stampante::~Stampante() = default;
+
+void Stampante::VerificaStampante() const {
+    if (!m_controllo()) throw EMyException(kNessunaStampante);
+}
+
+QPrinter& Stampante::Prepara() {
+    VerificaStampante();
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinter& p = *m_printer;
+    // A printer made while the system had no queue, or whose queue has no name, is
+    // pointed at the system's default one; a file chosen in the set-up dialog stays.
+    const bool senzaCoda = p.outputFormat() == QPrinter::NativeFormat
+                               ? p.printerName().isEmpty()
+                               : p.outputFileName().isEmpty();
+    if (senzaCoda) {
+        const QString nome = StampantePredefinita();
+        if (!nome.isEmpty()) {
+            p.setOutputFormat(QPrinter::NativeFormat);
+            p.setPrinterName(nome);
+        }
+    }
+    return p;
+}
+
+void Stampante::ImpostaStampante(QWidget* parent) { m_finestra(Prepara(), parent); }
+
+void Stampante::StampaTesserino(const QImage& carta) {
+    QPrinter& p = Prepara();
+    p.setDocName(QString::fromLatin1(kTitoloStampa));
+    p.setCopyCount(1);
+    p.setPrintRange(QPrinter::AllPages);
+
+    QPainter pittore;
+    if (!pittore.begin(&p))
+        throw Exception("Impossibile avviare la stampa su \"" + FromQString(p.printerName()) + "\"");
+    const QRect destinazione = RettangoloStampa(p.logicalDpiX(), p.logicalDpiY(), carta.size());
+    pittore.setPen(Qt::SolidLine);
+    pittore.setBrush(Qt::SolidPattern);
+    pittore.drawImage(destinazione, carta);
+    if (!pittore.end() || p.printerState() == QPrinter::Error)
+        throw Exception("Stampa su \"" + FromQString(p.printerName()) + "\" non riuscita");
+}
+
+}  // namespace quadrix
