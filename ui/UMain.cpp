@@ -437,6 +437,8 @@ void TfrmMain::Collegamenti() {
     comando({mnuCopiaImmagine, popCopiaImmagine}, spbCopiaImmagine,
             &TfrmMain::mnuCopiaImmagineClick);
     comando({mnuAnnoEmissione}, nullptr, &TfrmMain::mnuAnnoEmissioneClick);
+    comando({mnuStampaCF, popStampaCF}, spbStampaCF, &TfrmMain::mnuStampaCFClick);
+    comando({mnuImpostaStampante}, spbImpostaStampante, &TfrmMain::mnuImpostaStampanteClick);
     comando({mnuCheckPIVA, popCheckPIVA}, nullptr, &TfrmMain::mnuCheckPIVAClick);
     comando({mnuEsci}, nullptr, &TfrmMain::mnuEsciClick);
 

@@ -32,6 +32,7 @@
 #include "places/SelezioneLuogo.h"
 #include "places/Tabelle.h"
 #include "platform/Orologio.h"
+#include "ui/Stampa.h"
 
 class QAction;
 class QFrame;
@@ -95,6 +96,8 @@ public:
     void mnuCopyToClip();
     void mnuPasteClipBoardClick();
     void mnuCopiaImmagineClick();
+    void mnuStampaCFClick();
+    void mnuImpostaStampanteClick();
     void mnuAnnoEmissioneClick();
     void mnuEsciClick();
     void ClickOnEdit(QWidget* mittente);
@@ -163,6 +166,8 @@ private:
     bool m_dettagliDaAggiungere = true;
 
     std::unique_ptr<Tesserino> m_tesserino;
+    // One printer for the whole run: later jobs use what its set-up chose.
+    Stampante m_stampante;
     // Not owned; they live as long as this window.
     TfrmInpBox* m_inpBox = nullptr;
     TfrmDettagli* m_dettagli = nullptr;

@@ -430,6 +430,18 @@ void TfrmMain::mnuCopiaImmagineClick() {
     QApplication::clipboard()->setImage(m_tesserino->Immagine());
 }
 
+void TfrmMain::mnuStampaCFClick() {
+    m_stampante.VerificaStampante();  // before any question
+    if (!ChiediInpBox(Modo::ModoStampa)) return;
+    pnlJobState->setText(pnlJobState->text() + QStringLiteral(" in corso...."));
+    pnlJobState->repaint();
+    // A failing job leaves the status text as it is, " in corso...." included.
+    m_stampante.StampaTesserino(m_tesserino->Immagine());
+    RipristinaStato();
+}
+
+void TfrmMain::mnuImpostaStampanteClick() { m_stampante.ImpostaStampante(this); }
+
 void TfrmMain::mnuAnnoEmissioneClick() {
     const std::optional<std::string> anno = ChiediInpBox(Modo::ModoAnnoEmissione);
     if (!anno) return;
