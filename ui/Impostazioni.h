@@ -11,4 +11,10 @@ inline constexpr const char* IndirizzoEmail = "quadrix@velbor.example";
 // The maker's web site (IndirizzoWeb).
 inline constexpr const char* IndirizzoWeb = "https://velbor.example/quadrix";
 
+// The author named in the about box's credits.
+inline constexpr const char* NomeAutore = "Roberto Velli";
+// The credit of the background tune under the about box's links: its title and
+// who plays it (the tune is written by tools/ScritturaMidi, played by FluidSynth).
+inline constexpr const char* CreditoMusica = "Sound: Kleine Nachtmusik - Velbor";
+
 }  // namespace quadrix::impostazioni

@@ -1,0 +1,436 @@
+// The about box: its elements, the credits and their scrolling, Play and Pause, the
+// ways of closing it, the links and their targets, and the music with a recording
+// player (and once with the real player on a machine without a sound device).
+
+#include "ui/UAbout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Collegamenti.h"
+#include "platform/Guardia.h"
+#include "platform/LettoreMidi.h"
+#include "ui/Impostazioni.h"
+#include "ui/UExcept.h"
+
+namespace quadrix {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Writes down every call; a call named in `guasto` raises EMCIDeviceError instead.
+struct Registro {
+    std::vector<std::string> chiamate;
+    std::string guasto;
+};
+
+class LettoreRegistratore : public LettoreMidi {
+public:
+    explicit LettoreRegistratore(Registro& r) : m_r(r) {}
+    void Apri(const std::filesystem::path& file) override {
+        Chiama("Apri " + file.filename().string());
+        m_aperto = true;
+        fermo = true;
+    }
+    void Suona() override {
+        Chiama("Suona");
+        fermo = false;
+    }
+    void Ferma() override {
+        Chiama("Ferma");
+        fermo = true;
+    }
+    void Riavvolgi() override { Chiama("Riavvolgi"); }
+    bool Fermo() const override { return m_aperto && fermo; }
+    bool Aperto() const override { return m_aperto; }
+    void Chiudi() noexcept override {
+        if (m_aperto) m_r.chiamate.push_back("Chiudi");
+        m_aperto = false;
+    }
+    bool fermo = false;
+
+private:
+    void Chiama(const std::string& cosa) {
+        m_r.chiamate.push_back(cosa);
+        if (!m_r.guasto.empty() && cosa.starts_with(m_r.guasto)) throw EMCIDeviceError("guasto: " + cosa);
+    }
+    Registro& m_r;
+    bool m_aperto = false;
+};
+
+class ApriRegistratore : public ApriCollegamenti {
+public:
+    explicit ApriRegistratore(QStringList& aperti) : m_aperti(aperti) {}
+    void ApriCollegamento(const QString& destinazione) override { m_aperti << destinazione; }
+
+private:
+    QStringList& m_aperti;
+};
+
+// The hook's records while a test runs.
+struct Errore {
+    std::string classe, messaggio;
+};
+class Gancio {
+public:
+    Gancio() {
+        m_vecchio = InstallaGestoreEccezioni([this](const std::string& c, const std::string& m, int) {
+            errori.push_back({c, m});
+        });
+    }
+    ~Gancio() { InstallaGestoreEccezioni(m_vecchio); }
+    std::vector<Errore> errori;
+
+private:
+    GestoreEccezioni m_vecchio;
+};
+
+}  // namespace
+
+class AboutTest : public QObject {
+    Q_OBJECT
+
+    Registro registro;
+    QStringList aperti;
+    std::unique_ptr<TfrmAbout> about;
+    LettoreRegistratore* lettore = nullptr;
+    QAction* mnuMusic = nullptr;
+    QAction* popMusic = nullptr;
+    QToolButton* spbMusic = nullptr;
+
+    // Runs `mentreAperta` inside the box's modal loop, then Chiudi should it be open.
+    void Apri(QWidget& principale, QTimer& timer, std::function<void()> mentreAperta) {
+        QTimer::singleShot(0, about.get(), [this, mentreAperta = std::move(mentreAperta)] {
+            mentreAperta();
+            if (about->isVisible()) about->btnChiudi->click();
+        });
+        about->Apri(principale, timer);
+    }
+
+    void ApriEChiudi(QWidget& principale, QTimer& timer, std::function<void()> mentreAperta = {}) {
+        Apri(principale, timer, [&] {
+            if (mentreAperta) mentreAperta();
+        });
+    }
+
+    static QColor Colore(const QLabel* l) { return l->palette().color(QPalette::WindowText); }
+
+private Q_SLOTS:
+    void init() {
+        registro = {};
+        aperti.clear();
+        auto l = std::make_unique<LettoreRegistratore>(registro);
+        lettore = l.get();
+        about = std::make_unique<TfrmAbout>(std::move(l), "/programma/data/Vevoderizuda.mid",
+                                            std::make_unique<ApriRegistratore>(aperti));
+        delete mnuMusic;
+        delete popMusic;
+        delete spbMusic;
+        mnuMusic = new QAction(u"Sottofondo &musicale"_s);
+        popMusic = new QAction(u"Sottofo&ndo musicale"_s);
+        spbMusic = new QToolButton;
+        spbMusic->setToolTip(u"Sottofondo musicale"_s);
+        about->CollegaMusica(mnuMusic, popMusic, spbMusic);
+    }
+    void cleanup() { about.reset(); }
+
+    void elementi() {
+        QCOMPARE(about->windowTitle(), u"Quadrix Info..."_s);
+        QCOMPARE(about->size(), QSize(323, 303));
+        struct Elemento {
+            QWidget* w;
+            QRect dove;
+        };
+        const std::vector<Elemento> fissi = {
+            {about->memAbout, {11, 8, 300, 97}},          {about->imgProgrVers, {12, 114, 40, 29}},
+            {about->lblAnno, {54, 113, 145, 17}},         {about->Label4, {54, 128, 155, 26}},
+            {about->spbPause, {263, 112, 24, 24}},        {about->spbPlay, {287, 112, 24, 24}},
+            {about->Image2, {279, 144, 35, 33}},          {about->lblWebSite, {40, 180, 235, 14}},
+            {about->lblMailingListIscr, {89, 211, 126, 14}}, {about->lblMailingListCanc, {77, 227, 152, 14}},
+            {about->Image1, {92, 259, 16, 16}},           {about->lblMailBox, {111, 256, 83, 14}},
+            {about->Label5, {8, 280, 190, 13}},           {about->btnChiudi, {244, 265, 68, 26}},
+        };
+        for (const auto& e : fissi) {
+            QCOMPARE(e.w->mapTo(about.get(), QPoint()), e.dove.topLeft());
+            QCOMPARE(e.w->size(), e.dove.size());
+        }
+        for (auto [l, dove] : {std::pair{about->Label3, QPoint(103, 168)}, {about->Label7, QPoint(92, 197)},
+                               {about->Label2, QPoint(90, 243)}})
+            QCOMPARE(l->mapTo(about.get(), QPoint()), dove);
+        QCOMPARE(about->lblAnno->text(), u"Codice Fiscale"_s);
+        QCOMPARE(about->Label4->text(), u"Quadrix for Win 95/98/NT Ver. 3.10 "_s);
+        QCOMPARE(about->btnChiudi->text(), u"&Chiudi"_s);
+        QCOMPARE(about->lblMailingListIscr->text(), u"Iscrizione a Mailing-List"_s);
+        QCOMPARE(about->lblMailingListCanc->text(), u"Cancellazione da Mailing-List"_s);
+        QVERIFY(about->Label5->text().startsWith(u"Sound: "_s));
+        QCOMPARE(about->spbPause->toolTip(), u"Pausa"_s);
+        QCOMPARE(about->spbPlay->toolTip(), u"Play"_s);
+        // Play pressed but enabled at start; the credits do not scroll until opened.
+        QVERIFY(about->spbPlay->isChecked() && about->spbPlay->isEnabled() && about->spbPause->isEnabled());
+        QVERIFY(!about->ScorrimentoAttivo());
+        QVERIFY(!about->MusicaAttiva());
+        for (QLabel* l : about->Collegamenti()) {
+            QCOMPARE(Colore(l), QColor(Qt::blue));
+            QVERIFY(l->font().underline());
+        }
+        // Every line of the link labels fits their fixed size.
+        QVERIFY(QFontMetrics(about->lblMailingListCanc->font()).horizontalAdvance(about->lblMailingListCanc->text()) <= 152);
+        QVERIFY(QFontMetrics(about->Label5->font()).horizontalAdvance(about->Label5->text()) <= 190);
+    }
+
+    void crediti() {
+        const QStringList c = CreditiIniziali();
+        QCOMPARE(c.size(), 21);
+        for (int i : {0, 1, 2, 6, 10, 16, 20}) QVERIFY2(c[i].isEmpty(), qPrintable(QString::number(i + 1)));
+        QCOMPARE(c[3], u"Quadrix"_s);
+        QCOMPARE(c[4], u"e' una "_s);
+        QCOMPARE(c[14], u"compresi cambiamenti e aggregazioni "_s);
+        QCOMPARE(c[15], u"ad uno o più comuni o ad uno o più stati "_s);
+        QCOMPARE(c[17], u"by"_s);
+        QCOMPARE(c[19], QString::fromUtf8(impostazioni::IndirizzoEmail));
+        QCOMPARE(about->memAbout->Righe(), c);
+        // The longest line fits the memo's width.
+        for (const QString& riga : c)
+            QVERIFY(QFontMetrics(about->memAbout->font()).horizontalAdvance(riga) <= about->memAbout->contentsRect().width());
+        QVERIFY(about->memAbout->RigheVisibili() >= 6);
+    }
+
+    // One line per tick; after line 21 has gone the full text is back at once.
+    void scorrimentoEGiroCompleto() {
+        QWidget principale;
+        QTimer timer;
+        timer.setInterval(300);
+        ApriEChiudi(principale, timer, [&] {
+            const QStringList tutte = CreditiIniziali();
+            QCOMPARE(about->CopiaCrediti(), tutte);
+            for (int i = 1; i <= 20; ++i) {
+                about->ScorriCrediti();
+                QCOMPARE(about->memAbout->Righe(), tutte.mid(i));
+            }
+            about->ScorriCrediti();
+            QCOMPARE(about->memAbout->Righe(), tutte);
+        });
+    }
+
+    void aperturaTimerPosizioneFuoco() {
+        QWidget principale;
+        principale.setGeometry(200, 150, 400, 300);
+        principale.show();
+        QTimer timer;
+        timer.setInterval(300);
+        int esito = -1;
+        QObject::connect(about.get(), &QDialog::finished, about.get(), [&](int r) { esito = r; });
+        ApriEChiudi(principale, timer, [&] {
+            QCOMPARE(timer.interval(), 750);
+            QVERIFY(about->ScorrimentoAttivo());
+            QCOMPARE(about->frameGeometry().topLeft(), principale.frameGeometry().topLeft() + QPoint(59, 25));
+            QCOMPARE(about->focusWidget(), about->btnChiudi);
+            // Esc closes nothing.
+            QTest::keyClick(about.get(), Qt::Key_Escape);
+            QVERIFY(about->isVisible());
+        });
+        QCOMPARE(timer.interval(), 300);
+        QCOMPARE(esito, TfrmAbout::kEsitoChiudi);
+    }
+
+    // Closed by the title bar in mid-scroll: the next opening shows all 21 lines again,
+    // and they keep cycling in full.
+    void chiusuraDallaBarraDelTitolo() {
+        QWidget principale;
+        QTimer timer;
+        for (int volta = 0; volta < 2; ++volta) {
+            Apri(principale, timer, [&] {
+                QCOMPARE(about->memAbout->Righe(), CreditiIniziali());
+                for (int i = 0; i < 7; ++i) about->ScorriCrediti();
+                about->close();
+            });
+        }
+        ApriEChiudi(principale, timer, [&] {
+            for (int i = 0; i < 21; ++i) about->ScorriCrediti();
+            QCOMPARE(about->memAbout->Righe(), CreditiIniziali());
+        });
+    }
+
+    void playEPausa() {
+        QWidget principale;
+        QTimer timer;
+        ApriEChiudi(principale, timer, [&] {
+            // Play is pressed, yet pressing it pauses: the button is not looked at.
+            QTest::mouseClick(about->spbPlay, Qt::LeftButton);
+            QVERIFY(!about->ScorrimentoAttivo());
+            QVERIFY(about->spbPause->isChecked() && !about->spbPause->isEnabled() && about->spbPlay->isEnabled());
+            QTest::mouseClick(about->spbPlay, Qt::LeftButton);
+            QVERIFY(about->ScorrimentoAttivo());
+            QVERIFY(about->spbPlay->isChecked() && !about->spbPlay->isEnabled() && about->spbPause->isEnabled());
+            QTest::mouseClick(about->spbPause, Qt::LeftButton);
+            QVERIFY(!about->ScorrimentoAttivo());
+        });
+        // Closed while paused: the pair is back in the scrolling state, and so is the
+        // next opening.
+        QVERIFY(about->spbPlay->isChecked() && !about->spbPlay->isEnabled() && about->spbPause->isEnabled());
+        ApriEChiudi(principale, timer, [&] { QVERIFY(about->ScorrimentoAttivo()); });
+        QVERIFY2(registro.chiamate.empty(), "the buttons never touch the music");
+    }
+
+    void collegamenti_data() {
+        QTest::addColumn<QString>("etichetta");
+        QTest::addColumn<QString>("destinazione");
+        const QString posta = u"mailto:"_s + QString::fromUtf8(impostazioni::IndirizzoEmail);
+        QTest::newRow("sito") << u"lblWebSite"_s << IndirizzoConSchema(QString::fromUtf8(impostazioni::IndirizzoWeb));
+        QTest::newRow("iscrizione") << u"lblMailingListIscr"_s << posta + u"?subject=Quadrix_SUBSCRIBE"_s;
+        QTest::newRow("cancellazione") << u"lblMailingListCanc"_s << posta + u"?subject=Quadrix_UNSUBSCRIBE"_s;
+        QTest::newRow("posta") << u"lblMailBox"_s << posta + u"?subject=Quadrix About.."_s;
+    }
+
+    // A click opens the target once, a double click twice, with the box not shown too.
+    void collegamenti() {
+        QFETCH(QString, etichetta);
+        QFETCH(QString, destinazione);
+        auto* l = about->findChild<QLabel*>(etichetta);
+        QVERIFY(l);
+        about->LinkClick(l);
+        QCOMPARE(aperti, QStringList{destinazione});
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+        aperti.clear();
+        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(aperti, QStringList{destinazione});
+        aperti.clear();
+        // What the system sends for a double click: press, release, double click, release.
+        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseDClick(l, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(l, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(aperti, (QStringList{destinazione, destinazione}));
+    }
+
+    void altriMittentiNonApronoNulla() {
+        for (QObject* o : std::initializer_list<QObject*>{nullptr, about->Label3, about->memAbout, about.get()})
+            about->LinkClick(o);
+        QVERIFY(aperti.isEmpty());
+    }
+
+    void schemaDelSito() {
+        QCOMPARE(IndirizzoConSchema(u"www.velbor.example"_s), u"https://www.velbor.example"_s);
+        QCOMPARE(IndirizzoConSchema(u"https://velbor.example/q"_s), u"https://velbor.example/q"_s);
+        QCOMPARE(IndirizzoConSchema(u"http://velbor.example"_s), u"http://velbor.example"_s);
+    }
+
+    // Red with the hand over a link; still red over the speed buttons; blue again over
+    // a label, the memo, a picture, Chiudi or the panel.
+    void collegamentiAlPassaggio() {
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+        for (QWidget* normale : std::initializer_list<QWidget*>{about->Label3, about->memAbout, about->Image2,
+                                                                about->btnChiudi, about->pnlAbout}) {
+            QTest::mouseMove(about->lblMailBox, QPoint(3, 3));
+            QCOMPARE(Colore(about->lblMailBox), QColor(Qt::red));
+            QCOMPARE(about->lblMailBox->cursor().shape(), Qt::PointingHandCursor);
+            QCOMPARE(Colore(about->lblWebSite), QColor(Qt::blue));
+            for (QWidget* veloce : {about->spbPause, about->spbPlay}) {
+                QTest::mouseMove(veloce, QPoint(12, 12));
+                QCOMPARE(Colore(about->lblMailBox), QColor(Qt::red));
+            }
+            QTest::mouseMove(normale, normale == about->pnlAbout ? QPoint(4, 300) : QPoint(2, 2));
+            QVERIFY2(Colore(about->lblMailBox) == QColor(Qt::blue), qPrintable(normale->objectName()));
+        }
+    }
+
+    // On, off, on: the captions follow, and the tune starts from its beginning each time.
+    void musicaAccesaESpenta() {
+        about->mnuMusicClick();
+        QVERIFY(about->MusicaAttiva());
+        QCOMPARE(mnuMusic->text(), u"No Sottofondo &musicale"_s);
+        QCOMPARE(popMusic->text(), u"No Sottofondo &musicale"_s);
+        QCOMPARE(spbMusic->toolTip(), u"No Sottofondo musicale"_s);
+        about->mnuMusicClick();
+        QVERIFY(!about->MusicaAttiva());
+        QCOMPARE(mnuMusic->text(), u"Sottofondo &musicale"_s);
+        QCOMPARE(popMusic->text(), u"Sottofondo &musicale"_s);
+        QCOMPARE(spbMusic->toolTip(), u"Sottofondo musicale"_s);
+        about->mnuMusicClick();
+        QCOMPARE(registro.chiamate, (std::vector<std::string>{"Apri Vevoderizuda.mid", "Suona", "Ferma", "Chiudi",
+                                                             "Apri Vevoderizuda.mid", "Suona"}));
+        // The box's end closes the player.
+        about.reset();
+        QCOMPARE(registro.chiamate.back(), "Chiudi");
+    }
+
+    void ripetiMusica() {
+        about->RipetiMusica();  // not open: nothing
+        about->mnuMusicClick();
+        registro.chiamate.clear();
+        about->RipetiMusica();  // still playing: nothing
+        QVERIFY(registro.chiamate.empty());
+        lettore->fermo = true;  // the tune has played to its end
+        about->RipetiMusica();
+        QCOMPARE(registro.chiamate, (std::vector<std::string>{"Riavvolgi", "Suona"}));
+    }
+
+    // A tune that cannot be opened (no file, no sound device) or played: the error goes on
+    // to the error dialog as an unexpected one, and the music and its captions are off.
+    void musicaCheNonParte_data() {
+        QTest::addColumn<QString>("guasto");
+        QTest::newRow("apertura") << u"Apri"_s;
+        QTest::newRow("riproduzione") << u"Suona"_s;
+    }
+    void musicaCheNonParte() {
+        QFETCH(QString, guasto);
+        registro.guasto = guasto.toStdString();
+        Gancio gancio;
+        Guarded(about.get(), &TfrmAbout::mnuMusicClick)();
+        QCOMPARE(gancio.errori.size(), std::size_t{1});
+        QCOMPARE(gancio.errori[0].classe, "EMCIDeviceError");
+        QVERIFY(TestoErrore(gancio.errori[0].classe, gancio.errori[0].messaggio).starts_with("EMCIDeviceError"));
+        QVERIFY(!about->MusicaAttiva());
+        QVERIFY(!lettore->Aperto());
+        QCOMPARE(mnuMusic->text(), u"Sottofondo &musicale"_s);
+        QCOMPARE(spbMusic->toolTip(), u"Sottofondo musicale"_s);
+        // The next click tries again.
+        registro.guasto.clear();
+        Guarded(about.get(), &TfrmAbout::mnuMusicClick)();
+        QVERIFY(about->MusicaAttiva());
+        QCOMPARE(gancio.errori.size(), std::size_t{1});
+    }
+
+    void ripresaCheFallisceSpegneLaMusica() {
+        about->mnuMusicClick();
+        lettore->fermo = true;
+        registro.guasto = "Riavvolgi";
+        Gancio gancio;
+        Guarded([this] { about->RipetiMusica(); })();
+        Guarded([this] { about->RipetiMusica(); })();
+        QCOMPARE(gancio.errori.size(), std::size_t{1});
+        QVERIFY(!about->MusicaAttiva());
+        QCOMPARE(popMusic->text(), u"Sottofondo &musicale"_s);
+    }
+
+    // The real player where there is no sound device: the same clean failure.
+    void senzaDispositivoAudio() {
+        ImpostazioniFluidSynth senza;
+        senza.driverAudio = {"nessuno"};
+        TfrmAbout vero(std::make_unique<LettoreFluidSynth>(senza), QUADRIX_BRANO,
+                       std::make_unique<ApriRegistratore>(aperti));
+        vero.CollegaMusica(mnuMusic, popMusic, spbMusic);
+        Gancio gancio;
+        Guarded(&vero, &TfrmAbout::mnuMusicClick)();
+        QCOMPARE(gancio.errori.size(), std::size_t{1});
+        QCOMPARE(gancio.errori[0].classe, "EMCIDeviceError");
+        QVERIFY(!vero.MusicaAttiva());
+        QCOMPARE(mnuMusic->text(), u"Sottofondo &musicale"_s);
+        Guarded([&] { vero.RipetiMusica(); })();
+        QCOMPARE(gancio.errori.size(), std::size_t{1});
+    }
+};
+
+}  // namespace quadrix
+
+QTEST_MAIN(quadrix::AboutTest)
+#include "AboutTest.moc"

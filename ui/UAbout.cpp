@@ -1,0 +1,487 @@
+#include "ui/UAbout.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/Collegamenti.h"
+#include "platform/Guardia.h"
+#include "platform/LettoreMidi.h"
+#include "ui/Caratteri.h"
+#include "ui/DisegnoTesserino.h"
+#include "ui/Icone.h"
+#include "ui/Impostazioni.h"
+
+namespace quadrix {
+
+namespace {
+
+const QColor kBlu(0, 0, 255);
+const QColor kRosso(255, 0, 0);
+const QColor kVerde(0, 128, 0);
+const QColor kGiallo(255, 255, 0);
+
+const QString kMusicaSi = QStringLiteral("No Sottofondo &musicale");
+const QString kMusicaNo = QStringLiteral("Sottofondo &musicale");
+const QString kSuggerimentoSi = QStringLiteral("No Sottofondo musicale");
+const QString kSuggerimentoNo = QStringLiteral("Sottofondo musicale");
+
+void ImpostaColore(QWidget* w, const QColor& colore) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colore);
+    p.setColor(QPalette::Text, colore);
+    w->setPalette(p);
+}
+
+QLabel* Etichetta(QWidget* genitore, const char* nome, const QString& testo, QRect dove,
+                  const QFont& font, const QColor& colore) {
+    auto* l = new QLabel(testo, genitore);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setFont(font);
+    ImpostaColore(l, colore);
+    if (dove.width() > 0)
+        l->setGeometry(dove);
+    else {
+        l->move(dove.topLeft());
+        l->adjustSize();
+    }
+    return l;
+}
+
+QLabel* Collegamento(QWidget* genitore, const char* nome, const QString& testo, QRect dove) {
+    QFont f = Carattere(Famiglia::Arial, 9);
+    f.setUnderline(true);
+    QLabel* l = Etichetta(genitore, nome, testo, dove, f, kBlu);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+QLabel* Immagine(QWidget* genitore, const char* nome, const QPixmap& pixmap, QRect dove) {
+    auto* l = new QLabel(genitore);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setPixmap(pixmap);
+    l->setScaledContents(true);
+    l->setGeometry(dove);
+    return l;
+}
+
+// The pictures of the two speed buttons and of Chiudi.
+enum class Disegno { Pausa, Play, Croce };
+
+QPixmap Pittura(Disegno d, int lato) {
+    QPixmap pm(lato, lato);
+    pm.fill(Qt::transparent);
+    QPainter g(&pm);
+    g.setRenderHint(QPainter::Antialiasing);
+    const qreal s = lato;
+    switch (d) {
+        case Disegno::Pausa:
+            g.setPen(Qt::NoPen);
+            g.setBrush(QColor(0, 0, 128));
+            g.drawRect(QRectF(s * 0.25, s * 0.2, s * 0.18, s * 0.6));
+            g.drawRect(QRectF(s * 0.57, s * 0.2, s * 0.18, s * 0.6));
+            break;
+        case Disegno::Play: {
+            g.setPen(Qt::NoPen);
+            g.setBrush(QColor(0, 128, 0));
+            QPainterPath t;
+            t.moveTo(s * 0.3, s * 0.2);
+            t.lineTo(s * 0.8, s * 0.5);
+            t.lineTo(s * 0.3, s * 0.8);
+            t.closeSubpath();
+            g.drawPath(t);
+            break;
+        }
+        case Disegno::Croce:
+            g.setPen(QPen(QColor(200, 0, 0), s / 6, Qt::SolidLine, Qt::RoundCap));
+            g.drawLine(QPointF(s * 0.2, s * 0.2), QPointF(s * 0.8, s * 0.8));
+            g.drawLine(QPointF(s * 0.8, s * 0.2), QPointF(s * 0.2, s * 0.8));
+            break;
+    }
+    return pm;
+}
+
+// The program's icon: the tax-code card, small.
+QPixmap IconaCarta(QSize dimensione) {
+    return QPixmap::fromImage(CartaTesserino().scaled(dimensione, Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation));
+}
+
+QToolButton* PulsanteVeloce(QWidget* genitore, const char* nome, Disegno d, QRect dove,
+                            const QString& suggerimento) {
+    auto* b = new QToolButton(genitore);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoRaise(true);
+    b->setCheckable(true);
+    b->setIcon(QIcon(Pittura(d, 16)));
+    b->setIconSize(QSize(16, 16));
+    b->setGeometry(dove);
+    b->setToolTip(suggerimento);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+MemoCrediti::MemoCrediti(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, kBlu);
+    setPalette(p);
+    setCursor(Qt::ArrowCursor);
+}
+
+void MemoCrediti::ImpostaRighe(const QStringList& righe) {
+    m_righe = righe;
+    update();
+}
+
+int MemoCrediti::RigheVisibili() const {
+    const int spazio = contentsRect().height();
+    return std::max(0, spazio / std::max(1, fontMetrics().lineSpacing()));
+}
+
+void MemoCrediti::paintEvent(QPaintEvent* evento) {
+    QFrame::paintEvent(evento);
+    QPainter g(this);
+    g.setPen(palette().color(QPalette::WindowText));
+    g.setFont(font());
+    const QRect area = contentsRect();
+    const int passo = fontMetrics().lineSpacing();
+    const int quante = std::min<int>(RigheVisibili() + 1, static_cast<int>(m_righe.size()));
+    for (int i = 0; i < quante; ++i)
+        g.drawText(QRect(area.left(), area.top() + i * passo, area.width(), passo),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, m_righe.at(i));
+}
+
+QStringList CreditiIniziali() {
+    return {
+        QString(),
+        QString(),
+        QString(),
+        QStringLiteral("Quadrix"),
+        QStringLiteral("e' una "),
+        QStringLiteral("realizzazione"),
+        QString(),
+        QStringLiteral("Velbor"),
+        QStringLiteral("Communications"),
+        QStringLiteral("SoftWare and Internet Services"),
+        QString(),
+        QStringLiteral("Quadrix utilizza un DataBase"),
+        QStringLiteral("completo contenente"),
+        QStringLiteral("tutti i comuni italiani e tutti gli stati esteri"),
+        QStringLiteral("compresi cambiamenti e aggregazioni "),
+        QStringLiteral("ad uno o più comuni o ad uno o più stati "),
+        QString(),
+        QStringLiteral("by"),
+        QString::fromUtf8(impostazioni::NomeAutore),
+        QString::fromUtf8(impostazioni::IndirizzoEmail),
+        QString(),
+    };
+}
+
+QString IndirizzoConSchema(const QString& indirizzo) {
+    if (indirizzo.contains(QStringLiteral("://"))) return indirizzo;
+    return QStringLiteral("https://") + indirizzo;
+}
+
+// ---------------------------------------------------------------------------
+
+TfrmAbout::TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path fileMusica,
+                     std::unique_ptr<ApriCollegamenti> collegamenti, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      pnlAbout(new QFrame(this)),
+      memAbout(new MemoCrediti(pnlAbout)),
+      imgProgrVers(Immagine(pnlAbout, "imgProgrVers", IconaCarta({40, 29}), {12, 114, 40, 29})),
+      lblAnno(Etichetta(pnlAbout, "lblAnno", QStringLiteral("Codice Fiscale"), {54, 113, 145, 17},
+                        Carattere(Famiglia::Arial, 11), kVerde)),
+      Label4(Etichetta(pnlAbout, "Label4", QStringLiteral("Quadrix for Win 95/98/NT Ver. 3.10 "),
+                       {54, 128, 155, 26}, Carattere(Famiglia::Arial, 11), kGiallo)),
+      spbPause(PulsanteVeloce(pnlAbout, "spbPause", Disegno::Pausa, {263, 112, 24, 24},
+                              QStringLiteral("Pausa"))),
+      spbPlay(PulsanteVeloce(pnlAbout, "spbPlay", Disegno::Play, {287, 112, 24, 24},
+                             QStringLiteral("Play"))),
+      Image2(Immagine(pnlAbout, "Image2", IconaStrumento(Pittogramma::SitoWeb).pixmap(35, 33),
+                      {279, 144, 35, 33})),
+      Label3(Etichetta(pnlAbout, "Label3", QStringLiteral("Velbor Web Site:"), {103, 168, 0, 0},
+                       Carattere(Famiglia::SansSerif, 11), Qt::black)),
+      lblWebSite(Collegamento(pnlAbout, "lblWebSite", QString::fromUtf8(impostazioni::IndirizzoWeb),
+                              {40, 180, 235, 14})),
+      Label7(Etichetta(pnlAbout, "Label7", QStringLiteral("Mailing-List di Quadrix:"),
+                       {92, 197, 0, 0}, Carattere(Famiglia::SansSerif, 11), Qt::black)),
+      lblMailingListIscr(Collegamento(pnlAbout, "lblMailingListIscr",
+                                      QStringLiteral("Iscrizione a Mailing-List"),
+                                      {89, 211, 126, 14})),
+      lblMailingListCanc(Collegamento(pnlAbout, "lblMailingListCanc",
+                                      QStringLiteral("Cancellazione da Mailing-List"),
+                                      {77, 227, 152, 14})),
+      Label2(Etichetta(pnlAbout, "Label2", QStringLiteral("Commenti e suggerimenti:"),
+                       {90, 243, 0, 0}, Carattere(Famiglia::SansSerif, 11), Qt::black)),
+      Image1(Immagine(pnlAbout, "Image1", IconaStrumento(Pittogramma::Posta).pixmap(16, 16),
+                      {92, 259, 16, 16})),
+      lblMailBox(Collegamento(pnlAbout, "lblMailBox", QString::fromUtf8(impostazioni::IndirizzoEmail),
+                              {111, 256, 83, 14})),
+      Label5(Etichetta(pnlAbout, "Label5", QString::fromUtf8(impostazioni::CreditoMusica),
+                       {8, 280, 190, 13}, Carattere(Famiglia::SansSerif, 12), Qt::black)),
+      btnChiudi(new QPushButton(QStringLiteral("&Chiudi"), pnlAbout)),
+      m_lettore(std::move(lettore)),
+      m_fileMusica(std::move(fileMusica)),
+      m_apri(std::move(collegamenti)) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("Quadrix Info..."));
+    setWindowIcon(QIcon(IconaCarta({32, 20})));
+    setFixedSize(323, 303);
+
+    pnlAbout->setObjectName(QStringLiteral("pnlAbout"));
+    pnlAbout->setGeometry(0, 0, 323, 303);
+    pnlAbout->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pnlAbout->setLineWidth(1);
+
+    memAbout->setObjectName(QStringLiteral("memAbout"));
+    memAbout->setGeometry(11, 8, 300, 97);
+    memAbout->setFont(Carattere(Famiglia::Arial, 11));
+    memAbout->ImpostaRighe(CreditiIniziali());
+
+    Label4->setWordWrap(true);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* gruppo = new QButtonGroup(this);
+    gruppo->setExclusive(true);
+    gruppo->addButton(spbPause);
+    gruppo->addButton(spbPlay);
+    spbPlay->setChecked(true);
+
+    btnChiudi->setObjectName(QStringLiteral("btnChiudi"));
+    btnChiudi->setGeometry(244, 265, 68, 26);
+    btnChiudi->setFont(Carattere(Famiglia::SansSerif, 11));
+    btnChiudi->setIcon(QIcon(Pittura(Disegno::Croce, 14)));
+    btnChiudi->setIconSize(QSize(14, 14));
+    btnChiudi->setDefault(true);
+
+    m_collegamenti = {lblWebSite, lblMailingListIscr, lblMailingListCanc, lblMailBox};
+
+    // Mouse movement: over a link it turns red; over the panel, the memo, a label, a
+    // picture or Chiudi every red link turns blue again. The speed buttons keep the
+    // movement to themselves, so a red link stays red over them.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             pnlAbout, memAbout, imgProgrVers, lblAnno, Label4, Image2, Label3, Label7, Label2,
+             Image1, Label5, btnChiudi, lblWebSite, lblMailingListIscr, lblMailingListCanc,
+             lblMailBox}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+    for (QToolButton* b : {spbPause, spbPlay}) {
+        b->setMouseTracking(true);
+        b->setAttribute(Qt::WA_NoMousePropagation);
+    }
+
+    connect(btnChiudi, &QPushButton::clicked, this, Guarded(this, &TfrmAbout::btnChiudiClick));
+    connect(spbPause, &QToolButton::clicked, this, Guarded([this] { spbPlayPauseClick(); }));
+    connect(spbPlay, &QToolButton::clicked, this, Guarded([this] { spbPlayPauseClick(); }));
+}
+
+TfrmAbout::~TfrmAbout() { SpegniMusica(); }
+
+void TfrmAbout::Apri(QWidget& principale, QTimer& timer) {
+    const int intervallo = timer.interval();
+    timer.setInterval(kIntervalloAperta);
+    m_scorrimentoAttivo = true;
+    m_mem2About = memAbout->Righe();
+    move(principale.frameGeometry().topLeft() + QPoint(59, 25));
+    exec();
+    timer.setInterval(intervallo);
+}
+
+void TfrmAbout::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    btnChiudi->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmAbout::keyPressEvent(QKeyEvent* evento) {
+    // There is no cancelling button: Esc closes nothing.
+    if (evento->key() == Qt::Key_Escape) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+void TfrmAbout::done(int esito) {
+    Protetto([this] { FormClose(); });
+    QDialog::done(esito);
+}
+
+void TfrmAbout::FormClose() {
+    if (!spbPause->isEnabled()) spbPlayPauseClick();
+    // The credits as they were at opening, whatever closed the box.
+    memAbout->ImpostaRighe(m_mem2About);
+}
+
+void TfrmAbout::btnChiudiClick() { done(kEsitoChiudi); }
+
+void TfrmAbout::ScorriCrediti() {
+    QStringList righe = memAbout->Righe();
+    if (!righe.isEmpty()) righe.removeFirst();
+    if (righe.isEmpty()) righe = m_mem2About;
+    memAbout->ImpostaRighe(righe);
+}
+
+void TfrmAbout::spbPlayPauseClick() {
+    if (!m_scorrimentoAttivo) {
+        spbPlay->setChecked(true);
+        spbPlay->setEnabled(false);
+        spbPause->setEnabled(true);
+        m_scorrimentoAttivo = true;
+    } else {
+        spbPause->setChecked(true);
+        spbPause->setEnabled(false);
+        spbPlay->setEnabled(true);
+        m_scorrimentoAttivo = false;
+    }
+}
+
+void TfrmAbout::memAboutClick() {
+    if (btnChiudi->isEnabled() && btnChiudi->isVisible()) btnChiudi->setFocus(Qt::MouseFocusReason);
+    memAbout->setCursor(Qt::ArrowCursor);
+}
+
+void TfrmAbout::HotLinkMouseMove(QLabel* collegamento) {
+    ImpostaColore(collegamento, kRosso);
+    collegamento->setCursor(Qt::PointingHandCursor);
+}
+
+void TfrmAbout::NormalLinkMouseMove() {
+    for (QLabel* l : m_collegamenti)
+        if (l->palette().color(QPalette::WindowText) == kRosso) ImpostaColore(l, kBlu);
+}
+
+void TfrmAbout::LinkClick(QObject* mittente) {
+    const QString posta = QStringLiteral("mailto:") + QString::fromUtf8(impostazioni::IndirizzoEmail);
+    QString destinazione;
+    if (mittente == lblWebSite)
+        destinazione = IndirizzoConSchema(lblWebSite->text());
+    else if (mittente == lblMailingListIscr)
+        destinazione = posta + QStringLiteral("?subject=Quadrix_SUBSCRIBE");
+    else if (mittente == lblMailingListCanc)
+        destinazione = posta + QStringLiteral("?subject=Quadrix_UNSUBSCRIBE");
+    else if (mittente == lblMailBox)
+        destinazione = posta + QStringLiteral("?subject=Quadrix About..");
+    else
+        return;
+    m_apri->ApriCollegamento(destinazione);
+}
+
+bool TfrmAbout::eventFilter(QObject* oggetto, QEvent* evento) {
+    bool consumato = false;
+    Protetto([&] {
+        auto* collegamento = qobject_cast<QLabel*>(oggetto);
+        const bool eCollegamento =
+            collegamento && std::find(m_collegamenti.begin(), m_collegamenti.end(), collegamento) !=
+                                m_collegamenti.end();
+        switch (evento->type()) {
+            case QEvent::MouseMove:
+                if (eCollegamento)
+                    HotLinkMouseMove(collegamento);
+                else
+                    NormalLinkMouseMove();
+                consumato = true;  // not again for the panel behind
+                break;
+            case QEvent::MouseButtonPress:
+                m_dopoDoppioClic = false;
+                break;
+            case QEvent::MouseButtonRelease: {
+                const auto* m = static_cast<QMouseEvent*>(evento);
+                if (m->button() != Qt::LeftButton) break;
+                // A double click is a click and a double click; its second release
+                // is neither.
+                if (m_dopoDoppioClic) {
+                    m_dopoDoppioClic = false;
+                    break;
+                }
+                if (eCollegamento) LinkClick(oggetto);
+                if (oggetto == memAbout) memAboutClick();
+                break;
+            }
+            case QEvent::MouseButtonDblClick:
+                if (static_cast<QMouseEvent*>(evento)->button() != Qt::LeftButton) break;
+                m_dopoDoppioClic = true;
+                if (eCollegamento) LinkClick(oggetto);
+                if (oggetto == memAbout) memAboutClick();
+                break;
+            default:
+                break;
+        }
+    });
+    return consumato || QDialog::eventFilter(oggetto, evento);
+}
+
+// ---------------------------------------------------------------------------
+// The music.
+
+void TfrmAbout::CollegaMusica(QAction* mnuMusic, QAction* popMusic, QAbstractButton* spbMusic) {
+    m_mnuMusic = mnuMusic;
+    m_popMusic = popMusic;
+    m_spbMusic = spbMusic;
+}
+
+void TfrmAbout::AggiornaDidascalieMusica() {
+    const QString& didascalia = m_musicaAttiva ? kMusicaSi : kMusicaNo;
+    if (m_mnuMusic) m_mnuMusic->setText(didascalia);
+    if (m_popMusic) m_popMusic->setText(didascalia);
+    if (m_spbMusic) m_spbMusic->setToolTip(m_musicaAttiva ? kSuggerimentoSi : kSuggerimentoNo);
+}
+
+void TfrmAbout::SpegniMusica() noexcept {
+    m_musicaAttiva = false;
+    if (m_lettore) m_lettore->Chiudi();
+}
+
+void TfrmAbout::mnuMusicClick() {
+    m_musicaAttiva = !m_musicaAttiva;
+    AggiornaDidascalieMusica();
+    if (m_musicaAttiva) {
+        try {
+            // Open again, so that the tune starts from its beginning.
+            if (m_lettore->Aperto()) m_lettore->Chiudi();
+            m_lettore->Apri(m_fileMusica);
+            m_lettore->Suona();
+        } catch (...) {
+            SpegniMusica();
+            AggiornaDidascalieMusica();
+            throw;
+        }
+    } else if (m_lettore->Aperto()) {
+        m_lettore->Ferma();
+    }
+}
+
+void TfrmAbout::RipetiMusica() {
+    if (!m_lettore->Aperto() || !m_lettore->Fermo()) return;
+    try {
+        m_lettore->Riavvolgi();
+        m_lettore->Suona();
+    } catch (...) {
+        // Off, rather than the same error at every tick.
+        SpegniMusica();
+        AggiornaDidascalieMusica();
+        throw;
+    }
+}
+
+}  // namespace quadrix

@@ -1,0 +1,153 @@
+#pragma once
+// The about box, TfrmAbout: the product, its version and maker, credits that scroll
+// up one line per tick of the main window's timer, four links, and the player of the
+// background tune, which loops while the music is on.
+//
+// The main window reaches into it even when it is not shown: its music command calls
+// mnuMusicClick, its web and mail commands LinkClick with one of the link labels, and
+// its timer ScorriCrediti (while this box is the active window and ScorrimentoAttivo)
+// and RipetiMusica (while MusicaAttiva). Apri is its about command.
+//
+// Two things differ on purpose from the box this one follows:
+// - Whatever closes the box (Chiudi, the title bar, the system menu), the credits go
+//   back to what they were at opening; closing by the title bar no longer leaves only
+//   the lines that had not yet scrolled away for every later opening.
+// - A tune that cannot be opened or played leaves the music off, with the captions
+//   saying so, before the player's error reaches the error dialog; switching off
+//   never fails on a player that is not open.
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QToolButton>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+class QTimer;
+
+namespace quadrix {
+
+class ApriCollegamenti;
+class LettoreMidi;
+
+// The credits (memAbout): read-only lines, centred, blue on white, no scroll bars;
+// it shows the first lines that fit in its height.
+class MemoCrediti : public QFrame {
+    Q_OBJECT
+public:
+    explicit MemoCrediti(QWidget* parent = nullptr);
+    const QStringList& Righe() const { return m_righe; }
+    void ImpostaRighe(const QStringList& righe);
+    // The lines that fit in the height, shown from the first.
+    int RigheVisibili() const;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+
+private:
+    QStringList m_righe;
+};
+
+// The 21 lines of the credits, as the box first shows them.
+QStringList CreditiIniziali();
+
+// The web address as the desktop's opener needs it: with "https://" in front of an
+// address written without a scheme.
+QString IndirizzoConSchema(const QString& indirizzo);
+
+class TfrmAbout : public QDialog {
+    Q_OBJECT
+public:
+    // The timer's interval while the box is open, in milliseconds.
+    static constexpr int kIntervalloAperta = 750;
+    // The result of Chiudi (the Windows "abort" result).
+    static constexpr int kEsitoChiudi = 3;
+
+    // `fileMusica` is the tune the player opens when the music goes on.
+    TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path fileMusica,
+              std::unique_ptr<ApriCollegamenti> collegamenti, QWidget* parent = nullptr);
+    ~TfrmAbout() override;
+
+    // The about command: sets `timer` to 750 ms, starts the credits scrolling, places
+    // the box 59 pixels right of and 25 below the outer corner of `principale`, shows
+    // it modally, and puts the timer's interval back when it has closed.
+    void Apri(QWidget& principale, QTimer& timer);
+
+    // The three controls of the music command, whose captions (the hint of the tool
+    // button) say what the command will do.
+    void CollegaMusica(QAction* mnuMusic, QAction* popMusic, QAbstractButton* spbMusic);
+
+    bool MusicaAttiva() const { return m_musicaAttiva; }
+    bool ScorrimentoAttivo() const { return m_scorrimentoAttivo; }
+
+    // The timer's work.
+    void ScorriCrediti();
+    void RipetiMusica();
+
+    // Handlers.
+    void mnuMusicClick();
+    void LinkClick(QObject* mittente);
+    void btnChiudiClick();
+    void spbPlayPauseClick();
+    void memAboutClick();
+    void HotLinkMouseMove(QLabel* collegamento);
+    void NormalLinkMouseMove();
+
+    // The hidden copy of the credits taken at each opening (mem2About).
+    const QStringList& CopiaCrediti() const { return m_mem2About; }
+    const std::array<QLabel*, 4>& Collegamenti() const { return m_collegamenti; }
+
+    QFrame* const pnlAbout;
+    MemoCrediti* const memAbout;
+    QLabel* const imgProgrVers;
+    QLabel* const lblAnno;
+    QLabel* const Label4;
+    QToolButton* const spbPause;
+    QToolButton* const spbPlay;
+    QLabel* const Image2;
+    QLabel* const Label3;
+    QLabel* const lblWebSite;
+    QLabel* const Label7;
+    QLabel* const lblMailingListIscr;
+    QLabel* const lblMailingListCanc;
+    QLabel* const Label2;
+    QLabel* const Image1;
+    QLabel* const lblMailBox;
+    QLabel* const Label5;
+    QPushButton* const btnChiudi;
+
+public Q_SLOTS:
+    // Every way of closing comes here (FormClose).
+    void done(int esito) override;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    void FormClose();
+    void AggiornaDidascalieMusica();
+    void SpegniMusica() noexcept;
+
+    std::unique_ptr<LettoreMidi> m_lettore;
+    std::filesystem::path m_fileMusica;
+    std::unique_ptr<ApriCollegamenti> m_apri;
+    QStringList m_mem2About;
+    bool m_musicaAttiva = false;
+    bool m_scorrimentoAttivo = false;
+    bool m_dopoDoppioClic = false;
+    std::array<QLabel*, 4> m_collegamenti{};
+    QPointer<QAction> m_mnuMusic;
+    QPointer<QAction> m_popMusic;
+    QPointer<QAbstractButton> m_spbMusic;
+};
+
+}  // namespace quadrix
