@@ -2,17 +2,21 @@
 //
 // Start-up: the application, the splash (painted at once, on screen during the slow
 // steps), the title, the main window (its creation installs the exception hook and
-// reads the place files), the input box, the details window, the error dialog; then
+// reads the place files), the about box, the input box, the details window, the error dialog; then
 // the splash goes and the message loop runs. Shutdown: the loop ends on "Esci" or
 // when the main window closes; the windows are destroyed, the last created first.
 
 #include <memory>
 
 #include "places/Caricamento.h"
+#include "platform/Aiuto.h"
+#include "platform/Collegamenti.h"
+#include "platform/LettoreMidi.h"
 #include "platform/Applicazione.h"
 #include "platform/Guardia.h"
 #include "platform/Orologio.h"
 #include "ui/Impostazioni.h"
+#include "ui/UAbout.h"
 #include "ui/UDettagli.h"
 #include "ui/UExcept.h"
 #include "ui/UInpBox.h"
@@ -42,9 +46,16 @@ int main(int argc, char** argv) {
     auto frmMain = std::make_unique<TfrmMain>(orologio, cartellaDati);
     InstallaDialogoErrori(dialogoErrori);
     Protetto([&] { frmMain->FormCreate(); });
+    auto frmAbout = std::make_unique<TfrmAbout>(std::make_unique<LettoreFluidSynth>(),
+                                                cartellaDati / "Vevoderizuda.mid",
+                                                std::make_unique<ApriConDesktop>(), frmMain.get());
+    frmMain->CollegaAbout(frmAbout.get());
     auto frmInpBox = std::make_unique<TfrmInpBox>(frmMain.get());
     auto frmDettagli = std::make_unique<TfrmDettagli>(frmMain.get());
-    dialogoErrori();
+    dialogoErrori().ApriAiuto = [&frmMain](int contesto) {
+        WinHelp(frmMain.get(), impostazioni::kFileAiuto, HELP_CONTEXT,
+                static_cast<std::uintptr_t>(contesto));
+    };
     frmMain->Collega(frmInpBox.get(), frmDettagli.get(), frmException.get());
 
     splash->hide();
@@ -56,6 +67,8 @@ int main(int argc, char** argv) {
     frmException.reset();
     frmDettagli.reset();
     frmInpBox.reset();
+    frmAbout.reset();  // closes the player: the music stops
+    frmMain->CollegaAbout(nullptr);
     frmMain.reset();
     return esito;
 }

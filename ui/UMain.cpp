@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "places/Caricamento.h"
+#include "platform/Aiuto.h"
 #include "places/Formato.h"
 #include "platform/EditMaiuscole.h"
 #include "platform/Guardia.h"
@@ -26,6 +27,7 @@
 #include "ui/Impostazioni.h"
 #include "ui/ModelloLocalita.h"
 #include "ui/Tesserino.h"
+#include "ui/UAbout.h"
 
 namespace quadrix {
 
@@ -121,7 +123,13 @@ TfrmMain::TfrmMain(const Orologio& orologio, std::filesystem::path cartellaDati,
                    Qt::WindowCloseButtonHint);
 }
 
-TfrmMain::~TfrmMain() = default;
+// FormDestroy: a help window the program opened closes with it.
+TfrmMain::~TfrmMain() { WinHelp(this, impostazioni::kFileAiuto, HELP_QUIT, 0); }
+
+void TfrmMain::CollegaAbout(TfrmAbout* about) {
+    m_about = about;
+    if (m_about) m_about->CollegaMusica(mnuMusic, popMusic, spbMusic);
+}
 
 void TfrmMain::Collega(TfrmInpBox* inpBox, TfrmDettagli* dettagli, TfrmException* errori) {
     m_inpBox = inpBox;
@@ -441,6 +449,13 @@ void TfrmMain::Collegamenti() {
     comando({mnuImpostaStampante}, spbImpostaStampante, &TfrmMain::mnuImpostaStampanteClick);
     comando({mnuCheckPIVA, popCheckPIVA}, nullptr, &TfrmMain::mnuCheckPIVAClick);
     comando({mnuEsci}, nullptr, &TfrmMain::mnuEsciClick);
+    comando({mnuHelp}, spbHelp, &TfrmMain::mnuHelpClick);
+    comando({mnuAbout}, nullptr, &TfrmMain::mnuAboutClick);
+    comando({mnuMusic, popMusic}, spbMusic, &TfrmMain::mnuMusicClick);
+    comando({mnuWebSite}, spbWebSite, &TfrmMain::mnuWebSiteClick);
+    comando({mnuMailBox}, spbMailTo, &TfrmMain::mnuMailBoxClick);
+    comando({mnuMailingListIscr}, nullptr, &TfrmMain::mnuMailingListIscrClick);
+    comando({mnuMailingListCanc}, nullptr, &TfrmMain::mnuMailingListCancClick);
 
     connect(btnCalcola, &QPushButton::clicked, this, Guarded([this] { btnCalcolaClick(); }));
     connect(btnControlla, &QPushButton::clicked, this, Guarded([this] { btnControllaClick(); }));
@@ -567,8 +582,39 @@ void TfrmMain::OnTimerNow() {
                                    QApplication::clipboard()->mimeData()->hasText();
     AbilitaIncolla(edmCodiceFiscale->hasFocus() && testoNegliAppunti);
     pnlNow->setText(QStringLiteral(" ") + TestoOrologio() + QStringLiteral("  "));
+    if (m_about) {
+        if (QApplication::activeWindow() == m_about && m_about->ScorrimentoAttivo())
+            m_about->ScorriCrediti();
+        if (m_about->MusicaAttiva()) m_about->RipetiMusica();
+    }
 }
 
 void TfrmMain::mnuEsciClick() { QApplication::quit(); }
+
+void TfrmMain::mnuHelpClick() { WinHelp(this, impostazioni::kFileAiuto, HELP_FINDER, 0); }
+
+void TfrmMain::mnuAboutClick() {
+    if (m_about) m_about->Apri(*this, *timNow);
+}
+
+void TfrmMain::mnuMusicClick() {
+    if (m_about) m_about->mnuMusicClick();
+}
+
+void TfrmMain::mnuWebSiteClick() {
+    if (m_about) m_about->LinkClick(m_about->lblWebSite);
+}
+
+void TfrmMain::mnuMailBoxClick() {
+    if (m_about) m_about->LinkClick(m_about->lblMailBox);
+}
+
+void TfrmMain::mnuMailingListIscrClick() {
+    if (m_about) m_about->LinkClick(m_about->lblMailingListIscr);
+}
+
+void TfrmMain::mnuMailingListCancClick() {
+    if (m_about) m_about->LinkClick(m_about->lblMailingListCanc);
+}
 
 }  // namespace quadrix

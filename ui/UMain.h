@@ -49,6 +49,7 @@ class MaskedEdit;
 class ModelloLocalita;
 class Tesserino;
 class WidgetTesserino;
+class TfrmAbout;
 class TfrmDettagli;
 class TfrmException;
 class TfrmInpBox;
@@ -68,6 +69,8 @@ public:
     // The windows the main window works with, created after it (the error dialog may
     // come earlier: the hook shows errors raised while this window is created).
     void Collega(TfrmInpBox* inpBox, TfrmDettagli* dettagli, TfrmException* errori);
+    // The about box, which also owns the background music of the menu and tool bar.
+    void CollegaAbout(TfrmAbout* about);
 
     // The creation steps: hook already installed by the caller, caption, status,
     // clock, place tables, hints, buttons, year of issue. A place file that cannot be
@@ -100,6 +103,13 @@ public:
     void mnuImpostaStampanteClick();
     void mnuAnnoEmissioneClick();
     void mnuEsciClick();
+    void mnuHelpClick();
+    void mnuAboutClick();
+    void mnuMusicClick();
+    void mnuWebSiteClick();
+    void mnuMailBoxClick();
+    void mnuMailingListIscrClick();
+    void mnuMailingListCancClick();
     void ClickOnEdit(QWidget* mittente);
     void edtSessoEnter();
     void edtSessoChange();
@@ -172,6 +182,7 @@ private:
     TfrmInpBox* m_inpBox = nullptr;
     TfrmDettagli* m_dettagli = nullptr;
     TfrmException* m_errori = nullptr;
+    TfrmAbout* m_about = nullptr;
 
 public:
     // Components, named as the window's designer named them.
