@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QPointer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Aiuto.h"
 #include "platform/EditMaiuscole.h"
 #include "platform/Guardia.h"
 #include "platform/MaskedEdit.h"
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void yearOfIssue_data();
     void yearOfIssue();
     void copyPictureGivesTheCardAsDrawn();
+    void f1OpensTheHelpAndTheHelpClosesWithTheWindow();
 };
 
 void MainTest::init() {
@@ -445,6 +448,15 @@ void MainTest::copyPictureGivesTheCardAsDrawn() {
     QCOMPARE(copiata.size(), QSize(338, 216));
     QCOMPARE(copiata.convertToFormat(QImage::Format_RGB32),
              m_main->Carta().Immagine().convertToFormat(QImage::Format_RGB32));
+}
+
+void MainTest::f1OpensTheHelpAndTheHelpClosesWithTheWindow() {
+    QTest::keyClick(Trova<QWidget>("edtCognome"), Qt::Key_F1);
+    const QPointer<FinestraAiuto> aiuto = AiutoDelProgramma().Finestra();
+    QVERIFY(!aiuto.isNull());
+    QVERIFY(aiuto.data()->isVisible());
+    m_main.reset();
+    QVERIFY(aiuto.isNull());
 }
 
 QTEST_MAIN(MainTest)
