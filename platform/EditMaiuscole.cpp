@@ -1,13 +1,14 @@
 #include "platform/EditMaiuscole.h"
 
 #include "engine/Win1252.h"
+#include "platform/Guardia.h"
 #include "platform/TestoQt.h"
 
 namespace quadrix {
 
 EditMaiuscole::EditMaiuscole(QWidget* parent) : QLineEdit(parent) {
     // textEdited comes from the user only; setText below does not raise it again.
-    connect(this, &QLineEdit::textEdited, this, &EditMaiuscole::InCapitali);
+    connect(this, &QLineEdit::textEdited, this, Guarded(this, &EditMaiuscole::InCapitali));
 }
 
 void EditMaiuscole::InCapitali(const QString& testo) {

@@ -487,10 +487,10 @@ void TfrmMain::Collegamenti() {
         c->installEventFilter(this);
     imgCardCF->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(imgCardCF, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { popMenu->popup(imgCardCF->mapToGlobal(p)); });
+            Guarded([this](const QPoint& p) { popMenu->popup(imgCardCF->mapToGlobal(p)); }));
     pnlClient->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pnlClient, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { popMenu->popup(pnlClient->mapToGlobal(p)); });
+            Guarded([this](const QPoint& p) { popMenu->popup(pnlClient->mapToGlobal(p)); }));
 }
 
 bool TfrmMain::eventFilter(QObject* oggetto, QEvent* evento) {
