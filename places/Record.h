@@ -12,46 +12,49 @@
 
 namespace quadrix {
 
-// One place: a row of the place table (41 bytes of WxDllclt0.xde).
-struct Localita {
-    std::array<char, formato::kLunghezzaLocalita> Dati{};
+// The L data bytes of one record and the cutting of its fields.
+template <std::size_t L>
+struct Record {
+    std::array<char, L> Dati{};
 
-    // 34 characters, blank-padded.
-    std::string_view Nome() const { return Campo(formato::kInizioNome, formato::kLarghezzaNome); }
-    std::string_view Provincia() const {
-        return Campo(formato::kInizioProvincia, formato::kLarghezzaProvincia);
-    }
-    std::string_view Codice() const {
-        return Campo(formato::kInizioCodice, formato::kLarghezzaCodice);
-    }
-    // Blank, 'O', 'V', 'A' or 'P' in well-formed data; any byte in a damaged file.
-    char TipoVariazione() const { return Dati[formato::kInizioTipo]; }
-    // All 41 bytes, the key that the aggregation rows repeat.
-    std::string_view Chiave() const { return {Dati.data(), Dati.size()}; }
+    friend bool operator==(const Record&, const Record&) = default;
 
-    friend bool operator==(const Localita&, const Localita&) = default;
-
-private:
+protected:
     std::string_view Campo(std::size_t inizio, std::size_t larghezza) const {
         return {Dati.data() + inizio, larghezza};
     }
 };
 
-// One row of the aggregation table (81 bytes of WxDllslap.xde): a merged place, as
-// in the place table, and one place that received part of it.
-struct Aggregazione {
-    std::array<char, formato::kLunghezzaAggregazione> Dati{};
-
-    std::string_view Nome() const { return Campo(formato::kInizioNome, formato::kLarghezzaNome); }
+// The four fields a place's record begins with: the place table's records, and the
+// first 41 bytes of an aggregation row, which repeat them.
+template <std::size_t L>
+struct RecordLuogo : Record<L> {
+    // 34 characters, blank-padded.
+    std::string_view Nome() const {
+        return this->Campo(formato::kInizioNome, formato::kLarghezzaNome);
+    }
     std::string_view Provincia() const {
-        return Campo(formato::kInizioProvincia, formato::kLarghezzaProvincia);
+        return this->Campo(formato::kInizioProvincia, formato::kLarghezzaProvincia);
     }
     std::string_view Codice() const {
-        return Campo(formato::kInizioCodice, formato::kLarghezzaCodice);
+        return this->Campo(formato::kInizioCodice, formato::kLarghezzaCodice);
     }
-    char TipoVariazione() const { return Dati[formato::kInizioTipo]; }
-    // Positions 1-41: the merged place's record, byte for byte.
-    std::string_view Chiave() const { return Campo(0, formato::kLunghezzaLocalita); }
+    // Blank, 'O', 'V', 'A' or 'P' in well-formed data; any byte in a damaged file.
+    char TipoVariazione() const { return this->Dati[formato::kInizioTipo]; }
+    // Positions 1-41: the place's record, the key that the aggregation rows repeat.
+    std::string_view Chiave() const { return this->Campo(0, formato::kLunghezzaLocalita); }
+
+    friend bool operator==(const RecordLuogo&, const RecordLuogo&) = default;
+};
+
+// One place: a row of the place table (41 bytes of WxDllclt0.xde).
+struct Localita : RecordLuogo<formato::kLunghezzaLocalita> {
+    friend bool operator==(const Localita&, const Localita&) = default;
+};
+
+// One row of the aggregation table (81 bytes of WxDllslap.xde): a merged place, as
+// in the place table, and one place that received part of it.
+struct Aggregazione : RecordLuogo<formato::kLunghezzaAggregazione> {
     std::string_view NuovoNome() const {
         return Campo(formato::kInizioNuovoNome, formato::kLarghezzaNome);
     }
@@ -63,18 +66,11 @@ struct Aggregazione {
     }
 
     friend bool operator==(const Aggregazione&, const Aggregazione&) = default;
-
-private:
-    std::string_view Campo(std::size_t inizio, std::size_t larghezza) const {
-        return {Dati.data() + inizio, larghezza};
-    }
 };
 
 // The history record of one place row (40 bytes of WxDllclt1.xde): the name, province
 // and code the place changed to (letters O and V) or was merged into (letter A).
-struct Variazione {
-    std::array<char, formato::kLunghezzaVariazione> Dati{};
-
+struct Variazione : Record<formato::kLunghezzaVariazione> {
     std::string_view NuovoNome() const {
         return Campo(formato::kVarNuovoNome, formato::kLarghezzaNome);
     }
@@ -86,11 +82,6 @@ struct Variazione {
     }
 
     friend bool operator==(const Variazione&, const Variazione&) = default;
-
-private:
-    std::string_view Campo(std::size_t inizio, std::size_t larghezza) const {
-        return {Dati.data() + inizio, larghezza};
-    }
 };
 
 }  // namespace quadrix
