@@ -23,6 +23,8 @@ seed places-block 00 WxDllclt0.xde 4301       # a full block and a stray byte
 seed places-201 00 WxDllclt0.xde 8643         # two blocks and one record
 seed aggregations-3 01 WxDllslap.xde 249
 seed aggregations-block 01 WxDllslap.xde 8383
+# Inputs that once made the target fail stay in the corpus.
+cp tests/places/fuzz-regressioni/* "$corpus"/
 
 mkdir -p "$build/fuzz-artifacts"
 "$build/tests/places_fuzz" -max_total_time="$seconds" -max_len=20000 -print_final_stats=1 \

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Fixture.h"
+#include "engine/Win1252.h"
 #include "places/Caricamento.h"
 #include "places/Dettagli.h"
 #include "places/IndiceNomi.h"
@@ -51,8 +52,11 @@ void ProvaLuoghi(const std::string& file) {
         const Localita& luogo = tabella.Riga(r);
         Verifica(tabella.RigaPerCodice(luogo.Codice()) ==
                  RigaPerCodiceNellIndice(tabella, luogo.Codice()));
-        const auto perNome = nomi.CercaPerNome(Trim(luogo.Nome()));
-        Verifica(!perNome || *perNome <= r);
+        // A name is looked up in capitals, as the place field types it; a damaged file
+        // may hold small letters, which no look-up reaches.
+        const std::string_view nome = Trim(luogo.Nome());
+        const auto perNome = nomi.CercaPerNome(nome);
+        Verifica(!perNome || Maiuscole(nome) != nome || *perNome <= r);
 
         SelezioneLuogo s;
         s.Testo = std::string(Trim(luogo.Nome()));
