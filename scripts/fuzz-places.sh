@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the place-file loaders with libFuzzer for a short while (FUZZ_SECONDS,
-# 20 by default). Needs clang and its runtime (Debian: clang, libclang-rt-14-dev).
+# 20 by default) from a fixed seed (FUZZ_SEED, 1 by default), so that a run of the
+# tests is repeatable; give another seed to search further. Needs clang and its
+# runtime (Debian: clang, libclang-rt-14-dev).
 # Builds in build-fuzz; exits non-zero when the fuzzer finds a crash.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -27,7 +29,7 @@ seed aggregations-block 01 WxDllslap.xde 8383
 cp tests/places/fuzz-regressioni/* "$corpus"/
 
 mkdir -p "$build/fuzz-artifacts"
-"$build/tests/places_fuzz" -max_total_time="$seconds" -max_len=20000 -print_final_stats=1 \
+"$build/tests/places_fuzz" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len=20000 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-artifacts/" "$corpus" 2>"$build/fuzz.log" || {
     tail -n 40 "$build/fuzz.log" >&2
     echo "fuzz-places: the fuzzer found a failure (see $build/fuzz-artifacts)" >&2
