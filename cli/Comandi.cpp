@@ -40,7 +40,7 @@ bool SoloCifre(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return Cifra(c); });
 }
 
-DataDaLeggere Data(std::string_view testo, int annoCorrente) {
+DataDaLeggere DataPerIlMotore(std::string_view testo, int annoCorrente) {
     const std::string_view t = Trim(testo);
     std::string_view g, m, a;
     if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
@@ -75,7 +75,7 @@ std::string_view PrimaRiga(std::string_view testo) { return testo.substr(0, test
 EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::string_view sesso,
                           std::string_view data, std::string_view luogo, const Luoghi& luoghi,
                           int annoCorrente) {
-    const DataDaLeggere d = Data(data, annoCorrente);
+    const DataDaLeggere d = DataPerIlMotore(data, annoCorrente);
     const std::optional<LuogoScelto> scelto = luoghi.risolvi(Trim(luogo));
     DatiAnagrafici dati{cognome, nome, Sesso(sesso), scelto.has_value(),
                         scelto ? scelto->Provincia : std::string_view(),
