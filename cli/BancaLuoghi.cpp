@@ -16,12 +16,6 @@ void Riporta(std::FILE* err, const std::filesystem::path& file, const Exception&
     std::fprintf(err, "quadrix-cf: %s: %s\n", file.c_str(), e.Message().c_str());
 }
 
-void Scrivi(std::FILE* f, std::string_view win1252) {
-    const std::string utf8 = Win1252InUtf8(win1252);
-    std::fwrite(utf8.data(), 1, utf8.size(), f);
-    std::fputc('\n', f);
-}
-
 }  // namespace
 
 BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err)
@@ -74,12 +68,12 @@ int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {
         testata += Trim(l.Provincia());
         testata += ") ";
         testata += Trim(l.Codice());
-        Scrivi(io.out, testata);
+        ScriviRiga(io.out, testata);
         if (l.TipoVariazione() == ' ') continue;
         try {
             for (const std::string& r :
                  RigheDettagli(l, LeggiVariazione(storia, riga), banca.Aggregazioni()))
-                Scrivi(io.out, "  " + r);
+                ScriviRiga(io.out, "  " + r);
         } catch (const EInOutError& e) {
             Riporta(io.err, storia, e);
             return kEsitoNo;

@@ -17,12 +17,6 @@ namespace quadrix::cli {
 
 namespace {
 
-void Scrivi(std::FILE* f, std::string_view win1252) {
-    const std::string utf8 = Win1252InUtf8(win1252);
-    std::fwrite(utf8.data(), 1, utf8.size(), f);
-    std::fputc('\n', f);
-}
-
 // The sex field keeps only "F" or "M".
 std::string_view Sesso(std::string_view campo) {
     campo = Trim(campo);
@@ -85,6 +79,12 @@ EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::
 
 }  // namespace
 
+void ScriviRiga(std::FILE* f, std::string_view win1252) {
+    const std::string utf8 = Win1252InUtf8(win1252);
+    std::fwrite(utf8.data(), 1, utf8.size(), f);
+    std::fputc('\n', f);
+}
+
 std::string TestoCampo(std::string_view utf8) {
     std::string testo = Utf8InWin1252(utf8);
     for (char& c : testo) c = Maiuscola(c);
@@ -96,10 +96,10 @@ int Calcola(const std::string (&a)[5], const Luoghi& luoghi, int annoCorrente, U
     const std::string data = TestoCampo(a[3]), luogo = TestoCampo(a[4]);
     const EsitoCalcolo e = CalcolaCampi(cognome, nome, sesso, data, luogo, luoghi, annoCorrente);
     if (!e.Riuscito()) {
-        Scrivi(io.err, MessaggioFallimento(*e.Errore));
+        ScriviRiga(io.err, MessaggioFallimento(*e.Errore));
         return kEsitoNo;
     }
-    Scrivi(io.out, e.CodiceTesto());
+    ScriviRiga(io.out, e.CodiceTesto());
     return kEsitoOk;
 }
 
@@ -108,23 +108,23 @@ int Controlla(std::string_view testo, const Luoghi& luoghi, int annoCorrente, Us
     const std::string campo = TestoCampo(testo);
     const std::string_view codice = SenzaSeparatori(campo, spazio);
     if (const auto rifiuto = ControllaFormatoCodice(codice)) {
-        Scrivi(io.err, rifiuto->Messaggio);
+        ScriviRiga(io.err, rifiuto->Messaggio);
         return kEsitoFormato;
     }
     const EsitoDecodifica e = DecodificaCodice(Trim(codice), luoghi.perCodice, annoCorrente);
-    Scrivi(io.out, e.Valido ? "valido" : "non valido");
-    if (e.Sesso) Scrivi(io.out, std::string("sesso: ") + e.Sesso);
-    if (e.Data) Scrivi(io.out, "data di nascita: " + std::string(e.DataTesto()));
+    ScriviRiga(io.out, e.Valido ? "valido" : "non valido");
+    if (e.Sesso) ScriviRiga(io.out, std::string("sesso: ") + e.Sesso);
+    if (e.Data) ScriviRiga(io.out, "data di nascita: " + std::string(e.DataTesto()));
     if (e.Luogo)
-        Scrivi(io.out, "luogo di nascita: " + std::string(e.Luogo->Nome) + " (" +
+        ScriviRiga(io.out, "luogo di nascita: " + std::string(e.Luogo->Nome) + " (" +
                            std::string(e.Luogo->Provincia) + ")");
-    ScriviRapporto(e, [&](std::string_view riga) { Scrivi(io.out, riga); });
+    ScriviRapporto(e, [&](std::string_view riga) { ScriviRiga(io.out, riga); });
     return e.Valido ? kEsitoOk : kEsitoNo;
 }
 
 int Piva(std::string_view numero, Uscite io) {
     const EsitoPIVA esito = VerificaPartitaIva(TestoCampo(numero));
-    Scrivi(io.out, MessaggioPIVA(esito));
+    ScriviRiga(io.out, MessaggioPIVA(esito));
     return esito == EsitoPIVA::Corretta ? kEsitoOk : kEsitoNo;
 }
 

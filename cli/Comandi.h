@@ -36,6 +36,9 @@ inline constexpr int kEsitoOk = 0;
 inline constexpr int kEsitoNo = 1;
 inline constexpr int kEsitoFormato = 2;
 
+// Writes a Windows-1252 text to `f` in UTF-8, as a line of its own.
+void ScriviRiga(std::FILE* f, std::string_view win1252);
+
 // A typed text as the window's fields receive it: Windows-1252, in capitals.
 std::string TestoCampo(std::string_view utf8);
 
