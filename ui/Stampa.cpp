@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <cups/cups.h>
+
 #include "platform/Eccezioni.h"
 #include "platform/TestoQt.h"
 
@@ -92,15 +94,29 @@ void Stampante::StampaTesserino(const QImage& carta) {
     p.setCopyCount(1);
     p.setPrintRange(QPrinter::AllPages);
 
+    // The message names the queue at %1; `dettaglio` follows it as it is.
+    const auto errore = [&p](const QString& testo, const QString& dettaglio = {}) {
+        const QString coda = QLatin1Char('"') + p.printerName() + QLatin1Char('"');
+        return EPrinter(FromQString(testo.arg(coda) + dettaglio));
+    };
     QPainter pittore;
-    if (!pittore.begin(&p))
-        throw Exception("Impossibile avviare la stampa su \"" + FromQString(p.printerName()) + "\"");
+    if (!pittore.begin(&p)) throw errore(QStringLiteral("Impossibile avviare la stampa su %1"));
     const QRect destinazione = RettangoloStampa(p.logicalDpiX(), p.logicalDpiY(), carta.size());
     pittore.setPen(Qt::SolidLine);
     pittore.setBrush(Qt::SolidPattern);
     pittore.drawImage(destinazione, carta);
     if (!pittore.end() || p.printerState() == QPrinter::Error)
-        throw Exception("Stampa su \"" + FromQString(p.printerName()) + "\" non riuscita");
+        throw errore(QStringLiteral("Stampa su %1 non riuscita"));
+    if (p.outputFormat() == QPrinter::NativeFormat) {
+        // Qt hands the page to CUPS inside end() and drops CUPS's answer: a queue that
+        // refuses the job (cupsreject) would go unnoticed. The job was this thread's
+        // last CUPS request, so its status is CUPS's last error.
+        const ipp_status_t esito = cupsLastError();
+        if (esito > IPP_STATUS_OK_EVENTS_COMPLETE)
+            throw errore(QStringLiteral("Stampa su %1 non riuscita: "),
+                         QString::fromLatin1(ippErrorString(esito)) + QLatin1Char('\n') +
+                             QString::fromUtf8(cupsLastErrorString()));
+    }
 }
 
 }  // namespace quadrix

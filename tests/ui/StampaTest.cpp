@@ -25,8 +25,10 @@
 #include <string>
 
 #include "platform/Eccezioni.h"
+#include "platform/Guardia.h"
 #include "ui/DisegnoTesserino.h"
 #include "ui/Tesserino.h"
+#include "ui/UExcept.h"
 
 namespace quadrix {
 namespace {
@@ -296,6 +298,35 @@ private Q_SLOTS:
                    "Nessuna stampante installata!");
         AttendiEMy([&] { stampante.ImpostaStampante(nullptr); }, "Nessuna stampante installata!");
         QVERIFY(stampante.Printer() == nullptr);
+    }
+
+    // Through the cups-pdf queue set to refuse jobs (cupsreject): CUPS's refusal reaches
+    // the error dialog as a printing error, and no page comes out.
+    void stampaReale_rifiutata() {
+        const QString coda = qEnvironmentVariable("QUADRIX_CUPS_RIFIUTA");
+        if (coda.isEmpty()) QSKIP("run by scripts/cups-test.sh");
+        const QString uscita = qEnvironmentVariable("QUADRIX_CUPS_PDF");
+        TfrmException dialogo;
+        InstallaDialogoErrori(dialogo);
+        QString mostrato;
+        QTimer attesa;
+        attesa.setInterval(20);
+        connect(&attesa, &QTimer::timeout, &dialogo, [&] {
+            if (!dialogo.isVisible()) return;
+            mostrato = dialogo.lblMessage->text();
+            dialogo.btnOkExcept->click();
+        });
+        attesa.start();
+        Stampante stampante;
+        Protetto([&] { stampante.StampaTesserino(Tesserino().Immagine()); });
+        InstallaGestoreEccezioni({});
+        const QString atteso =
+            u"EPrinter\nStampa su \"%1\" non riuscita: server-error-not-accepting-jobs\n"_s.arg(
+                coda);
+        QVERIFY2(mostrato.startsWith(atteso), qPrintable(mostrato));
+        QVERIFY2(mostrato.contains(u"Prego segnalare errore"_s), qPrintable(mostrato));
+        QTest::qWait(2000);
+        QVERIFY(QDir(uscita).entryList({u"*.pdf"_s}, QDir::Files).isEmpty());
     }
 
     // Through a CUPS daemon with a cups-pdf queue: the PDF that cups-pdf writes.
