@@ -1,9 +1,12 @@
 #include "ui/Stampa.h"
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -34,6 +37,11 @@ void FinestraDelSistema(QPrinter& printer, QWidget* parent) {
     finestra.setWindowTitle(QStringLiteral("Imposta Stampante"));
     // Printer, paper and orientation; pages and copies are not ours to choose.
     finestra.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The dialog only sets the printer up: its accepting button confirms the choice
+    // ("OK"), where Qt's print dialog would name it after printing.
+    if (auto* pulsanti = finestra.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = pulsanti->button(QDialogButtonBox::Ok))
+            ok->setText(QCoreApplication::translate("QPlatformTheme", "OK"));
     finestra.exec();
 }
 

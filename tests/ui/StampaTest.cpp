@@ -8,6 +8,7 @@
 
 #include "ui/Stampa.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +26,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Applicazione.h"
 #include "platform/Eccezioni.h"
 #include "platform/Guardia.h"
 #include "ui/DisegnoTesserino.h"
@@ -275,19 +278,34 @@ private Q_SLOTS:
         ControllaPdf(file, *p, tesserino.Immagine());
     }
 
-    // The standard set-up is the system's print dialog, on the printer the jobs use.
+    // The standard set-up is the system's print dialog, on the printer the jobs use;
+    // its accepting button confirms the set-up ("OK") instead of naming printing, in
+    // English and in Qt's Italian alike.
+    void finestraStandard_data() {
+        QTest::addColumn<bool>("italiano");
+        QTest::newRow("English") << false;
+        QTest::newRow("Qt's Italian") << true;
+    }
     void finestraStandard() {
+        QFETCH(bool, italiano);
+        if (italiano) QVERIFY(InstallaTraduzioniQt(*qApp));
         Stampante stampante([] { return true; }, nullptr);
         bool vista = false;
+        QString conferma;
         QTimer::singleShot(0, this, [&] {
             auto* finestra = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
             if (finestra) {
                 vista = finestra->printer() == stampante.Printer();
+                if (auto* pulsanti = finestra->findChild<QDialogButtonBox*>())
+                    if (QPushButton* ok = pulsanti->button(QDialogButtonBox::Ok))
+                        conferma = ok->text();
                 finestra->reject();
             }
         });
         stampante.ImpostaStampante(nullptr);
         QVERIFY(vista);
+        QCOMPARE(conferma, QCoreApplication::translate("QPlatformTheme", "OK"));
+        QVERIFY(conferma != QCoreApplication::translate("QPrintDialog", "&Print"));
     }
 
     // Through a CUPS daemon that has no queue at all.
