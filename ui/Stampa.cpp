@@ -122,8 +122,7 @@ void Stampante::StampaTesserino(const QImage& carta) {
         const ipp_status_t esito = cupsLastError();
         if (esito > IPP_STATUS_OK_EVENTS_COMPLETE)
             throw errore(QStringLiteral("Stampa su %1 non riuscita: "),
-                         QString::fromLatin1(ippErrorString(esito)) + QLatin1Char('\n') +
-                             QString::fromUtf8(cupsLastErrorString()));
+                         QString::fromLatin1(ippErrorString(esito)));
     }
 }
 

@@ -339,7 +339,7 @@ private Q_SLOTS:
         Protetto([&] { stampante.StampaTesserino(Tesserino().Immagine()); });
         InstallaGestoreEccezioni({});
         const QString atteso =
-            u"EPrinter\nStampa su \"%1\" non riuscita: server-error-not-accepting-jobs\n"_s.arg(
+            u"EPrinter\nStampa su \"%1\" non riuscita: server-error-not-accepting-jobs\n\n"_s.arg(
                 coda);
         QVERIFY2(mostrato.startsWith(atteso), qPrintable(mostrato));
         QVERIFY2(mostrato.contains(u"Prego segnalare errore"_s), qPrintable(mostrato));
