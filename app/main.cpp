@@ -26,8 +26,7 @@
 int main(int argc, char** argv) {
     using namespace quadrix;
     Applicazione app(argc, argv);
-    app.setApplicationName(QStringLiteral("Quadrix"));
-    app.setApplicationDisplayName(QString::fromLatin1(impostazioni::kTitolo));
+    ImpostaApplicazione(app, QStringLiteral("Quadrix"));
 
     auto splash = std::make_unique<TfrmSplash>();
     splash->MostraEDipingi();

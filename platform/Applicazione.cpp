@@ -1,5 +1,9 @@
 #include "platform/Applicazione.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include "platform/Guardia.h"
 
 namespace quadrix {
@@ -13,6 +17,23 @@ bool Applicazione::notify(QObject* destinatario, QEvent* evento) {
         SegnalaEccezioneCorrente();
         return false;
     }
+}
+
+bool ImpostaApplicazione(QApplication& applicazione, const QString& nome) {
+    QCoreApplication::setApplicationName(nome);
+    return InstallaTraduzioniQt(applicazione);
+}
+
+bool InstallaTraduzioniQt(QCoreApplication& applicazione) {
+    auto* traduzione = new QTranslator(&applicazione);
+    if (!traduzione->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(traduzione)) {
+        delete traduzione;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace quadrix

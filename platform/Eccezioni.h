@@ -51,6 +51,14 @@ private:
     int m_codiceErrore;
 };
 
+// The printing of the platform failed: a job that could not be started, or that the
+// print system refused or lost.
+class EPrinter : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EPrinter"; }
+};
+
 // A masked field left with text that does not fit its mask.
 class EDBEditError : public Exception {
 public:

@@ -290,9 +290,10 @@ void MaskedEdit::Tasto(QKeyEvent* evento) {
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            // A valid field lets Enter go on to the window (its default button).
-            if (isReadOnly() || !m_campo.PosizioneNonValida()) evento->ignore();
-            else ValidateEdit();
+            // Enter belongs to the window (its default button), also while a required
+            // position is unfilled: the field stays the current control, so only
+            // leaving it is refused.
+            evento->ignore();
             break;
         default:
             if (!controllo && !evento->text().isEmpty() && evento->text().front().isPrint()) {
@@ -358,7 +359,11 @@ void MaskedEdit::focusOutEvent(QFocusEvent* evento) {
     Protetto([&] {
         if (!m_dentro) return;
         const QWidget* nuovo = QApplication::focusWidget();
-        const bool altroControllo = nuovo && nuovo != this && nuovo->window() == window();
+        // The menu bar takes the focus while its menus are used from the keyboard
+        // (Alt+letter, F10) and gives it back when they close: that is no leaving.
+        const bool barraMenu = evento->reason() == Qt::MenuBarFocusReason;
+        const bool altroControllo =
+            nuovo && nuovo != this && nuovo->window() == window() && !barraMenu;
         const bool sparito = !isVisible() || !isEnabled();
         // Another window or a menu took the focus: the field stays its window's control.
         if (!altroControllo && !sparito) return;

@@ -21,9 +21,11 @@
 // tried to take the focus is dropped), the caret goes to the first unfilled
 // required position, and EDBEditError with kDatiNonValidi is handed to the
 // exception hook. Esc puts the text back as it was when the field was entered, and
-// the field can be left again. Another window becoming active, a menu, or the
+// the field can be left again. Another window becoming active, a menu (also one
+// opened from the keyboard, when the menu bar holds the focus meanwhile), or the
 // field being hidden or disabled do not count as leaving it. A mask without
-// required positions never refuses.
+// required positions never refuses. Enter is never the field's: it goes on to the
+// window (its default button), complete or not, and the field stays current.
 //
 // Without a mask the field is a plain QLineEdit with the same functions.
 
@@ -79,6 +81,10 @@ public:
     // The same with a Windows-1252 text: the selection is emptied and the text goes
     // over the field through its mask (Maschera::Inserisci).
     void PasteText(std::string_view testo);
+
+    // The field is its window's current control: it has the focus, or had it when
+    // a menu or another window took it, and will have it back when they close.
+    bool Corrente() const noexcept { return m_dentro; }
 
     // All required positions filled.
     bool Completo() const;

@@ -4,9 +4,11 @@
 # printing test program against it twice:
 #   1. with no queue at all: both print commands must say "Nessuna stampante
 #      installata!" before anything else;
-#   2. with a cups-pdf queue: the job goes through CUPS to cups-pdf, and the test
-#      checks the PDF that comes out (one page, A4, the card where the target
-#      rectangle puts it).
+#   2. with a cups-pdf queue that refuses jobs (cupsreject): CUPS's refusal must
+#      reach the error dialog as a printing error, and no page comes out;
+#   3. with the same queue accepting jobs: the job goes through CUPS to cups-pdf,
+#      and the test checks the PDF that comes out (one page, A4, the card where the
+#      target rectangle puts it).
 # Needs root (cups-pdf runs only as root) and the packages of scripts/packages.txt.
 # Usage: scripts/cups-test.sh [build-dir]   (default: build)
 set -euo pipefail
@@ -114,6 +116,10 @@ QUADRIX_CUPS_NESSUNA=1 "$test_bin" stampaReale_nessunaStampante
 lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
     -o PageSize=A4
 lpadmin -d "$queue"
+cupsreject -r "no jobs for the test" "$queue"
+echo "cups-test: printing on $queue, which refuses jobs"
+QUADRIX_CUPS_PDF="$dir/pdf" QUADRIX_CUPS_RIFIUTA="$queue" "$test_bin" stampaReale_rifiutata
+cupsaccept "$queue"
 echo "cups-test: printing on $queue"
 QUADRIX_CUPS_PDF="$dir/pdf" QUADRIX_CUPS_CODA="$queue" "$test_bin" stampaReale_pdf
 echo "cups-test: passed"

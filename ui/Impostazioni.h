@@ -6,8 +6,9 @@ namespace quadrix::impostazioni {
 
 inline constexpr const char* kTitolo = "Quadrix 3.10 for Win 95/98/NT";
 inline constexpr const char* kFileAiuto = "Quadrix.hlp";
-// The author's contact address (IndirizzoEmail).
-inline constexpr const char* IndirizzoEmail = "quadrix@velbor.example";
+// The author's contact address (IndirizzoEmail). Short enough for the about box's
+// mail link, 83 pixels wide.
+inline constexpr const char* IndirizzoEmail = "qx@velbor.example";
 // The maker's web site (IndirizzoWeb).
 inline constexpr const char* IndirizzoWeb = "https://velbor.example/quadrix";
 

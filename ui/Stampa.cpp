@@ -1,11 +1,16 @@
 #include "ui/Stampa.h"
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 #include <algorithm>
+
+#include <cups/cups.h>
 
 #include "platform/Eccezioni.h"
 #include "platform/TestoQt.h"
@@ -32,6 +37,11 @@ void FinestraDelSistema(QPrinter& printer, QWidget* parent) {
     finestra.setWindowTitle(QStringLiteral("Imposta Stampante"));
     // Printer, paper and orientation; pages and copies are not ours to choose.
     finestra.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The dialog only sets the printer up: its accepting button confirms the choice
+    // ("OK"), where Qt's print dialog would name it after printing.
+    if (auto* pulsanti = finestra.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = pulsanti->button(QDialogButtonBox::Ok))
+            ok->setText(QCoreApplication::translate("QPlatformTheme", "OK"));
     finestra.exec();
 }
 
@@ -92,15 +102,28 @@ void Stampante::StampaTesserino(const QImage& carta) {
     p.setCopyCount(1);
     p.setPrintRange(QPrinter::AllPages);
 
+    // The message names the queue at %1; `dettaglio` follows it as it is.
+    const auto errore = [&p](const QString& testo, const QString& dettaglio = {}) {
+        const QString coda = QLatin1Char('"') + p.printerName() + QLatin1Char('"');
+        return EPrinter(FromQString(testo.arg(coda) + dettaglio));
+    };
     QPainter pittore;
-    if (!pittore.begin(&p))
-        throw Exception("Impossibile avviare la stampa su \"" + FromQString(p.printerName()) + "\"");
+    if (!pittore.begin(&p)) throw errore(QStringLiteral("Impossibile avviare la stampa su %1"));
     const QRect destinazione = RettangoloStampa(p.logicalDpiX(), p.logicalDpiY(), carta.size());
     pittore.setPen(Qt::SolidLine);
     pittore.setBrush(Qt::SolidPattern);
     pittore.drawImage(destinazione, carta);
     if (!pittore.end() || p.printerState() == QPrinter::Error)
-        throw Exception("Stampa su \"" + FromQString(p.printerName()) + "\" non riuscita");
+        throw errore(QStringLiteral("Stampa su %1 non riuscita"));
+    if (p.outputFormat() == QPrinter::NativeFormat) {
+        // Qt hands the page to CUPS inside end() and drops CUPS's answer: a queue that
+        // refuses the job (cupsreject) would go unnoticed. The job was this thread's
+        // last CUPS request, so its status is CUPS's last error.
+        const ipp_status_t esito = cupsLastError();
+        if (esito > IPP_STATUS_OK_EVENTS_COMPLETE)
+            throw errore(QStringLiteral("Stampa su %1 non riuscita: "),
+                         QString::fromLatin1(ippErrorString(esito)));
+    }
 }
 
 }  // namespace quadrix

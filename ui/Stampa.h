@@ -13,8 +13,9 @@
 //     stampante.ImpostaStampante(this);       // the standard printer set-up dialog
 //
 // Failures are raised: EMyException("Nessuna stampante installata!") when the system
-// has no printer, quadrix::Exception when the platform's printing fails during the
-// job. There is no dither setting in Qt's printing, so none is asked for.
+// has no printer, EPrinter when the platform's printing fails during the job or the
+// print system refuses it (a queue that rejects jobs). There is no dither setting in
+// Qt's printing, so none is asked for.
 
 #include <QImage>
 #include <QRect>
@@ -70,7 +71,7 @@ public:
 
     // One job titled kTitoloStampa, one copy, one page: `carta` stretched into
     // RettangoloStampa of the printer's resolution. Checks for a printer first.
-    // Raises quadrix::Exception when the job cannot be started or fails.
+    // Raises EPrinter when the job cannot be started, fails, or is refused by CUPS.
     void StampaTesserino(const QImage& carta);
 
     // The printer the jobs go to, null until a command has found a printer.

@@ -17,7 +17,9 @@ QFont FontArialGrassetto(int pixel) {
     // One colour per text and no blended edges: drawing the same text in white
     // then covers exactly the pixels it set.
     f.setStyleStrategy(QFont::NoAntialias);
-    f.setHintingPreference(QFont::PreferFullHinting);
+    // Hinted without smoothing, the bold face thins its stems to one pixel at the
+    // data's 12 pixels and looks regular; unhinted it keeps them two pixels wide.
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 

@@ -12,12 +12,15 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcutEvent>
+#include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
 
 #include "places/Caricamento.h"
-#include "platform/Aiuto.h"
 #include "places/Formato.h"
+#include "platform/Aiuto.h"
 #include "platform/EditMaiuscole.h"
 #include "platform/Guardia.h"
 #include "platform/MaskedEdit.h"
@@ -25,6 +28,7 @@
 #include "ui/Caratteri.h"
 #include "ui/Icone.h"
 #include "ui/Impostazioni.h"
+#include "ui/ListaLocalita.h"
 #include "ui/ModelloLocalita.h"
 #include "ui/Tesserino.h"
 #include "ui/UAbout.h"
@@ -225,7 +229,7 @@ void TfrmMain::CreaComponenti() {
     lsbBordoComune->setEnabled(false);
     lsbBordoComune->stackUnder(edtLuogoDiNascita);
     m_modello = new ModelloLocalita(m_localita, this);
-    stgLCLT = new QTableView(w);
+    stgLCLT = new ListaLocalita(w);
     stgLCLT->setObjectName(QStringLiteral("stgLCLT"));
     stgLCLT->setGeometry(59, 209, 266, 64);
     stgLCLT->setModel(m_modello);
@@ -233,7 +237,9 @@ void TfrmMain::CreaComponenti() {
     stgLCLT->horizontalHeader()->hide();
     stgLCLT->verticalHeader()->hide();
     stgLCLT->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    stgLCLT->verticalHeader()->setDefaultSectionSize(16);  // 15 pixels and a line
+    // The style's least section height (from its font) is more than the row's 16.
+    stgLCLT->verticalHeader()->setMinimumSectionSize(ListaLocalita::kPassoRighe);
+    stgLCLT->verticalHeader()->setDefaultSectionSize(ListaLocalita::kPassoRighe);
     stgLCLT->horizontalHeader()->setDefaultSectionSize(230);
     stgLCLT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stgLCLT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -485,6 +491,10 @@ void TfrmMain::Collegamenti() {
                                                       edtLuogoDiNascita, edtProvincia, stgLCLT,
                                                       stgLCLT->viewport()})
         c->installEventFilter(this);
+    // Access keys shared between the buttons and the menu bar.
+    for (QWidget* c : std::initializer_list<QWidget*>{menuBar(), btnCalcola, btnControlla,
+                                                      btnContinua, btnPulisci, btnDettagli})
+        c->installEventFilter(this);
     imgCardCF->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(imgCardCF, &QWidget::customContextMenuRequested, this,
             Guarded([this](const QPoint& p) { popMenu->popup(imgCardCF->mapToGlobal(p)); }));
@@ -497,10 +507,19 @@ bool TfrmMain::eventFilter(QObject* oggetto, QEvent* evento) {
     bool consumato = false;
     Protetto([&] {
         const QEvent::Type tipo = evento->type();
+        // The menu bar and the buttons are watched for their access keys only.
+        if (oggetto == menuBar() || qobject_cast<QPushButton*>(oggetto)) {
+            if (tipo == QEvent::Shortcut)
+                consumato = TastoDiAccesso(*static_cast<QShortcutEvent*>(evento));
+            return;
+        }
         QWidget* campo = oggetto == stgLCLT->viewport() ? stgLCLT : qobject_cast<QWidget*>(oggetto);
+        // Focus that goes to another window or a menu and comes back is no entering or
+        // leaving; from the keyboard a menu moves the focus to the menu bar meanwhile.
         const auto nellaFinestra = [](QEvent* e) {
             const auto motivo = static_cast<QFocusEvent*>(e)->reason();
-            return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+            return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason &&
+                   motivo != Qt::MenuBarFocusReason;
         };
         if (tipo == QEvent::FocusIn && nellaFinestra(evento)) {
             if (campo == edtSesso) edtSessoEnter();
@@ -519,9 +538,40 @@ bool TfrmMain::eventFilter(QObject* oggetto, QEvent* evento) {
                    static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Down) {
             edtLuogoDiNascitaKeyDown();
             consumato = true;
+        } else if (tipo == QEvent::Paint && oggetto == stgLCLT->viewport()) {
+            // The list paints its cells: the Details command follows the row shown.
+            AggiornaComandoDettagli();
         }
     });
     return consumato || QMainWindow::eventFilter(oggetto, evento);
+}
+
+// An access key that a shown button shares with a top menu item (Alt+P: "&Pulisci"
+// and "&Partita I.V.A.") presses the button at the first stroke, as a dialog key of
+// the window goes to its controls before its menu; with the button hidden the key
+// opens the menu. The shortcut event reaches either of the two, marked ambiguous.
+bool TfrmMain::TastoDiAccesso(const QShortcutEvent& evento) {
+    for (QPushButton* b : {btnCalcola, btnControlla, btnContinua, btnPulisci, btnDettagli}) {
+        if (!b->isVisible() || !b->isEnabled()) continue;
+        if (QKeySequence::mnemonic(b->text()) != evento.key()) continue;
+        if (!evento.isAmbiguous()) return false;  // the button's own, as usual
+        b->click();
+        return true;
+    }
+    return false;
+}
+
+void TfrmMain::showEvent(QShowEvent* evento) {
+    QMainWindow::showEvent(evento);
+    if (evento->spontaneous() || m_centrata) return;
+    // Opened centred on the screen, the first time.
+    if (const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = schermo->geometry();
+        const QSize esterno = frameGeometry().size();
+        move(area.x() + (area.width() - esterno.width()) / 2,
+             area.y() + (area.height() - esterno.height()) / 2);
+    }
+    m_centrata = true;
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* evento) {
@@ -577,10 +627,16 @@ void TfrmMain::FormCreate() {
     edtCognome->setFocus();
 }
 
+// A menu opened from the keyboard holds Qt's focus in the menu bar until it closes;
+// the code field, its window's current control, keeps the keyboard focus meanwhile.
+bool TfrmMain::CodiceHaIlFuoco() const {
+    return edmCodiceFiscale->hasFocus() || (edmCodiceFiscale->Corrente() && menuBar()->hasFocus());
+}
+
 void TfrmMain::OnTimerNow() {
     const bool testoNegliAppunti = QApplication::clipboard()->mimeData() &&
                                    QApplication::clipboard()->mimeData()->hasText();
-    AbilitaIncolla(edmCodiceFiscale->hasFocus() && testoNegliAppunti);
+    AbilitaIncolla(CodiceHaIlFuoco() && testoNegliAppunti);
     pnlNow->setText(QStringLiteral(" ") + TestoOrologio() + QStringLiteral("  "));
     if (m_about) {
         if (QApplication::activeWindow() == m_about && m_about->ScorrimentoAttivo())

@@ -39,6 +39,7 @@ class QFrame;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QShortcutEvent;
 class QTableView;
 class QToolButton;
 
@@ -126,6 +127,7 @@ public:
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     // UMain.cpp
@@ -134,6 +136,8 @@ private:
     void CreaBarraStrumenti();
     void Collegamenti();
     QString TestoOrologio() const;
+    bool TastoDiAccesso(const QShortcutEvent& evento);
+    bool CodiceHaIlFuoco() const;
 
     // UMainComandi.cpp
     void ImpostaModo(Modo modo);
@@ -168,6 +172,7 @@ private:
     TabellaAggregazioni m_aggregazioni;
     SelezioneLuogo m_sel;
     bool m_aggiornandoLuogo = false;  // the program is writing the place field
+    bool m_centrata = false;          // placed in the middle of the screen once
 
     StatoRisultato m_statoRisultato = StatoRisultato::Nessuno;
     QString m_statoSalvato;

@@ -297,11 +297,10 @@ void TfrmMain::btnCalcolaClick() {
             case Fallimento::LuogoNonSelezionato: {
                 edtProvincia->clear();
                 m_sel.Provincia.clear();
+                // Trimmed while the field has the focus (Enter pressed in it), the
+                // text is a change that searches: "ALBA " becomes ALBA, accepted.
                 const QString luogo = ToQString(Trim(FromQString(edtLuogoDiNascita->text())));
-                m_aggiornandoLuogo = true;
-                edtLuogoDiNascita->setText(luogo);
-                m_aggiornandoLuogo = false;
-                m_sel.Testo = FromQString(luogo);
+                if (edtLuogoDiNascita->text() != luogo) edtLuogoDiNascita->setText(luogo);
                 edtLuogoDiNascita->selectAll();
                 Mostra(edtLuogoDiNascita, true, true);
                 MostraLista();

@@ -4,6 +4,7 @@
 
 #include "platform/Applicazione.h"
 
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void throwingClickHandlerReachesTheHookAndTheProgramGoesOn();
     void senderAndSignalArgumentsReachTheHandler();
     void exceptionEscapingAHandlerIsCaughtByNotify();
+    void startSettingsLeaveTheTitlesAloneAndSpeakItalian();
 
 private:
     std::vector<Segnalato> m_errori;
@@ -127,6 +129,21 @@ void ApplicazioneTest::exceptionEscapingAHandlerIsCaughtByNotify() {
     QCOMPARE(m_errori[0].messaggio, QStringLiteral("File not found"));
     QCOMPARE(m_errori[1].classe, QStringLiteral("Exception"));
     QCOMPARE(m_errori[1].messaggio, QStringLiteral("logica"));
+}
+
+// The titles stay the windows' own: no display name, which the window system would
+// append to each; Qt's standard dialogs come in Italian.
+void ApplicazioneTest::startSettingsLeaveTheTitlesAloneAndSpeakItalian() {
+    QVERIFY(ImpostaApplicazione(*qApp, QStringLiteral("Quadrix")));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Quadrix"));
+    // Without a display name of its own the application shows its name, whatever it is.
+    QCoreApplication::setApplicationName(QStringLiteral("altro"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("altro"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quadrix"));
+
+    QDialogButtonBox pulsanti(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(pulsanti.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
+    QCOMPARE(QCoreApplication::translate("QPrintDialog", "&Print"), QStringLiteral("Stam&pa"));
 }
 
 }  // namespace quadrix

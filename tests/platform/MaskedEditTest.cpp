@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -126,7 +128,8 @@ private Q_SLOTS:
     void escapeLetsTheFieldBeLeft();
     void leavingIsAllowed_data();
     void leavingIsAllowed();
-    void enterValidatesAChangedIncompleteCode();
+    void enterGoesOnToTheWindowEvenWhenIncomplete();
+    void keyboardMenuIsNoLeaving();
     void escapeBelongsToTheFieldOnlyWhenChanged();
 
     void enteringSelectsAllWhenAsked();
@@ -422,19 +425,62 @@ void MaskedEditTest::leavingIsAllowed() {
     QVERIFY(m_errori.empty());
 }
 
-void MaskedEditTest::enterValidatesAChangedIncompleteCode() {
+// Enter is the window's (its default button), also while the code is incomplete:
+// the field neither refuses it nor is left, and a Tab afterwards is still refused.
+void MaskedEditTest::enterGoesOnToTheWindowEvenWhenIncomplete() {
     Contatore inviiAllaFinestra(m_finestra.get(), QEvent::KeyPress);
     inviiAllaFinestra.tasto = Qt::Key_Return;
-    QTest::keyClicks(m_codice, QStringLiteral("rss"));
+    QTest::keyClicks(m_codice, QStringLiteral("rssmra80a01h501"));
     QTest::keyClick(m_codice, Qt::Key_Return);
-    QCOMPARE(m_errori.size(), std::size_t{1});
-    QCOMPARE(m_errori[0].classe, QStringLiteral("EDBEditError"));
-    QCOMPARE(inviiAllaFinestra.volte, 0);
-    // Complete, Enter goes on to the window.
-    QTest::keyClicks(m_codice, QStringLiteral("mra80a01h501u"));
-    QTest::keyClick(m_codice, Qt::Key_Return);
-    QCOMPARE(m_errori.size(), std::size_t{1});
+    QVERIFY(m_errori.empty());
     QCOMPARE(inviiAllaFinestra.volte, 1);
+    QCOMPARE(QApplication::focusWidget(), m_codice);
+    QVERIFY(m_codice->Corrente());
+    QCOMPARE(m_codice->text(), QStringLiteral("RSS MRA 80A01 H501 "));
+    QTest::keyClick(m_codice, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_codice);
+    QTRY_COMPARE(m_errori.size(), std::size_t{1});
+    QCOMPARE(m_errori[0].classe, QStringLiteral("EDBEditError"));
+    // Complete, the same.
+    QTest::keyClicks(m_codice, QStringLiteral("u"));
+    QTest::keyClick(m_codice, Qt::Key_Return);
+    QCOMPARE(inviiAllaFinestra.volte, 2);
+    QCOMPARE(m_errori.size(), std::size_t{1});
+}
+
+// A menu of the window's menu bar opened from the keyboard takes the focus into the
+// menu bar until it closes; the changed, incomplete field is not left meanwhile: no
+// refusal, no leaving or entering, and afterwards it still refuses to be left.
+void MaskedEditTest::keyboardMenuIsNoLeaving() {
+    auto* barra = new QMenuBar(m_finestra.get());
+    static_cast<QVBoxLayout*>(m_finestra->layout())->setMenuBar(barra);
+    QMenu* menu = barra->addMenu(QStringLiteral("&File"));
+    menu->addAction(QStringLiteral("&Nuovo"));
+    barra->show();
+    QSignalSpy entrato(m_codice, &MaskedEdit::Entrato);
+    QSignalSpy uscito(m_codice, &MaskedEdit::Uscito);
+    QTest::keyClicks(m_codice, QStringLiteral("rss"));
+
+    QTest::keyClick(m_codice, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(menu->isVisible());
+    // The popup's activation reaches the window system later: let it arrive while
+    // the popup is open, as on a display.
+    QTest::qWait(20);
+    QVERIFY(m_codice->Corrente());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), m_codice);
+    QTest::qWait(10);
+    QVERIFY(m_errori.empty());
+    QCOMPARE(entrato.count(), 0);
+    QCOMPARE(uscito.count(), 0);
+    QCOMPARE(ToQString(m_codice->Text()), QStringLiteral("RSS"));
+
+    QTest::keyClick(m_codice, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_codice);
+    QTRY_COMPARE(m_errori.size(), std::size_t{1});
+    QCOMPARE(m_errori[0].classe, QStringLiteral("EDBEditError"));
 }
 
 void MaskedEditTest::escapeBelongsToTheFieldOnlyWhenChanged() {

@@ -181,9 +181,12 @@ private Q_SLOTS:
             QCOMPARE(Colore(l), QColor(Qt::blue));
             QVERIFY(l->font().underline());
         }
-        // Every line of the link labels fits their fixed size.
-        QVERIFY(QFontMetrics(about->lblMailingListCanc->font()).horizontalAdvance(about->lblMailingListCanc->text()) <= 152);
-        QVERIFY(QFontMetrics(about->Label5->font()).horizontalAdvance(about->Label5->text()) <= 190);
+        // The link labels, of fixed size, and the music credit show their whole text
+        // on one line.
+        for (QLabel* l : {about->lblWebSite, about->lblMailingListIscr, about->lblMailingListCanc,
+                          about->lblMailBox, about->Label5})
+            QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->width(),
+                     qPrintable(l->objectName()));
     }
 
     void crediti() {

@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
-#include <QPointer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Tabelle.h"
 #include "platform/Aiuto.h"
 #include "platform/EditMaiuscole.h"
 #include "platform/Guardia.h"
@@ -68,6 +72,36 @@ private:
         }
     }
     void Tasto(Qt::Key tasto) { QTest::keyClick(QApplication::focusWidget(), tasto); }
+    // A key where the keyboard goes: an open menu, or else the focused control.
+    void TastoAttivo(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier) {
+        QWidget* w = QApplication::activePopupWidget();
+        QTest::keyClick(w ? w : QApplication::focusWidget(), tasto, modificatori);
+    }
+    // Opens the "Codice Fiscale" menu from the keyboard (Alt+F) or with the mouse.
+    QMenu* ApriMenu(bool daTastiera) {
+        auto* menu = Trova<QMenu>("mnuCodiceFiscale");
+        if (daTastiera) {
+            TastoAttivo(Qt::Key_F, Qt::AltModifier);
+        } else {
+            QMenuBar* barra = m_main->menuBar();
+            QTest::mouseClick(barra, Qt::LeftButton, {},
+                              barra->actionGeometry(menu->menuAction()).center());
+        }
+        // The popup's activation reaches the window system later: let it arrive while
+        // the popup is open, as on a display.
+        QTest::qWait(20);
+        return menu;
+    }
+    // Esc in the menu, Esc in the menu bar that it leaves in keyboard use.
+    void ChiudiMenu(QMenu* menu) {
+        TastoAttivo(Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        TastoAttivo(Qt::Key_Escape);
+    }
+    QString NomeRiga(int riga) const {
+        return ToQString(
+            std::string(Trim(m_main->Localita().Riga(static_cast<std::size_t>(riga)).Nome())));
+    }
     void CalcolaRossiMario();
 
 private Q_SLOTS:
@@ -96,6 +130,19 @@ private Q_SLOTS:
     void yearOfIssue();
     void copyPictureGivesTheCardAsDrawn();
     void f1OpensTheHelpAndTheHelpClosesWithTheWindow();
+
+    void opensCentredOnTheScreen();
+    void enterChecksAnIncompleteCode_data();
+    void enterChecksAnIncompleteCode();
+    void pastesThroughTheMenuOpenedFromTheKeyboard();
+    void menuLeavesThePlaceEntryAsItWas_data();
+    void menuLeavesThePlaceEntryAsItWas();
+    void lettersTypedInThePlaceListMoveNothing();
+    void placeListShowsFourWholeRows();
+    void refusalForLackOfAPlaceSearchesTheTrimmedText();
+    void detailsFollowTheListAfterPulisci();
+    void altPRunsPulisciWhileItIsShown_data();
+    void altPRunsPulisciWhileItIsShown();
 };
 
 void MainTest::init() {
@@ -457,6 +504,249 @@ void MainTest::f1OpensTheHelpAndTheHelpClosesWithTheWindow() {
     QVERIFY(aiuto.data()->isVisible());
     m_main.reset();
     QVERIFY(aiuto.isNull());
+}
+
+void MainTest::opensCentredOnTheScreen() {
+    const QRect schermo = m_main->screen()->geometry();
+    const QPoint scarto = m_main->frameGeometry().center() - schermo.center();
+    QVERIFY2(std::abs(scarto.x()) <= 1 && std::abs(scarto.y()) <= 1,
+             qPrintable(QStringLiteral("%1,%2").arg(scarto.x()).arg(scarto.y())));
+}
+
+// Enter runs Controlla on what was typed, complete or not; the field's own refusal
+// belongs to leaving it.
+void MainTest::enterChecksAnIncompleteCode_data() {
+    QTest::addColumn<QString>("tasti");  // > is the right arrow
+    QTest::addColumn<QString>("messaggio");
+    QTest::newRow("last position blank") << "rssmra80a01h501"
+                                         << "Il codice fiscale deve essere di 16 caratteri.";
+    QTest::newRow("a blank inside") << "rssmra80a01>501u"
+                                    << "Sono ammessi solo i \ncaratteri da 0 a 9 e \nda A a Z";
+    QTest::newRow("nothing typed") << ""
+                                   << "Nessun Codice Fiscale immesso !";
+}
+
+void MainTest::enterChecksAnIncompleteCode() {
+    QFETCH(QString, tasti);
+    QFETCH(QString, messaggio);
+    m_main->mnuControllaCFClick();
+    auto* codice = Trova<MaskedEdit>("edmCodiceFiscale");
+    for (const QChar c : tasti) {
+        if (c == QLatin1Char('>'))
+            QTest::keyClick(codice, Qt::Key_Right);
+        else
+            QTest::keyClicks(codice, QString(c));
+    }
+    Tasto(Qt::Key_Return);
+    QTest::qWait(10);
+    QCOMPARE(m_errori.size(), std::size_t{1});
+    QCOMPARE(m_errori[0].classe, std::string("EMyException"));
+    QCOMPARE(UltimoErrore(), messaggio);
+    QCOMPARE(QApplication::focusWidget(), codice);
+    QCOMPARE(m_main->Risultato(), StatoRisultato::Nessuno);
+    QVERIFY(Trova<QPushButton>("btnControlla")->isVisible());
+}
+
+// Alt+F moves Qt's focus into the menu bar while the menu is open: the code field
+// keeps the keyboard focus for the timer, and "Inc&olla" stays live and pastes.
+void MainTest::pastesThroughTheMenuOpenedFromTheKeyboard() {
+    m_main->mnuControllaCFClick();
+    QApplication::clipboard()->setText(QStringLiteral("RSSMRA80A01H501U"));
+    m_main->OnTimerNow();
+    QVERIFY(m_main->mnuPasteClipBoard->isEnabled());
+    QMenu* menu = ApriMenu(true);
+    QVERIFY(menu->isVisible());
+    m_main->OnTimerNow();
+    QVERIFY(m_main->mnuPasteClipBoard->isEnabled());
+    TastoAttivo(Qt::Key_O);
+    QTRY_VERIFY(!menu->isVisible());
+    auto* codice = Trova<MaskedEdit>("edmCodiceFiscale");
+    QCOMPARE(codice->text(), QStringLiteral("RSS MRA 80A01 H501U"));
+    QTRY_COMPARE(QApplication::focusWidget(), codice);
+    QVERIFY(m_errori.empty());
+    // Leaving the field for a button still turns the paste commands off.
+    Tasto(Qt::Key_Tab);
+    m_main->OnTimerNow();
+    QVERIFY(!m_main->mnuPasteClipBoard->isEnabled());
+}
+
+// A menu opened from the place entry, by keyboard or mouse, and closed again
+// changes nothing there: the list accepts no row, the field's text is not selected.
+void MainTest::menuLeavesThePlaceEntryAsItWas_data() {
+    QTest::addColumn<bool>("daTastiera");
+    QTest::addColumn<bool>("dallaLista");
+    QTest::newRow("list, Alt+F") << true << true;
+    QTest::newRow("list, mouse") << false << true;
+    QTest::newRow("field, Alt+F") << true << false;
+    QTest::newRow("field, mouse") << false << false;
+}
+
+void MainTest::menuLeavesThePlaceEntryAsItWas() {
+    QFETCH(bool, daTastiera);
+    QFETCH(bool, dallaLista);
+    auto* luogo = Trova<QLineEdit>("edtLuogoDiNascita");
+    auto* lista = Trova<QTableView>("stgLCLT");
+    luogo->setFocus();
+    if (dallaLista) {
+        Digita(luogo, QStringLiteral("liv"));
+        Tasto(Qt::Key_Down);
+        Tasto(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), lista);
+    } else {
+        Digita(luogo, QStringLiteral("romag"));
+    }
+    const int riga = lista->currentIndex().row();
+    const QString testo = luogo->text();
+    ChiudiMenu(ApriMenu(daTastiera));
+    QTRY_COMPARE(QApplication::focusWidget(), dallaLista ? static_cast<QWidget*>(lista) : luogo);
+    QCOMPARE(luogo->text(), testo);
+    QVERIFY(!m_main->Selezione().LuogoSelezionato);
+    QCOMPARE(lista->currentIndex().row(), riga);
+    QVERIFY(lista->isVisible());
+    if (dallaLista) {
+        QCOMPARE(NomeRiga(riga), QStringLiteral("LIVERI"));
+        QCOMPARE(luogo->text(), QStringLiteral("LIV"));
+    } else {
+        QVERIFY(luogo->selectedText().isEmpty());
+        Digita(luogo, QStringLiteral("n"));
+        QVERIFY2(luogo->text().startsWith(QStringLiteral("ROMAGN")), qPrintable(luogo->text()));
+    }
+    QVERIFY(m_errori.empty());
+}
+
+void MainTest::lettersTypedInThePlaceListMoveNothing() {
+    auto* luogo = Trova<QLineEdit>("edtLuogoDiNascita");
+    auto* lista = Trova<QTableView>("stgLCLT");
+    luogo->setFocus();
+    Digita(luogo, QStringLiteral("livo"));
+    Tasto(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), lista);
+    const int riga = lista->currentIndex().row();
+    QVERIFY(NomeRiga(riga).startsWith(QStringLiteral("LIVO")));
+    Digita(lista, QStringLiteral("m"));
+    QCOMPARE(lista->currentIndex().row(), riga);
+    Tasto(Qt::Key_Down);
+    QCOMPARE(lista->currentIndex().row(), riga + 1);
+    Tasto(Qt::Key_Tab);
+    QCOMPARE(luogo->text(), NomeRiga(riga + 1));
+    QVERIFY(m_main->Selezione().LuogoSelezionato);
+}
+
+// Rows 15 pixels high with a 1-pixel line: four whole rows in the list's 64.
+void MainTest::placeListShowsFourWholeRows() {
+    auto* luogo = Trova<QLineEdit>("edtLuogoDiNascita");
+    auto* lista = Trova<QTableView>("stgLCLT");
+    luogo->setFocus();
+    Digita(luogo, QStringLiteral("liv"));
+    QVERIFY(lista->isVisible());
+    QCOMPARE(lista->viewport()->height(), 64);
+    const int cima = lista->rowAt(0);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(lista->rowHeight(cima + i), 16);
+        QCOMPARE(lista->rowViewportPosition(cima + i), 16 * i);
+    }
+    QCOMPARE(lista->rowAt(63), cima + 3);
+}
+
+// Enter in the place field after "ALBA ": the refusal trims the field while it has
+// the focus, which searches: ALBA is found and accepted, and Enter then computes.
+void MainTest::refusalForLackOfAPlaceSearchesTheTrimmedText() {
+    Digita(Trova<QWidget>("edtCognome"), QStringLiteral("rossi"));
+    Digita(Trova<QWidget>("edtNome"), QStringLiteral("mario"));
+    Digita(Trova<QWidget>("edtSesso"), QStringLiteral("m"));
+    auto* data = Trova<QWidget>("edmDataNascita");
+    data->setFocus();
+    Digita(data, QStringLiteral("010180"));
+    auto* luogo = Trova<QLineEdit>("edtLuogoDiNascita");
+    luogo->setFocus();
+    Digita(luogo, QStringLiteral("alba "));
+    QCOMPARE(luogo->text(), QStringLiteral("ALBA "));
+    QVERIFY(!m_main->Selezione().LuogoSelezionato);
+
+    Tasto(Qt::Key_Return);
+    QCOMPARE(m_errori.size(), std::size_t{1});
+    QCOMPARE(UltimoErrore(), QStringLiteral("Selezionare il Luogo di Nascita!"));
+    QCOMPARE(luogo->text(), QStringLiteral("ALBA"));
+    QCOMPARE(Trova<QLineEdit>("edtProvincia")->text(), QStringLiteral("CN"));
+    QVERIFY(m_main->Selezione().LuogoSelezionato);
+    QCOMPARE(luogo->selectedText(), QStringLiteral("ALBA"));
+    QCOMPARE(QApplication::focusWidget(), luogo);
+
+    Tasto(Qt::Key_Return);
+    QCOMPARE(m_errori.size(), std::size_t{1});
+    QCOMPARE(m_main->Risultato(), StatoRisultato::Calcolato);
+    QCOMPARE(Trova<QLabel>("lblCodFisc")->text().mid(14, 4), QStringLiteral("A124"));
+}
+
+// After Pulisci the list opens on row 0 again; the Details command shows what that
+// row allows, the same as when the search comes back to it.
+void MainTest::detailsFollowTheListAfterPulisci() {
+    const auto disponibili = [this] {
+        const bool pulsante = Trova<QPushButton>("btnDettagli")->isVisible();
+        if (pulsante != Trova<QToolButton>("spbDettagli")->isEnabled()) qFatal("the two disagree");
+        return pulsante;
+    };
+    const char lettera = m_main->Localita().Riga(0).TipoVariazione();
+    const bool storia = std::string_view("AOPV").find(lettera) != std::string_view::npos;
+    QVERIFY2(storia, "row 0 has a history");
+    auto* luogo = Trova<QLineEdit>("edtLuogoDiNascita");
+    luogo->setFocus();
+    Digita(luogo, QStringLiteral("rom"));
+    Trova<QPushButton>("btnPulisci")->click();
+    QVERIFY(!disponibili());
+
+    luogo->setFocus();
+    auto* lista = Trova<QTableView>("stgLCLT");
+    QVERIFY(lista->isVisible());
+    QCOMPARE(lista->currentIndex().row(), 0);
+    QTRY_VERIFY(disponibili());
+    Digita(luogo, QStringLiteral("b"));
+    QVERIFY(lista->currentIndex().row() != 0);
+    QTest::keyClick(luogo, Qt::Key_Backspace);
+    QCOMPARE(lista->currentIndex().row(), 0);
+    QTRY_VERIFY(disponibili());
+}
+
+// Alt+P is "&Pulisci" and "&Partita I.V.A.": one press runs Pulisci while it is
+// shown; in a result view, where it is hidden, it opens the menu.
+void MainTest::altPRunsPulisciWhileItIsShown_data() {
+    QTest::addColumn<QString>("vista");
+    QTest::addColumn<bool>("pulisci");
+    QTest::newRow("compute entry") << "c" << true;
+    QTest::newRow("check entry") << "k" << true;
+    QTest::newRow("computed result") << "r" << false;
+}
+
+void MainTest::altPRunsPulisciWhileItIsShown() {
+    QFETCH(QString, vista);
+    QFETCH(bool, pulisci);
+    QWidget* campo = nullptr;
+    if (vista == QLatin1String("c")) {
+        campo = Trova<QWidget>("edtCognome");
+        Digita(campo, QStringLiteral("rossi"));
+    } else if (vista == QLatin1String("k")) {
+        m_main->mnuControllaCFClick();
+        campo = Trova<QWidget>("edmCodiceFiscale");
+        Digita(campo, QStringLiteral("rssmra"));
+    } else {
+        CalcolaRossiMario();
+    }
+    TastoAttivo(Qt::Key_P, Qt::AltModifier);
+    auto* menu = Trova<QMenu>("Pippo1");
+    if (pulisci) {
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(QApplication::focusWidget(), campo);
+        const QString testo = campo == Trova<QWidget>("edtCognome")
+                                  ? Trova<QLineEdit>("edtCognome")->text()
+                                  : ToQString(Trova<MaskedEdit>("edmCodiceFiscale")->Text());
+        QVERIFY2(testo.trimmed().isEmpty(), qPrintable(testo));
+    } else {
+        QTRY_VERIFY(menu->isVisible());
+        TastoAttivo(Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(m_main->Risultato(), StatoRisultato::Calcolato);
+    }
+    QVERIFY(m_errori.empty());
 }
 
 QTEST_MAIN(MainTest)

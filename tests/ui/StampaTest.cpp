@@ -8,6 +8,7 @@
 
 #include "ui/Stampa.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,9 +26,12 @@
 #include <functional>
 #include <string>
 
+#include "platform/Applicazione.h"
 #include "platform/Eccezioni.h"
+#include "platform/Guardia.h"
 #include "ui/DisegnoTesserino.h"
 #include "ui/Tesserino.h"
+#include "ui/UExcept.h"
 
 namespace quadrix {
 namespace {
@@ -273,19 +278,34 @@ private Q_SLOTS:
         ControllaPdf(file, *p, tesserino.Immagine());
     }
 
-    // The standard set-up is the system's print dialog, on the printer the jobs use.
+    // The standard set-up is the system's print dialog, on the printer the jobs use;
+    // its accepting button confirms the set-up ("OK") instead of naming printing, in
+    // English and in Qt's Italian alike.
+    void finestraStandard_data() {
+        QTest::addColumn<bool>("italiano");
+        QTest::newRow("English") << false;
+        QTest::newRow("Qt's Italian") << true;
+    }
     void finestraStandard() {
+        QFETCH(bool, italiano);
+        if (italiano) QVERIFY(InstallaTraduzioniQt(*qApp));
         Stampante stampante([] { return true; }, nullptr);
         bool vista = false;
+        QString conferma;
         QTimer::singleShot(0, this, [&] {
             auto* finestra = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
             if (finestra) {
                 vista = finestra->printer() == stampante.Printer();
+                if (auto* pulsanti = finestra->findChild<QDialogButtonBox*>())
+                    if (QPushButton* ok = pulsanti->button(QDialogButtonBox::Ok))
+                        conferma = ok->text();
                 finestra->reject();
             }
         });
         stampante.ImpostaStampante(nullptr);
         QVERIFY(vista);
+        QCOMPARE(conferma, QCoreApplication::translate("QPlatformTheme", "OK"));
+        QVERIFY(conferma != QCoreApplication::translate("QPrintDialog", "&Print"));
     }
 
     // Through a CUPS daemon that has no queue at all.
@@ -296,6 +316,35 @@ private Q_SLOTS:
                    "Nessuna stampante installata!");
         AttendiEMy([&] { stampante.ImpostaStampante(nullptr); }, "Nessuna stampante installata!");
         QVERIFY(stampante.Printer() == nullptr);
+    }
+
+    // Through the cups-pdf queue set to refuse jobs (cupsreject): CUPS's refusal reaches
+    // the error dialog as a printing error, and no page comes out.
+    void stampaReale_rifiutata() {
+        const QString coda = qEnvironmentVariable("QUADRIX_CUPS_RIFIUTA");
+        if (coda.isEmpty()) QSKIP("run by scripts/cups-test.sh");
+        const QString uscita = qEnvironmentVariable("QUADRIX_CUPS_PDF");
+        TfrmException dialogo;
+        InstallaDialogoErrori(dialogo);
+        QString mostrato;
+        QTimer attesa;
+        attesa.setInterval(20);
+        connect(&attesa, &QTimer::timeout, &dialogo, [&] {
+            if (!dialogo.isVisible()) return;
+            mostrato = dialogo.lblMessage->text();
+            dialogo.btnOkExcept->click();
+        });
+        attesa.start();
+        Stampante stampante;
+        Protetto([&] { stampante.StampaTesserino(Tesserino().Immagine()); });
+        InstallaGestoreEccezioni({});
+        const QString atteso =
+            u"EPrinter\nStampa su \"%1\" non riuscita: server-error-not-accepting-jobs\n\n"_s.arg(
+                coda);
+        QVERIFY2(mostrato.startsWith(atteso), qPrintable(mostrato));
+        QVERIFY2(mostrato.contains(u"Prego segnalare errore"_s), qPrintable(mostrato));
+        QTest::qWait(2000);
+        QVERIFY(QDir(uscita).entryList({u"*.pdf"_s}, QDir::Files).isEmpty());
     }
 
     // Through a CUPS daemon with a cups-pdf queue: the PDF that cups-pdf writes.

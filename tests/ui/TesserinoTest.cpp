@@ -78,7 +78,7 @@ bool UgualiDentro(const QImage& a, const QImage& b, const QRect& area) {
 QRect Cella(PosizioneTesto pos, int pixel, const QString& testo) {
     QFont f = Carattere(Famiglia::Arial, pixel, true);
     f.setStyleStrategy(QFont::NoAntialias);
-    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setHintingPreference(QFont::PreferNoHinting);
     const QFontMetrics fm(f);
     return {pos.x, pos.y, fm.horizontalAdvance(testo), fm.height()};
 }
@@ -118,6 +118,8 @@ private Q_SLOTS:
     void cancellareInBiancoRestituisceLaCarta();
     void cognomePiuCortoDopoLaCancellazioneNonLasciaTracce();
     void ilBlankAggiuntoCopreUnaLetteraStrettaRimasta();
+    void iTestiSonoInGrassetto_data();
+    void iTestiSonoInGrassetto();
     void ogniTestoStaNellaSuaCellaNelSuoColore_data();
     void ogniTestoStaNellaSuaCellaNelSuoColore();
     void soloCognomeNomeELuogoPerdonoIBlankEsterni_data();
@@ -415,6 +417,45 @@ void TesserinoTest::ilWidgetSopravviveAlTesserinoEChiedeIlMenu() {
     const QImage mostrata = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(mostrata.size(), QSize(338, 216));
     QCOMPARE(mostrata.pixel(169, 50), kBianco);
+}
+
+// Bold, data and code alike: across the middle of the capitals every stem of
+// "HILL" is at least two pixels wide.
+void TesserinoTest::iTestiSonoInGrassetto_data() {
+    QTest::addColumn<Campo>("campo");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("pixel");
+    QTest::newRow("surname, 9 points") << &TestiTesserino::cognome << 58 << 125 << 12;
+    QTest::newRow("place, 9 points") << &TestiTesserino::luogo << 58 << 160 << 12;
+    QTest::newRow("code, 12 points") << &TestiTesserino::codice << 58 << 102 << 16;
+}
+
+void TesserinoTest::iTestiSonoInGrassetto() {
+    QFETCH(Campo, campo);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, pixel);
+    Tesserino t;
+    TestiTesserino testi;
+    testi.*campo = QStringLiteral("HILL");
+    t.DisegnaDatiTesserino(testi, Qt::black, Qt::black);
+    const QRect cella = Cella({x, y}, pixel, QStringLiteral("HILL "));
+    QFont f = Carattere(Famiglia::Arial, pixel, true);
+    const QFontMetrics fm(f);
+    const int riga = y + fm.ascent() - fm.capHeight() / 2;
+    QList<int> tratti;
+    int tratto = 0;
+    for (int px = cella.left(); px <= cella.right() + 1; ++px) {
+        if (px <= cella.right() && t.Immagine().pixel(px, riga) == qRgb(0, 0, 0)) {
+            ++tratto;
+        } else if (tratto > 0) {
+            tratti << tratto;
+            tratto = 0;
+        }
+    }
+    QVERIFY2(tratti.size() == 5, qPrintable(QString::number(tratti.size())));
+    for (int larghezza : tratti) QVERIFY2(larghezza >= 2, qPrintable(QString::number(larghezza)));
 }
 
 void TesserinoTest::esempiPerLaDocumentazione() {
