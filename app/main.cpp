@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("Quadrix"));
     app.setApplicationDisplayName(QString::fromLatin1(impostazioni::kTitolo));
     app.setApplicationVersion(QStringLiteral(QUADRIX_VERSION));
+    // The installed menu entry (share/it.quadrix.Quadrix.desktop), for the desktop to
+    // match the window with its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("it.quadrix.Quadrix"));
     const bool provaAvvio = std::getenv("QUADRIX_PROVA_AVVIO") != nullptr;
 
     auto splash = std::make_unique<TfrmSplash>();
