@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, the
-# sanitizer build and a short fuzzing run of the data-file loaders.
+# Debian package as a user's machine meets it, the sanitizer build and a short
+# fuzzing run of the data-file loaders.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/install-deps.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/cups-test.sh
+scripts/package-test.sh
 scripts/test-sanitizers.sh
 if [[ -x scripts/fuzz-places.sh ]]; then scripts/fuzz-places.sh; fi
 echo "All tests passed."

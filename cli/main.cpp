@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "cli/Comandi.h"
 #include "engine/Calcolo.h"
 #include "places/Caricamento.h"
+#include "platform/CartelleDati.h"
 #include "platform/Eccezioni.h"
 
 namespace {
@@ -113,13 +116,14 @@ int main(int argc, char** argv) {
     if (comando != "calcola" && comando != "controlla" && comando != "luogo")
         return Uso("comando sconosciuto");
 
-    std::filesystem::path cartella;
-    try {
-        cartella = CartellaDati();
-    } catch (const EInOutError& e) {
-        std::fprintf(stderr, "quadrix-cf: %s\n", e.Message().c_str());
-    }
-    const BancaLuoghi banca(cartella, stderr);
+    // The place files are read from the first data folder that holds them; when none
+    // does, reading fails in the first folder and the message names every folder searched.
+    const std::vector<std::filesystem::path> cartelle = CartelleDati();
+    const std::optional<std::filesystem::path> trovata = TrovaCartellaDati(cartelle);
+    const BancaLuoghi banca(trovata.value_or(cartelle.front()), stderr);
+    if (!trovata)
+        std::fprintf(stderr, "quadrix-cf: cartelle dei dati cercate: %s\n",
+                     ElencoCartelle(cartelle).c_str());
     const Luoghi& luoghi = banca.PerComandi();
 
     if (comando == "luogo") {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CartelleDati.h"
 #include "platform/Eccezioni.h"
 
 namespace quadrix {
@@ -128,11 +129,16 @@ void Carica(Sorgente& sorgente, Formato f, Tabella& tabella) {
 
 }  // namespace
 
+std::optional<std::filesystem::path> TrovaCartellaDati(
+    const std::vector<std::filesystem::path>& cartelle) {
+    const auto file = TrovaFileDati(cartelle, formato::kFileLocalita);
+    if (!file) return std::nullopt;
+    return file->parent_path();
+}
+
 std::filesystem::path CartellaDati() {
-    std::error_code errore;
-    const auto eseguibile = std::filesystem::read_symlink("/proc/self/exe", errore);
-    if (errore) throw EInOutError("File not found", errore.value());
-    return eseguibile.parent_path() / "data" / "";
+    const auto cartelle = CartelleDati();
+    return TrovaCartellaDati(cartelle).value_or(cartelle.front());
 }
 
 void CaricaLocalita(Sorgente& sorgente, TabellaLocalita& tabella) {

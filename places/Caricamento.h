@@ -9,16 +9,26 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "places/Record.h"
 #include "places/Tabelle.h"
 
 namespace quadrix {
 
-// The data folder: the folder of the running executable (not the working directory)
-// followed by "data/". Raises EInOutError when the executable's path cannot be read.
+// The folder of the place files: the first of `cartelle` (platform/CartelleDati.h) that
+// holds the place file. The place, aggregation and history files are read from the same
+// folder, as the history file's records follow the place file's rows. Nothing when no
+// folder holds the place file.
+std::optional<std::filesystem::path> TrovaCartellaDati(
+    const std::vector<std::filesystem::path>& cartelle);
+
+// The data folder of the running program: TrovaCartellaDati over CartelleDati(); when no
+// folder holds the place file, the first folder searched, where reading it then fails
+// with "File not found".
 std::filesystem::path CartellaDati();
 
 // Bytes read in order from the start, like a file opened for reading.

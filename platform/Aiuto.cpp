@@ -75,28 +75,21 @@ std::optional<GuidaAiuto> LeggiGuida(const QString& html) {
     return guida;
 }
 
-std::filesystem::path CartellaProgramma() {
-    std::error_code errore;
-    const auto eseguibile = std::filesystem::read_symlink("/proc/self/exe", errore);
-    if (errore) return {};
-    return eseguibile.parent_path();
-}
-
-std::optional<std::filesystem::path> TrovaFileAiuto(const std::filesystem::path& cartella,
-                                                    std::string_view nome) {
+std::optional<std::filesystem::path> TrovaFileAiuto(
+    const std::vector<std::filesystem::path>& cartelle, std::string_view nome) {
     const std::filesystem::path file{std::string(nome)};
     if (file.empty()) return std::nullopt;
+    if (!file.has_parent_path()) return TrovaFileDati(cartelle, nome);
     std::vector<std::filesystem::path> candidati;
-    if (file.has_parent_path()) {
-        candidati.push_back(file.is_absolute() ? file : cartella / file);
+    if (file.is_absolute()) {
+        candidati.push_back(file);
     } else {
-        candidati.push_back(cartella / file);
-        candidati.push_back(cartella / "data" / file);
+        for (const auto& c : cartelle)
+            if (c.is_absolute()) candidati.push_back(c / file);
     }
     for (const auto& c : candidati) {
         std::error_code errore;
-        if (!cartella.empty() || c.is_absolute())
-            if (std::filesystem::is_regular_file(c, errore)) return c;
+        if (std::filesystem::is_regular_file(c, errore)) return c;
     }
     return std::nullopt;
 }
@@ -183,7 +176,8 @@ QString FinestraAiuto::AncoraCorrente() const {
 
 // --- The engine --------------------------------------------------------------------
 
-MotoreAiuto::MotoreAiuto(std::filesystem::path cartella) : m_cartella(std::move(cartella)) {}
+MotoreAiuto::MotoreAiuto(std::vector<std::filesystem::path> cartelle)
+    : m_cartelle(std::move(cartelle)) {}
 
 MotoreAiuto::~MotoreAiuto() {
     // A window still open once the application is gone is left to the end of the process.
@@ -211,14 +205,13 @@ bool MotoreAiuto::WinHelp(QWidget* proprietario, std::string_view file, unsigned
     };
     const QString nome = QString::fromStdString(std::string(file));
 
-    const auto percorso = TrovaFileAiuto(m_cartella, file);
+    const auto percorso = TrovaFileAiuto(m_cartelle, file);
     if (!percorso) {
         finestra.MostraErrore(
             QStringLiteral("Impossibile trovare il file della guida \u201C%1\u201D.\n\n"
-                           "Il file è stato cercato nella cartella del programma (%2) "
-                           "e nella sua sottocartella \u201Cdata\u201D. "
+                           "Il file è stato cercato nelle cartelle: %2. "
                            "Verificare che il file sia presente e reinstallare il programma se manca.")
-                .arg(nome, Percorso(m_cartella)));
+                .arg(nome, QString::fromStdString(ElencoCartelle(m_cartelle))));
         mostra();
         return false;
     }
@@ -254,7 +247,7 @@ bool MotoreAiuto::WinHelp(QWidget* proprietario, std::string_view file, unsigned
 }
 
 MotoreAiuto& AiutoDelProgramma() {
-    static MotoreAiuto motore(CartellaProgramma());
+    static MotoreAiuto motore(CartelleDati());
     return motore;
 }
 

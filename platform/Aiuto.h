@@ -12,9 +12,11 @@
 //
 // A link to "#ancora" inside a topic opens that topic.
 //
-// The file is looked up in the program's own folder (the folder of the running
-// executable), then in its data/ subfolder; never in the working folder. A name with a
-// folder is taken as it is. Every command reads the file afresh.
+// The file is looked up in the folders of the program's data files, in their order
+// (platform/CartelleDati.h: beside the executable and in its data/ subfolder, then the
+// installed share folders); never in the working folder. An absolute name is taken as
+// it is; a relative name with a folder is looked up under each folder. Every command
+// reads the file afresh.
 //
 // Failures are the engine's own business, as with the platform's help engine: a file
 // that is missing or holds no topic, and a context number the file does not map, are
@@ -30,6 +32,8 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "platform/CartelleDati.h"
 
 class QListWidget;
 class QTextBrowser;
@@ -60,12 +64,9 @@ struct GuidaAiuto {
 // Returns nothing when the text holds no topic.
 std::optional<GuidaAiuto> LeggiGuida(const QString& html);
 
-// The folder of the running executable; empty when it cannot be read.
-std::filesystem::path CartellaProgramma();
-
-// The help file `nome` in `cartella`, else in `cartella`/data; nothing when neither holds it.
-std::optional<std::filesystem::path> TrovaFileAiuto(const std::filesystem::path& cartella,
-                                                    std::string_view nome);
+// The help file `nome` in the first of `cartelle` that holds it; nothing when none does.
+std::optional<std::filesystem::path> TrovaFileAiuto(
+    const std::vector<std::filesystem::path>& cartelle, std::string_view nome);
 
 // The help window: the list of contents on the left, the topic on the right.
 class FinestraAiuto : public QWidget {
@@ -95,8 +96,8 @@ private:
 
 class MotoreAiuto {
 public:
-    // `cartella`: the program's folder, where help files named without a folder are looked up.
-    explicit MotoreAiuto(std::filesystem::path cartella);
+    // `cartelle`: where help files are looked up, in order.
+    explicit MotoreAiuto(std::vector<std::filesystem::path> cartelle);
     ~MotoreAiuto();
     MotoreAiuto(const MotoreAiuto&) = delete;
     MotoreAiuto& operator=(const MotoreAiuto&) = delete;
@@ -113,11 +114,11 @@ public:
 private:
     FinestraAiuto& FinestraPer(QWidget* proprietario);
 
-    std::filesystem::path m_cartella;
+    std::vector<std::filesystem::path> m_cartelle;
     QPointer<FinestraAiuto> m_finestra;
 };
 
-// The program's help engine, over the folder of the running executable.
+// The program's help engine, over the data folders of the running program.
 MotoreAiuto& AiutoDelProgramma();
 
 // A command to the program's help engine.

@@ -1,6 +1,8 @@
 // The companion driven from outside: arguments, standard input, files, exit status.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -232,24 +234,73 @@ TEST(Compagno, BatchComputationGivesCodeOrFirstLineOfTheMessage) {
               "Rossi,Mario,M,01/01/80,,,Selezionare il Luogo di Nascita!\n");
 }
 
-// The program reads its place files from the folder of its own executable.
-TEST(Compagno, WithoutItsDataFilesSaysSoAndFindsNoPlace) {
-    char cartella[] = "/tmp/quadrix-solo-XXXXXX";
-    ASSERT_NE(mkdtemp(cartella), nullptr);
-    const std::string copia = std::string(cartella) + "/quadrix-cf";
-    {
-        std::ifstream da(QUADRIX_CF, std::ios::binary);
-        std::ofstream a(copia, std::ios::binary);
-        a << da.rdbuf();
+// The companion installed in a tree of folders: it finds its place files beside its
+// executable, under ../share/quadrix or in $XDG_DATA_DIRS, never in the working folder;
+// found nowhere, it says which folders it searched and finds no place.
+struct CasoAlbero {
+    const char* nome;
+    std::vector<const char*> conDati;  // folders of the tree that get the place files
+    const char* xdg;                   // $XDG_DATA_DIRS, inside the tree
+    bool trova;
+};
+
+class Installato : public testing::TestWithParam<CasoAlbero> {};
+
+TEST_P(Installato, FindsItsDataWhereTheyAreInstalled) {
+    namespace fs = std::filesystem;
+    const CasoAlbero& c = GetParam();
+    std::string modello = (fs::temp_directory_path() / "quadrix-albero-XXXXXX").string();
+    ASSERT_NE(mkdtemp(modello.data()), nullptr);
+    const fs::path radice = modello;
+    fs::create_directories(radice / "prefix/bin");
+    fs::create_directories(radice / "lavoro");
+    fs::copy_file(QUADRIX_CF, radice / "prefix/bin/quadrix-cf");
+    for (const char* cartella : c.conDati) {
+        fs::create_directories(radice / cartella);
+        for (const char* file : {"WxDllclt0.xde", "WxDllslap.xde", "WxDllclt1.xde"})
+            fs::copy_file(fs::path(QUADRIX_CF).parent_path() / "data" / file, radice / cartella / file);
     }
-    chmod(copia.c_str(), 0755);
-    const Risultato r = EseguiProgramma(copia, {"calcola", "ROSSI", "MARIO", "M", "01/01/80", "ROMA"});
-    EXPECT_EQ(r.stato, 1);
-    EXPECT_NE(r.err.find("WxDllclt0.xde: File not found\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Selezionare il Luogo di Nascita!\n"), std::string::npos) << r.err;
-    std::remove(copia.c_str());
-    rmdir(cartella);
+
+    const char* xdgPrima = std::getenv("XDG_DATA_DIRS");
+    const std::string salvato = xdgPrima != nullptr ? xdgPrima : "";
+    setenv("XDG_DATA_DIRS", (radice / c.xdg).c_str(), 1);
+    const fs::path prima = fs::current_path();
+    fs::current_path(radice / "lavoro");
+    const Risultato r = EseguiProgramma((radice / "prefix/bin/quadrix-cf").string(),
+                                        {"calcola", "Rossi", "Mario", "M", "01/01/1980", "Roma"});
+    fs::current_path(prima);
+    if (xdgPrima != nullptr) {
+        setenv("XDG_DATA_DIRS", salvato.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_DIRS");
+    }
+
+    if (c.trova) {
+        EXPECT_EQ(r.stato, 0) << r.err;
+        EXPECT_EQ(r.out, "RSSMRA80A01H501U\n");
+        EXPECT_EQ(r.err, "");
+    } else {
+        const std::string b = (radice / "prefix/bin").string();
+        EXPECT_EQ(r.stato, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "quadrix-cf: " + b + "/WxDllclt0.xde: File not found\n" +
+                             "quadrix-cf: cartelle dei dati cercate: " + b + ", " + b + "/data, " +
+                             (radice / "prefix/share/quadrix").string() + ", " +
+                             (radice / c.xdg / "quadrix").string() + "\n" +
+                             "Selezionare il Luogo di Nascita!\n");
+    }
+    fs::remove_all(radice);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabella, Installato,
+    testing::Values(CasoAlbero{"BesideTheExecutable", {"prefix/bin"}, "vuota", true},
+                    CasoAlbero{"InDataLikeTheBuildFolder", {"prefix/bin/data"}, "vuota", true},
+                    CasoAlbero{"UnderThePrefixShare", {"prefix/share/quadrix"}, "vuota", true},
+                    CasoAlbero{"InAnXdgDataFolder", {"xdg/quadrix"}, "xdg", true},
+                    CasoAlbero{"Nowhere", {}, "vuota", false},
+                    CasoAlbero{"OnlyInTheWorkingFolder", {"lavoro", "lavoro/data"}, "vuota", false}),
+    [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(Compagno, BatchReadsAFile) {
     const std::string percorso = testing::TempDir() + "piva.csv";

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/Messaggi.h"
 #include "platform/TestoQt.h"
@@ -46,6 +47,11 @@ void Scrivi(const fs::path& file, const std::string& testo) {
 
 fs::path Cartella(const QTemporaryDir& d) { return fs::path(d.path().toStdString()); }
 
+// The folders beside a program in `d`, as the data look-up begins them.
+std::vector<fs::path> CartelleProgramma(const QTemporaryDir& d) {
+    return {Cartella(d), Cartella(d) / "data"};
+}
+
 QString Leggi(const QString& percorso) {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -63,6 +69,12 @@ QString TestoSemplice(const QString& html) {
 class AiutoTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        // The program's engine must not find a Quadrix installed on this machine.
+        QVERIFY(m_condivise.isValid());
+        qputenv("XDG_DATA_DIRS", m_condivise.path().toUtf8());
+    }
+
     void init() {
         // Each case starts with no help window of the program's engine open.
         AiutoDelProgramma().WinHelp(nullptr, "Quadrix.hlp", HELP_QUIT, 0);
@@ -97,36 +109,47 @@ private slots:
         QVERIFY(!LeggiGuida(testo));
     }
 
-    void trovaIlFileAccantoAlProgramma() {
+    void trovaIlFileNelleCartelleDeiDati() {
         QTemporaryDir programma, lavoro;
         const fs::path cartella = Cartella(programma);
-        QVERIFY(!TrovaFileAiuto(cartella, "Quadrix.hlp"));
+        const auto cartelle = CartelleProgramma(programma);
+        QVERIFY(!TrovaFileAiuto(cartelle, "Quadrix.hlp"));
 
         Scrivi(cartella / "data" / "Quadrix.hlp", kGuidaPiccola);
-        QCOMPARE(TrovaFileAiuto(cartella, "Quadrix.hlp"), cartella / "data" / "Quadrix.hlp");
-        // The program's folder itself comes first.
+        QCOMPARE(TrovaFileAiuto(cartelle, "Quadrix.hlp"), cartella / "data" / "Quadrix.hlp");
+        // The folders are searched in their order.
         Scrivi(cartella / "Quadrix.hlp", kGuidaPiccola);
-        QCOMPARE(TrovaFileAiuto(cartella, "Quadrix.hlp"), cartella / "Quadrix.hlp");
+        QCOMPARE(TrovaFileAiuto(cartelle, "Quadrix.hlp"), cartella / "Quadrix.hlp");
         // A folder of that name is no help file.
         fs::create_directories(cartella / "Cartella.hlp");
-        QVERIFY(!TrovaFileAiuto(cartella, "Cartella.hlp"));
+        QVERIFY(!TrovaFileAiuto(cartelle, "Cartella.hlp"));
+        // A name with a folder: absolute as it is, relative under each folder.
+        Scrivi(cartella / "data" / "sotto" / "Altra.hlp", kGuidaPiccola);
+        QCOMPARE(TrovaFileAiuto(cartelle, "sotto/Altra.hlp"),
+                 cartella / "data" / "sotto" / "Altra.hlp");
+        QCOMPARE(TrovaFileAiuto({}, (cartella / "Quadrix.hlp").string()), cartella / "Quadrix.hlp");
 
-        // The working folder is never looked at, not even when the program's folder is unknown.
+        // The working folder is never looked at, not even when there is no folder to search.
         Scrivi(Cartella(lavoro) / "Altro.hlp", kGuidaPiccola);
+        Scrivi(Cartella(lavoro) / "sotto" / "Altro.hlp", kGuidaPiccola);
         const auto prima = fs::current_path();
         fs::current_path(Cartella(lavoro));
-        const auto inCartellaVuota = TrovaFileAiuto({}, "Altro.hlp");
-        const auto inProgramma = TrovaFileAiuto(cartella, "Altro.hlp");
+        const auto senzaCartelle = TrovaFileAiuto({}, "Altro.hlp");
+        const auto conCartellaVuota = TrovaFileAiuto({fs::path()}, "Altro.hlp");
+        const auto inProgramma = TrovaFileAiuto(cartelle, "Altro.hlp");
+        const auto relativoSenzaCartelle = TrovaFileAiuto({fs::path()}, "sotto/Altro.hlp");
         fs::current_path(prima);
-        QVERIFY(!inCartellaVuota);
+        QVERIFY(!senzaCartelle);
+        QVERIFY(!conCartellaVuota);
         QVERIFY(!inProgramma);
+        QVERIFY(!relativoSenzaCartelle);
     }
 
     void comandiSullaFinestra() {
         QTemporaryDir programma;
         Scrivi(Cartella(programma) / "data" / "Quadrix.hlp", kGuidaPiccola);
         QWidget proprietario;
-        MotoreAiuto motore(Cartella(programma));
+        MotoreAiuto motore(CartelleProgramma(programma));
 
         QVERIFY(motore.WinHelp(&proprietario, "Quadrix.hlp", HELP_FINDER, 0));
         FinestraAiuto* finestra = motore.Finestra();
@@ -177,7 +200,7 @@ private slots:
         QFETCH(QString, avviso);
         QTemporaryDir programma;
         Scrivi(Cartella(programma) / "Quadrix.hlp", kGuidaPiccola);
-        MotoreAiuto motore(Cartella(programma));
+        MotoreAiuto motore(CartelleProgramma(programma));
         QVERIFY(!motore.WinHelp(nullptr, "Quadrix.hlp", comando, static_cast<std::uintptr_t>(dati)));
         QCOMPARE(motore.Finestra() != nullptr, finestra);
         if (!finestra) return;
@@ -199,7 +222,7 @@ private slots:
         QFETCH(QString, segnalazione);
         QTemporaryDir programma;
         if (!contenuto.isNull()) Scrivi(Cartella(programma) / "Quadrix.hlp", contenuto.toStdString());
-        MotoreAiuto motore(Cartella(programma));
+        MotoreAiuto motore(CartelleProgramma(programma));
         for (const unsigned comando : {HELP_FINDER, HELP_CONTEXT}) {
             QVERIFY(!motore.WinHelp(nullptr, "Quadrix.hlp", comando, 5));
             QVERIFY(motore.Finestra());
@@ -219,7 +242,7 @@ private slots:
     void laFinestraSeNeVaConIlProprietario() {
         QTemporaryDir programma;
         Scrivi(Cartella(programma) / "Quadrix.hlp", kGuidaPiccola);
-        MotoreAiuto motore(Cartella(programma));
+        MotoreAiuto motore(CartelleProgramma(programma));
         {
             QWidget proprietario;
             QVERIFY(motore.WinHelp(&proprietario, "Quadrix.hlp", HELP_FINDER, 0));
@@ -232,9 +255,10 @@ private slots:
         QCOMPARE(motore.Finestra()->parentWidget(), &altro);
     }
 
-    void ilMotoreDelProgrammaCercaNellaSuaCartella() {
-        // The tests run from a folder without a help file: whatever the working folder holds,
-        // the program's engine reports the file missing.
+    void ilMotoreDelProgrammaCercaNelleCartelleDeiDati() {
+        // The tests run from a folder without a help file, and the share folders are an
+        // empty one (initTestCase): whatever the working folder holds, the program's engine
+        // reports the file missing, naming the folders it searched.
         QTemporaryDir lavoro;
         Scrivi(Cartella(lavoro) / "Quadrix.hlp", kGuidaPiccola);
         Scrivi(Cartella(lavoro) / "data" / "Quadrix.hlp", kGuidaPiccola);
@@ -245,12 +269,18 @@ private slots:
         const bool esito = WinHelp(nullptr, "Quadrix.hlp", HELP_FINDER, 0);
         fs::current_path(prima);
         QVERIFY(!esito);
-        QVERIFY(AiutoDelProgramma().Finestra()->Testo()->toPlainText().contains(
-            QString::fromStdString(CartellaProgramma().string())));
+        const QString testo = AiutoDelProgramma().Finestra()->Testo()->toPlainText();
+        QVERIFY2(testo.contains(QString::fromStdString(ElencoCartelle(CartelleDati()))), qPrintable(testo));
+        QVERIFY2(testo.contains(QString::fromStdString((CartellaProgramma() / "data").string())),
+                 qPrintable(testo));
         QVERIFY(WinHelp(nullptr, "Quadrix.hlp", HELP_QUIT, 0));
         QVERIFY(!AiutoDelProgramma().Finestra());
     }
 
+private:
+    QTemporaryDir m_condivise;
+
+private slots:
     // --- The program's help file ---------------------------------------------------
 
     void laGuidaDelProgrammaECompleta() {

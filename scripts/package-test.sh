@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Builds the Debian package (scripts/package.sh) and checks it the way a user's
+# machine meets it, without installing it: unpacked into a temporary root with
+# dpkg-deb -x and run from another working folder, with no build folder and no
+# installed Quadrix to fall back on ($XDG_DATA_DIRS points at an empty folder, so
+# the programs find their data only through ../share/quadrix of the unpacked root).
+#   - the files are where the install rules put them;
+#   - quadrix-cf computes, checks and lists places, and tells its version;
+#   - quadrix starts on the offscreen platform and loads the place table from the
+#     unpacked data (its start-up check, QUADRIX_PROVA_AVVIO);
+#   - the desktop entry, the AppStream metadata, the man pages, the icons and the
+#     bash completion are valid and work;
+#   - the control data name the dependencies;
+#   - lintian finds no error (its warnings are printed).
+# Needs the packages of scripts/packages.txt.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+deb=$(scripts/package.sh)
+deb=$(realpath "$deb")
+work=$(mktemp -d /tmp/quadrix-pacchetto.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+root=$work/radice
+mkdir -p "$work/lavoro" "$work/vuota"
+dpkg-deb -x "$deb" "$root"
+version=$(dpkg-deb -f "$deb" Version)
+failed=0
+fail() {
+    echo "package-test: $*" >&2
+    failed=1
+}
+expect() {  # expect WHAT EXPECTED ACTUAL
+    [[ "$3" == "$2" ]] || fail "$1: expected '$2', got '$3'"
+}
+
+echo "package-test: $(basename "$deb"), $(stat -c %s "$deb") bytes," \
+    "installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
+
+# The files where they belong.
+id=it.quadrix.Quadrix
+for f in usr/bin/quadrix usr/bin/quadrix-cf \
+    usr/share/quadrix/WxDllclt0.xde usr/share/quadrix/WxDllslap.xde \
+    usr/share/quadrix/WxDllclt1.xde usr/share/quadrix/Quadrix.hlp \
+    usr/share/quadrix/Vevoderizuda.mid \
+    usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+    usr/share/icons/hicolor/scalable/apps/$id.svg \
+    usr/share/man/man1/quadrix.1.gz usr/share/man/man1/quadrix-cf.1.gz \
+    usr/share/bash-completion/completions/quadrix-cf \
+    usr/share/doc/quadrix/copyright usr/share/doc/quadrix/changelog.gz; do
+    [[ -f $root/$f ]] || fail "missing /$f"
+done
+for size in 16 32 48 64 128 256; do
+    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
+    file -b "$png" | grep -q "PNG image data, $size x $size," || fail "icon $size: $(file -b "$png")"
+done
+[[ ! -e $root/usr/share/quadrix/data ]] || fail "a data/ folder inside /usr/share/quadrix"
+
+# The companion, from another working folder.
+export XDG_DATA_DIRS=$work/vuota
+cd "$work/lavoro"
+expect "calcola" RSSMRA80A01H501U \
+    "$("$root/usr/bin/quadrix-cf" calcola Rossi Mario M 01/01/1980 Roma)"
+expect "--version" "quadrix-cf $version" "$("$root/usr/bin/quadrix-cf" --version)"
+"$root/usr/bin/quadrix-cf" controlla RSSMRA80A01H501U | grep -qx "luogo di nascita: ROMA (RM)" ||
+    fail "controlla does not decode the place"
+"$root/usr/bin/quadrix-cf" luogo ROMA | grep -qx "ROMA (RM) H501" || fail "luogo ROMA lists no ROMA (RM) H501"
+# Without its data it says where it looked.
+mkdir -p "$work/solo/bin"
+cp "$root/usr/bin/quadrix-cf" "$work/solo/bin/"
+if err=$("$work/solo/bin/quadrix-cf" luogo ROMA 2>&1 >/dev/null); then
+    fail "a companion without data found places"
+fi
+grep -q "cartelle dei dati cercate: $work/solo/bin, $work/solo/bin/data, $work/solo/share/quadrix, $work/vuota/quadrix" \
+    <<<"$err" || fail "the message of the missing data: $err"
+
+# The desktop program: starts, finds everything in the unpacked root, loads the places.
+out=$(QT_QPA_PLATFORM=offscreen QUADRIX_PROVA_AVVIO=1 timeout 60 "$root/usr/bin/quadrix" 2>"$work/quadrix.err") ||
+    fail "quadrix did not start: $(cat "$work/quadrix.err")"
+grep -qx "quadrix $version" <<<"$out" || fail "quadrix version: $out"
+grep -qx "cartella dei dati: $root/usr/share/quadrix" <<<"$out" || fail "quadrix data folder: $out"
+grep -qx "guida: $root/usr/share/quadrix/Quadrix.hlp" <<<"$out" || fail "quadrix help file: $out"
+grep -qx "musica: $root/usr/share/quadrix/Vevoderizuda.mid" <<<"$out" || fail "quadrix tune: $out"
+grep -qE "^luoghi: [1-9][0-9]*$" <<<"$out" || fail "quadrix loaded no place: $out"
+cd - >/dev/null
+
+# The menu entry and the metadata.
+desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
+    fail "the metadata's release is not $version"
+
+# The man pages: compressed without name or time, rendered without a warning.
+for page in quadrix quadrix-cf; do
+    gz=$root/usr/share/man/man1/$page.1.gz
+    file -b "$gz" | grep -q "max compression" || fail "$page.1.gz: $(file -b "$gz")"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$gz" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "man $page: $warnings"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$gz" 2>/dev/null | grep -q "Quadrix $version" ||
+        fail "man $page does not name version $version"
+done
+
+# The completion: commands, --csv after a batch command, files after --csv.
+complete_words() {  # complete_words WORD... : what Tab offers for the last word
+    bash -c '
+        source /usr/share/bash-completion/bash_completion
+        source "$0"
+        COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+        COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+        _quadrix_cf quadrix-cf "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+        printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "
+    ' "$root/usr/share/bash-completion/completions/quadrix-cf" "$@"
+}
+cd "$work/lavoro"
+touch codici.csv
+expect "completion of c" "calcola controlla " "$(complete_words quadrix-cf c)"
+expect "completion after controlla" "--csv " "$(complete_words quadrix-cf controlla --)"
+expect "completion after --csv" "codici.csv " "$(complete_words quadrix-cf controlla --csv co)"
+expect "completion of --codifica" "utf-8 windows-1252 " "$(complete_words quadrix-cf piva --csv --codifica '')"
+cd - >/dev/null
+
+# The control data.
+depends=$(dpkg-deb -f "$deb" Depends)
+for p in timgm6mb-soundfont fonts-liberation2 fonts-dejavu-core qt6-translations-l10n \
+    libqt6widgets6 libfluidsynth3; do
+    grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
+done
+
+# lintian: no error; the rest is shown.
+lintian --fail-on error --pedantic "$deb" 2>&1 | grep -v "running with root privileges" |
+    tee "$work/lintian.log" || true
+grep -q "^E:" "$work/lintian.log" && fail "lintian reports errors"
+
+[[ $failed -eq 0 ]] || exit 1
+echo "package-test: passed"
