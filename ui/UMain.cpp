@@ -575,6 +575,8 @@ void TfrmMain::FormCreate() {
     m_tesserino->DisegnaAnnoTesserino(lblAnnoCard->text());
     edmCodiceFiscale->SetText(" ");
     edtCognome->setFocus();
+    // Last, as it is optional: without it no date is known.
+    CaricaValiditaSePresente(m_cartellaDati / formato::kFileValidita, m_validita);
 }
 
 void TfrmMain::OnTimerNow() {
