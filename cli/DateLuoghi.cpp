@@ -1,5 +1,6 @@
 #include "cli/DateLuoghi.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -66,41 +67,50 @@ std::optional<LuogoScelto> DateLuoghi::Risolvi(std::string_view testo, std::stri
                                                int anno, bool annoCompleto,
                                                std::string& avviso) const {
     avviso.clear();
-    // The candidates, in table order, as the place field would accept the text.
-    std::vector<std::size_t> candidate;
+    // The candidates, in table order, as the place field would accept the text: the places
+    // of a name in a province, of a name, or the place of a code.
+    std::span<const std::size_t> candidate;
+    std::string_view provincia;
     if (testo.size() > 4 && testo.back() == ')') {
         const std::size_t aperta = testo.rfind('(');
         if (aperta != std::string_view::npos) {
-            const std::string_view provincia =
-                Trim(testo.substr(aperta + 1, testo.size() - aperta - 2));
-            for (std::size_t r : m_nomi.Righe(Trim(testo.substr(0, aperta))))
-                if (Trim(m_localita.Riga(r).Provincia()) == provincia) candidate.push_back(r);
+            provincia = Trim(testo.substr(aperta + 1, testo.size() - aperta - 2));
+            candidate = m_nomi.Righe(Trim(testo.substr(0, aperta)));
+            if (std::none_of(candidate.begin(), candidate.end(), [&](std::size_t r) {
+                    return Trim(m_localita.Riga(r).Provincia()) == provincia;
+                }))
+                candidate = {};
         }
     }
     if (candidate.empty()) {
-        const auto righe = m_nomi.Righe(testo);
-        candidate.assign(righe.begin(), righe.end());
+        provincia = {};
+        candidate = m_nomi.Righe(testo);
     }
+    std::size_t perCodice = 0;
     if (candidate.empty()) {
         const auto riga = m_localita.RigaPerCodice(testo);
         if (!riga) return std::nullopt;
-        candidate.push_back(*riga);
+        perCodice = *riga;
+        candidate = {&perCodice, 1};
     }
+    const auto ammessa = [&](std::size_t r) {
+        return provincia.empty() || Trim(m_localita.Riga(r).Provincia()) == provincia;
+    };
 
     // The birth days: the day itself when its year is known, else every day its two digits
     // may stand for. A date that cannot be read leaves the choice as it is without dates.
-    std::vector<Data> giorni;
+    Letture giorni;
     if (const std::optional<Data> d = LeggiData(dataTesto, annoCompleto ? anno : 0)) {
         if (annoCompleto)
-            giorni.push_back(*d);
+            giorni.Aggiungi(*d);
         else
             giorni = LettureAnno(d->Giorno, d->Mese, d->Anno, m_oggi);
     }
-    std::size_t scelta = candidate.front();
+    std::size_t scelta = *std::find_if(candidate.begin(), candidate.end(), ammessa);
     bool trovata = false;
     for (const Data& d : giorni) {
         for (std::size_t r : candidate) {
-            if (m_validita.InVigore(r, GiornoPacchetto(d))) {
+            if (ammessa(r) && m_validita.InVigore(r, GiornoPacchetto(d))) {
                 scelta = r;
                 trovata = true;
                 break;
@@ -110,7 +120,8 @@ std::optional<LuogoScelto> DateLuoghi::Risolvi(std::string_view testo, std::stri
     }
 
     const Localita& l = m_localita.Riga(scelta);
-    if (!giorni.empty()) {
+    // A place in force on a birth day has its code in use then; otherwise ask the code.
+    if (!trovata && !giorni.empty()) {
         const LuogoAllaNascita allaNascita =
             CercaLuogoAllaNascita(m_localita, m_validita, l.Codice(), giorni);
         if (allaNascita.Stato == LuogoAllaNascita::Esito::NonInUso)

@@ -43,7 +43,10 @@ TabellaValidita::TabellaValidita(std::vector<std::uint32_t> righe, std::vector<P
     }
     if (ultimo != 0) m_ultimoGiorno = ultimo;
     // The writer sorts the file; only a damaged one needs sorting here.
-    if (ordinate) return;
+    if (ordinate) {
+        CostruisciInizi();
+        return;
+    }
     std::vector<std::size_t> ordine(m_righe.size());
     for (std::size_t i = 0; i < ordine.size(); ++i) ordine[i] = i;
     std::stable_sort(ordine.begin(), ordine.end(), [this](std::size_t a, std::size_t b) {
@@ -59,9 +62,27 @@ TabellaValidita::TabellaValidita(std::vector<std::uint32_t> righe, std::vector<P
     }
     m_righe = std::move(righeOrdinate);
     m_periodi = std::move(periodiOrdinati);
+    CostruisciInizi();
+}
+
+void TabellaValidita::CostruisciInizi() {
+    m_inizio.clear();
+    if (m_righe.empty() || m_righe.back() > 2 * m_righe.size() + 1024) return;
+    m_inizio.assign(static_cast<std::size_t>(m_righe.back()) + 2, 0);
+    std::size_t i = 0;
+    for (std::size_t riga = 0; riga + 1 < m_inizio.size(); ++riga) {
+        m_inizio[riga] = static_cast<std::uint32_t>(i);
+        while (i < m_righe.size() && m_righe[i] == riga) ++i;
+    }
+    m_inizio.back() = static_cast<std::uint32_t>(i);
 }
 
 std::span<const Periodo> TabellaValidita::PeriodiDi(std::size_t riga) const {
+    if (!m_inizio.empty()) {
+        if (riga + 1 >= m_inizio.size()) return {};
+        return std::span<const Periodo>(m_periodi).subspan(m_inizio[riga],
+                                                           m_inizio[riga + 1] - m_inizio[riga]);
+    }
     const auto inizio = std::lower_bound(m_righe.begin(), m_righe.end(), riga);
     const auto fine = std::upper_bound(inizio, m_righe.end(), riga);
     return std::span<const Periodo>(m_periodi).subspan(
@@ -78,6 +99,10 @@ bool TabellaValidita::InVigore(std::size_t riga, std::uint32_t giorno) const {
 std::vector<std::size_t> RigheDelCodice(const TabellaLocalita& tabella, std::string_view codice) {
     std::vector<std::size_t> righe;
     if (codice.size() != formato::kLarghezzaCodice) return righe;
+    if (const auto dirette = tabella.RigheConCodice(codice)) {
+        righe.assign(dirette->begin(), dirette->end());
+        return righe;
+    }
     const IndiceCodici& indice = tabella.Codici();
     for (std::size_t i = indice.PrimaNonMinore(codice.substr(0, 3));
          i < indice.Voci() && indice[i].Testo[0] == codice[0]; ++i) {
@@ -104,18 +129,31 @@ bool DateNote(const TabellaLocalita& tabella, const TabellaValidita& validita,
     });
 }
 
-std::vector<Data> LettureAnno(int giorno, int mese, int aa, const Data& oggi) {
-    std::vector<Data> letture;
-    if (aa < 0 || aa > 99) return letture;
+namespace {
+
+// The days of LettureAnno, in its order, handed to `riceve` until it returns true.
+template <typename Riceve>
+void PerOgniLettura(int giorno, int mese, int aa, const Data& oggi, Riceve&& riceve) {
+    if (aa < 0 || aa > 99) return;
     const std::uint32_t limite = GiornoPacchetto(oggi);
     const int secoloRegola = oggi.Anno / 100;
-    const auto aggiungi = [&](int secolo) {
+    const auto prova = [&](int secolo) {
         const Data d{giorno, mese, secolo * 100 + aa};
-        if (d.Anno >= kPrimoAnno && DataEsiste(d) && GiornoPacchetto(d) <= limite)
-            letture.push_back(d);
+        return d.Anno >= kPrimoAnno && DataEsiste(d) && GiornoPacchetto(d) <= limite && riceve(d);
     };
-    aggiungi(secoloRegola);
-    for (int secolo = secoloRegola; secolo-- > kPrimoSecolo;) aggiungi(secolo);
+    if (prova(secoloRegola)) return;
+    for (int secolo = secoloRegola; secolo-- > kPrimoSecolo;)
+        if (prova(secolo)) return;
+}
+
+}  // namespace
+
+Letture LettureAnno(int giorno, int mese, int aa, const Data& oggi) {
+    Letture letture;
+    PerOgniLettura(giorno, mese, aa, oggi, [&letture](const Data& d) {
+        letture.Aggiungi(d);
+        return false;
+    });
     return letture;
 }
 
@@ -124,8 +162,10 @@ LuogoAllaNascita CercaLuogoAllaNascita(const TabellaLocalita& tabella,
                                        std::span<const Data> letture,
                                        std::optional<std::size_t> preferita) {
     LuogoAllaNascita esito;
-    if (!DateNote(tabella, validita, codice)) return esito;
     const std::vector<std::size_t> righe = RigheDelCodice(tabella, codice);
+    if (righe.empty() || std::any_of(righe.begin(), righe.end(),
+                                     [&](std::size_t r) { return validita.PeriodiDi(r).empty(); }))
+        return esito;  // the dates are not known
     for (const Data& d : letture) {
         const std::uint32_t giorno = GiornoPacchetto(d);
         std::optional<std::size_t> scelta;
@@ -153,8 +193,18 @@ NotaNascita NotaPerNascita(const TabellaLocalita& tabella, const TabellaValidita
     if (!rigaDiOggi || *rigaDiOggi >= tabella.Righe()) return nota;
     // "DD/MM/YY" as the decoder writes it; the year's two digits count, not its century.
     const std::optional<Data> letta = LeggiData(dataDecodificata, 0);
-    if (!letta) return nota;
-    const std::vector<Data> letture = LettureAnno(letta->Giorno, letta->Mese, letta->Anno, oggi);
+    if (!letta || validita.Vuota()) return nota;
+    // The common case, cheaply: the place of today was in force on the first day the year
+    // allows, so it is the place at birth.
+    bool primaLettura = true;
+    bool oggiAllaNascita = false;
+    PerOgniLettura(letta->Giorno, letta->Mese, letta->Anno, oggi, [&](const Data& d) {
+        oggiAllaNascita = primaLettura && validita.InVigore(*rigaDiOggi, GiornoPacchetto(d));
+        primaLettura = false;
+        return true;
+    });
+    if (oggiAllaNascita) return nota;
+    const Letture letture = LettureAnno(letta->Giorno, letta->Mese, letta->Anno, oggi);
     const LuogoAllaNascita luogo =
         CercaLuogoAllaNascita(tabella, validita, codice, letture, rigaDiOggi);
     switch (luogo.Stato) {

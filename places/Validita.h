@@ -6,6 +6,7 @@
 // The data may be missing (no file, or a file without the rows asked for): then nothing is
 // known about dates, and every answer here says so instead of guessing.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -66,9 +67,15 @@ public:
     std::optional<std::uint32_t> UltimoGiorno() const { return m_ultimoGiorno; }
 
 private:
+    void CostruisciInizi();
+
     // Side by side, ordered by row, then first day: the row of each period, and the period.
     std::vector<std::uint32_t> m_righe;
     std::vector<Periodo> m_periodi;
+    // Where each row's periods start in m_periodi, for rows 0 to size - 2 (the last entry
+    // closes the last row). Left empty when the row numbers reach far beyond the number of
+    // periods (a damaged file), and PeriodiDi then searches m_righe.
+    std::vector<std::uint32_t> m_inizio;
     std::optional<std::uint32_t> m_ultimoGiorno;
 };
 
@@ -88,12 +95,29 @@ std::vector<std::size_t> RigheInVigore(const TabellaLocalita& tabella,
 bool DateNote(const TabellaLocalita& tabella, const TabellaValidita& validita,
               std::string_view codice);
 
+// A few days, in order, held without allocating.
+class Letture {
+public:
+    static constexpr std::size_t kMassimo = 16;  // centuries from 1800 up to 3399
+    void Aggiungi(const Data& d) {
+        if (m_quante < kMassimo) m_giorni[m_quante++] = d;
+    }
+    const Data* begin() const { return m_giorni.data(); }
+    const Data* end() const { return m_giorni.data() + m_quante; }
+    std::size_t size() const { return m_quante; }
+    bool empty() const { return m_quante == 0; }
+
+private:
+    std::array<Data, kMassimo> m_giorni{};
+    std::size_t m_quante = 0;
+};
+
 // The days a birth written with the two-digit year `aa` (0-99) on `giorno`/`mese` may
 // be: one per century from 1800 up to today's, keeping only the days that exist, that are
 // not before 1861 and not after `oggi`. In order of preference: first the day of the
 // program's century rule (today's century, 100 x (oggi.Anno / 100) + aa) when it is one of
 // them, then the others from the latest back.
-std::vector<Data> LettureAnno(int giorno, int mese, int aa, const Data& oggi);
+Letture LettureAnno(int giorno, int mese, int aa, const Data& oggi);
 
 // The place a code named at birth.
 struct LuogoAllaNascita {
