@@ -88,11 +88,22 @@ TEST_F(DatiReali, DirectTableAgreesWithTheIndexOnEveryCode) {
         codici.emplace_back(s_luoghi->Riga(r).Codice());
     for (const char* altro : {"h501", "H50", "H5011", "", "0000", "ZZZZ", "H50 "})
         codici.push_back(altro);
+    std::map<std::string, std::vector<std::size_t>> righePerCodice;  // from the index
+    const auto& indice = s_luoghi->Codici();
+    for (std::size_t i = 0; i < indice.Voci(); ++i)
+        righePerCodice[std::string(indice[i].Vista().substr(0, 4))].push_back(indice[i].Riga);
     std::size_t trovati = 0;
     for (const auto& codice : codici) {
         const auto atteso = RigaPerCodiceNellIndice(*s_luoghi, codice);
         ASSERT_EQ(s_luoghi->RigaPerCodice(codice), atteso) << codice;
         trovati += atteso.has_value();
+        // All rows of the code, from the direct table, as the index holds them.
+        if (const auto dirette = s_luoghi->RigheConCodice(codice)) {
+            std::vector<std::size_t> nellIndice = righePerCodice[codice];
+            std::sort(nellIndice.begin(), nellIndice.end());
+            ASSERT_EQ(std::vector<std::size_t>(dirette->begin(), dirette->end()), nellIndice)
+                << codice;
+        }
     }
     EXPECT_GT(trovati, s_luoghi->Righe()) << "every present code was found";
 }

@@ -57,6 +57,8 @@ void ProvaLuoghi(const std::string& file) {
         const Localita& luogo = tabella.Riga(r);
         Verifica(tabella.RigaPerCodice(luogo.Codice()) ==
                  RigaPerCodiceNellIndice(tabella, luogo.Codice()));
+        if (const auto dirette = tabella.RigheConCodice(luogo.Codice()))
+            Verifica(std::find(dirette->begin(), dirette->end(), r) != dirette->end());
         // A name is looked up in capitals, as the place field types it; a damaged file
         // may hold small letters, which no look-up reaches.
         const std::string_view nome = Trim(luogo.Nome());
