@@ -1,5 +1,6 @@
 #include "cli/BancaLuoghi.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/Tabelle.h"
@@ -18,8 +19,9 @@ void Riporta(std::FILE* err, const std::filesystem::path& file, const Exception&
 
 }  // namespace
 
-BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err)
+BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, const Data& oggi)
     : m_cartella(cartella),
+      m_date(m_localita, m_validita, m_nomi, oggi),
       m_luoghi{m_localita, [this](std::string_view testo) -> std::optional<LuogoScelto> {
                    const auto riga = Risolvi(testo);
                    if (!riga) return std::nullopt;
@@ -40,6 +42,13 @@ BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err)
         Riporta(err, localita, e);
     }
     m_nomi = IndiceNomi(m_localita);
+    const std::filesystem::path validita = cartella / formato::kFileValidita;
+    try {
+        CaricaValiditaSePresente(validita, m_validita);
+    } catch (const EInOutError& e) {
+        Riporta(err, validita, e);
+    }
+    if (!m_validita.Vuota()) m_luoghi.date = &m_date;
 }
 
 std::optional<std::size_t> BancaLuoghi::Risolvi(std::string_view testo) const {
@@ -69,6 +78,7 @@ int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {
         testata += ") ";
         testata += Trim(l.Codice());
         ScriviRiga(io.out, testata);
+        for (const std::string& r : banca.Date().RighePeriodi(riga)) ScriviRiga(io.out, r);
         if (l.TipoVariazione() == ' ') continue;
         try {
             for (const std::string& r :
@@ -80,6 +90,16 @@ int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {
         }
     }
     return righe.empty() ? kEsitoNo : kEsitoOk;
+}
+
+std::string RigaVersioneDati(const TabellaValidita& validita) {
+    const auto giorno = validita.UltimoGiorno();
+    if (!giorno) return "dati dei luoghi: date non disponibili";
+    const Data d = DataDaPacchetto(*giorno);
+    char testo[48];
+    std::snprintf(testo, sizeof testo, "dati dei luoghi al %02d/%02d/%04d", d.Giorno % 100,
+                  d.Mese % 100, d.Anno % 10000);
+    return testo;
 }
 
 }  // namespace quadrix::cli

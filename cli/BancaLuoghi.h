@@ -8,8 +8,11 @@
 #include <string_view>
 
 #include "cli/Comandi.h"
+#include "cli/DateLuoghi.h"
+#include "engine/Calcolo.h"
 #include "places/IndiceNomi.h"
 #include "places/Tabelle.h"
+#include "places/Validita.h"
 
 namespace quadrix::cli {
 
@@ -17,12 +20,16 @@ class BancaLuoghi {
 public:
     // Reads the tables from `cartella`. A file that cannot be read is reported on
     // `err` with its message, and the database keeps what was read before, as the
-    // program runs on with what it has.
-    BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err);
+    // program runs on with what it has. The validity file may be missing: then no date is
+    // known and nothing is said about places in time. `oggi` bounds the birth days.
+    BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err,
+                const Data& oggi = OggiDiSistema());
 
     const TabellaLocalita& Localita() const { return m_localita; }
     const TabellaAggregazioni& Aggregazioni() const { return m_aggregazioni; }
     const IndiceNomi& Nomi() const { return m_nomi; }
+    const TabellaValidita& Validita() const { return m_validita; }
+    const DateLuoghi& Date() const { return m_date; }
     const std::filesystem::path& Cartella() const { return m_cartella; }
 
     // A place as the place field accepts it (Windows-1252 capitals, trimmed): a whole
@@ -37,12 +44,19 @@ private:
     TabellaLocalita m_localita;
     TabellaAggregazioni m_aggregazioni;
     IndiceNomi m_nomi{m_localita};
+    TabellaValidita m_validita;
+    DateLuoghi m_date;
     Luoghi m_luoghi;
 };
 
 // luogo TESTO: every place whose code is TESTO or whose name begins with TESTO, as
-// "NOME (PR) CODICE", each followed by its history lines indented by two blanks.
+// "NOME (PR) CODICE", each followed by its periods in force ("  in uso: ...") and its
+// history lines indented by two blanks.
 // 0 when something was listed, 1 when nothing was or the history file cannot be read.
 int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io = {});
+
+// The line of --version about the place data: "dati dei luoghi al GG/MM/AAAA", the latest
+// day the validity file names, or "dati dei luoghi: date non disponibili" without it.
+std::string RigaVersioneDati(const TabellaValidita& validita);
 
 }  // namespace quadrix::cli

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Csv.h"
+#include "cli/DateLuoghi.h"
 #include "engine/Calcolo.h"
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
@@ -28,6 +29,7 @@ std::string_view Sesso(std::string_view campo) {
 struct DataDaLeggere {
     std::string testo;
     int anno;
+    bool annoCompleto = false;  // four digits were typed
 };
 
 bool SoloCifre(std::string_view s) {
@@ -45,7 +47,8 @@ DataDaLeggere DataPerIlMotore(std::string_view testo, int annoCorrente) {
     }
     if (SoloCifre(g) && SoloCifre(m) && SoloCifre(a) && a.size() == 4) {
         const int anno = std::stoi(std::string(a));
-        return {std::string(g) + "/" + std::string(m) + "/" + std::string(a.substr(2)), anno};
+        return {std::string(g) + "/" + std::string(m) + "/" + std::string(a.substr(2)), anno,
+                true};
     }
     return {std::string(testo), annoCorrente};
 }
@@ -66,11 +69,15 @@ std::string_view SenzaSeparatori(std::string_view codice,
 
 std::string_view PrimaRiga(std::string_view testo) { return testo.substr(0, testo.find('\n')); }
 
+// `avviso` receives the warning of a place not in use on the birth date, "" for none.
 EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::string_view sesso,
                           std::string_view data, std::string_view luogo, const Luoghi& luoghi,
-                          int annoCorrente) {
+                          int annoCorrente, std::string& avviso) {
     const DataDaLeggere d = DataPerIlMotore(data, annoCorrente);
-    const std::optional<LuogoScelto> scelto = luoghi.risolvi(Trim(luogo));
+    avviso.clear();
+    const std::optional<LuogoScelto> scelto =
+        luoghi.date ? luoghi.date->Risolvi(Trim(luogo), d.testo, d.anno, d.annoCompleto, avviso)
+                    : luoghi.risolvi(Trim(luogo));
     DatiAnagrafici dati{cognome, nome, Sesso(sesso), scelto.has_value(),
                         scelto ? scelto->Provincia : std::string_view(),
                         scelto ? scelto->Codice : std::string_view(), d.testo};
@@ -94,12 +101,15 @@ std::string TestoCampo(std::string_view utf8) {
 int Calcola(const std::string (&a)[5], const Luoghi& luoghi, int annoCorrente, Uscite io) {
     const std::string cognome = TestoCampo(a[0]), nome = TestoCampo(a[1]), sesso = TestoCampo(a[2]);
     const std::string data = TestoCampo(a[3]), luogo = TestoCampo(a[4]);
-    const EsitoCalcolo e = CalcolaCampi(cognome, nome, sesso, data, luogo, luoghi, annoCorrente);
+    std::string avviso;
+    const EsitoCalcolo e =
+        CalcolaCampi(cognome, nome, sesso, data, luogo, luoghi, annoCorrente, avviso);
     if (!e.Riuscito()) {
         ScriviRiga(io.err, MessaggioFallimento(*e.Errore));
         return kEsitoNo;
     }
     ScriviRiga(io.out, e.CodiceTesto());
+    if (!avviso.empty()) ScriviRiga(io.err, "avviso: " + avviso);
     return kEsitoOk;
 }
 
@@ -118,6 +128,8 @@ int Controlla(std::string_view testo, const Luoghi& luoghi, int annoCorrente, Us
     if (e.Luogo)
         ScriviRiga(io.out, "luogo di nascita: " + std::string(e.Luogo->Nome) + " (" +
                            std::string(e.Luogo->Provincia) + ")");
+    if (luoghi.date)
+        for (const std::string& riga : luoghi.date->RigheControllo(e)) ScriviRiga(io.out, riga);
     ScriviRapporto(e, [&](std::string_view riga) { ScriviRiga(io.out, riga); });
     return e.Valido ? kEsitoOk : kEsitoNo;
 }
@@ -167,11 +179,11 @@ Colonne ColonneDi(TipoBatch tipo) {
     switch (tipo) {
         case TipoBatch::Calcola:
             return {{"cognome", "nome", "sesso", "data_nascita", "luogo"},
-                    {"codice_fiscale", "errore"}};
+                    {"codice_fiscale", "errore", "avviso"}};
         case TipoBatch::Controlla:
             return {{"codice_fiscale"},
                     {"valido", "sesso", "data_nascita", "codice_luogo", "luogo", "provincia",
-                     "errori"}};
+                     "errori", "luogo_alla_nascita", "provincia_alla_nascita", "avviso"}};
         case TipoBatch::Piva: return {{"partita_iva"}, {"valida", "messaggio"}};
     }
     return {};
@@ -228,6 +240,17 @@ private:
     std::vector<std::string> m_righe;
 };
 
+// The columns luogo_alla_nascita,provincia_alla_nascita,avviso of a decoded code.
+void ColonneNascita(ScrittoreCsv& scrittore, const Luoghi& luoghi, const EsitoDecodifica& e,
+                    Utf8Campo& utf8a) {
+    if (!luoghi.date) {
+        scrittore.CampoSemplice(",,");
+        return;
+    }
+    for (const std::string& colonna : luoghi.date->ColonneControllo(e))
+        scrittore.Campo(utf8a(colonna));
+}
+
 }  // namespace
 
 int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi,
@@ -264,6 +287,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     std::array<char, kLunghezzaCodice> spazio{};
     Utf8Campo utf8a;
     LuoghiCsv luoghiCsv;
+    std::string avviso;
     Progresso progresso(io.err, totale);
     std::size_t righe = 0;
     const auto campo = [&](std::size_t k) {
@@ -281,13 +305,16 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
             case TipoBatch::Calcola: {
                 const EsitoCalcolo e = CalcolaCampi(conv[0](campo(0)), conv[1](campo(1)),
                                                     conv[2](campo(2)), conv[3](campo(3)),
-                                                    conv[4](campo(4)), luoghi, annoCorrente);
+                                                    conv[4](campo(4)), luoghi, annoCorrente,
+                                                    avviso);
                 if (e.Riuscito()) {
                     scrittore.CampoSemplice(e.CodiceTesto());
                     scrittore.CampoSemplice("");
+                    scrittore.Campo(utf8a(avviso));
                 } else {
                     scrittore.CampoSemplice("");
                     scrittore.Campo(utf8a(PrimaRiga(MessaggioFallimento(*e.Errore))));
+                    scrittore.CampoSemplice("");
                 }
                 break;
             }
@@ -296,6 +323,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
                 if (const auto rifiuto = ControllaFormatoCodice(codice)) {
                     scrittore.CampoSemplice("0,,,,,");
                     scrittore.Campo(utf8a(rifiuto->Messaggio));
+                    scrittore.CampoSemplice(",,");
                     break;
                 }
                 const EsitoDecodifica e =
@@ -318,6 +346,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
                     });
                     scrittore.Campo(utf8a(errori));
                 }
+                ColonneNascita(scrittore, luoghi, e, utf8a);
                 break;
             }
             case TipoBatch::Piva: {

@@ -12,6 +12,8 @@
 
 namespace quadrix::cli {
 
+class DateLuoghi;
+
 // A place accepted for the computation: fields as stored in the table.
 struct LuogoScelto {
     std::string_view Provincia;
@@ -24,6 +26,9 @@ struct Luoghi {
     // A place as the place field would accept it: a name, "NOME (PR)" or a code.
     // The text is Windows-1252 in capitals, trimmed.
     std::function<std::optional<LuogoScelto>(std::string_view)> risolvi;
+    // When set, places in time (cli/DateLuoghi.h): the notes of a check about the day of
+    // birth, and the choice of a place by name on the birth date with its warning.
+    const DateLuoghi* date = nullptr;
 };
 
 struct Uscite {
@@ -43,7 +48,8 @@ void ScriviRiga(std::FILE* f, std::string_view win1252);
 std::string TestoCampo(std::string_view utf8);
 
 // calcola COGNOME NOME SESSO DATA LUOGO: the code on a line; the message on
-// stderr and 1 on failure.
+// stderr and 1 on failure. A place whose code was not in use on the birth date adds the
+// line "avviso: ..." on stderr, with status 0.
 int Calcola(const std::string (&argomenti)[5], const Luoghi& luoghi, int annoCorrente,
             Uscite io = {});
 // controlla CODICE: 0 valid, 1 not valid, 2 refused by the format checks.

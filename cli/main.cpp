@@ -33,20 +33,25 @@ constexpr const char* kAiuto = R"(Uso:
 calcola     calcola il codice fiscale e lo stampa su una riga.
             SESSO: M o F. DATA: GG/MM/AA, GG/MM/AAAA o AAAA-MM-GG.
             LUOGO: il nome del luogo di nascita (se il nome è di più
-            luoghi, il primo nell'ordine dell'elenco), NOME (PR) per
-            sceglierne la provincia, oppure il codice catastale.
+            luoghi, quello in uso alla data di nascita, altrimenti il
+            primo nell'ordine dell'elenco), NOME (PR) per sceglierne la
+            provincia, oppure il codice catastale. Un luogo il cui codice
+            non era in uso alla data di nascita dà un avviso.
 controlla   controlla un codice fiscale: stampa "valido" o "non valido",
-            i dati ricavati e l'elenco degli errori.
+            i dati ricavati, il luogo alla data di nascita se era un
+            altro, un avviso se il codice non era in uso allora, e
+            l'elenco degli errori.
 piva        controlla una Partita I.V.A.
 luogo       elenca i luoghi il cui codice è TESTO o il cui nome inizia
-            con TESTO, ciascuno con la sua storia.
+            con TESTO, ciascuno con i periodi in uso e la sua storia.
 
 Con --csv legge un CSV (con intestazione) dal FILE o dallo standard input
 e scrive un CSV sullo standard output, una riga per ogni riga letta:
   calcola:   colonne cognome,nome,sesso,data_nascita,luogo
-             aggiunge codice_fiscale,errore
+             aggiunge codice_fiscale,errore,avviso
   controlla: colonna codice_fiscale
-             aggiunge valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori
+             aggiunge valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,
+             luogo_alla_nascita,provincia_alla_nascita,avviso
   piva:      colonna partita_iva
              aggiunge valida,messaggio
 
@@ -100,6 +105,13 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "--version") {
         std::printf("quadrix-cf %s\n", QUADRIX_VERSION);
+        TabellaValidita validita;
+        try {
+            CaricaValiditaSePresente(CartellaDati() / formato::kFileValidita, validita);
+        } catch (const EInOutError&) {
+            // The version is told all the same; the data then have no date.
+        }
+        ScriviRiga(stdout, RigaVersioneDati(validita));
         return kEsitoOk;
     }
 

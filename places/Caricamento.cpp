@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,12 +97,11 @@ Record Decifra(std::span<const char> stored, Formato f) {
     return r;
 }
 
-// The block loop shared by both tables. Appends every record read to `righe`; an
-// EInOutError from the source leaves the records of the earlier blocks in it.
-template <typename Record>
-void LeggiRecord(Sorgente& sorgente, Formato f, std::vector<Record>& righe) {
+// The block loop shared by all the files read whole: hands every record read, in order,
+// to `riceve`. An EInOutError from the source comes after the records of the earlier blocks.
+template <typename Record, typename Riceve>
+void PerOgniRecord(Sorgente& sorgente, Formato f, Riceve&& riceve) {
     const std::size_t passo = formato::Passo(f);
-    righe.reserve(sorgente.ByteAttesi() / passo + 1);
     std::vector<char> blocco(passo * formato::kRecordPerBlocco);
     std::size_t letti = 0;
     do {
@@ -109,9 +109,17 @@ void LeggiRecord(Sorgente& sorgente, Formato f, std::vector<Record>& righe) {
         for (std::size_t inizio = 0; inizio + formato::kLarghezzaTerminatore <= letti;
              inizio += passo) {
             const std::size_t presenti = std::min(formato::Lunghezza(f), letti - inizio);
-            righe.push_back(Decifra<Record>({blocco.data() + inizio, presenti}, f));
+            riceve(Decifra<Record>({blocco.data() + inizio, presenti}, f));
         }
     } while (letti == blocco.size());
+}
+
+// Appends every record read to `righe`; an EInOutError from the source leaves the records
+// of the earlier blocks in it.
+template <typename Record>
+void LeggiRecord(Sorgente& sorgente, Formato f, std::vector<Record>& righe) {
+    righe.reserve(sorgente.ByteAttesi() / formato::Passo(f) + 1);
+    PerOgniRecord<Record>(sorgente, f, [&righe](const Record& r) { righe.push_back(r); });
 }
 
 // Reads the records, then builds the table over them, also when reading failed.
@@ -159,6 +167,44 @@ void CaricaAggregazioni(const std::filesystem::path& percorso, TabellaAggregazio
     tabella = TabellaAggregazioni();
     SorgenteFile file(percorso);
     CaricaAggregazioni(file, tabella);
+}
+
+void CaricaValidita(Sorgente& sorgente, TabellaValidita& tabella) {
+    // Straight into the table's two columns, with no list of records in between.
+    const std::size_t attesi = sorgente.ByteAttesi() / formato::kPassoValidita + 1;
+    std::vector<std::uint32_t> righe;
+    std::vector<Periodo> periodi;
+    righe.reserve(attesi);
+    periodi.reserve(attesi);
+    try {
+        PerOgniRecord<RecordValidita>(sorgente, Formato::Validita, [&](const RecordValidita& r) {
+            righe.push_back(r.Riga());
+            periodi.push_back({r.Dal(), r.Al()});
+        });
+    } catch (...) {
+        tabella = TabellaValidita(std::move(righe), std::move(periodi));
+        throw;
+    }
+    tabella = TabellaValidita(std::move(righe), std::move(periodi));
+}
+
+void CaricaValidita(const std::filesystem::path& percorso, TabellaValidita& tabella) {
+    tabella = TabellaValidita();
+    SorgenteFile file(percorso);
+    CaricaValidita(file, tabella);
+}
+
+bool CaricaValiditaSePresente(const std::filesystem::path& percorso, TabellaValidita& tabella) {
+    tabella = TabellaValidita();
+    std::optional<SorgenteFile> file;
+    try {
+        file.emplace(percorso);
+    } catch (const EInOutError& e) {
+        if (e.ErrorCode() == ENOENT || e.ErrorCode() == ENOTDIR) return false;
+        throw;
+    }
+    CaricaValidita(*file, tabella);
+    return true;
 }
 
 Variazione LeggiVariazione(const std::filesystem::path& percorso, std::size_t riga) {

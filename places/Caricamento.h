@@ -16,6 +16,7 @@
 
 #include "places/Record.h"
 #include "places/Tabelle.h"
+#include "places/Validita.h"
 
 namespace quadrix {
 
@@ -56,6 +57,15 @@ void CaricaLocalita(Sorgente& sorgente, TabellaLocalita& tabella);
 // The same for the aggregation file, with records of 83 bytes.
 void CaricaAggregazioni(const std::filesystem::path& percorso, TabellaAggregazioni& tabella);
 void CaricaAggregazioni(Sorgente& sorgente, TabellaAggregazioni& tabella);
+
+// The same for the validity file, with records of 11 bytes, read in blocks of 100.
+void CaricaValidita(const std::filesystem::path& percorso, TabellaValidita& tabella);
+void CaricaValidita(Sorgente& sorgente, TabellaValidita& tabella);
+
+// The validity file is optional: a missing file (or folder) gives an empty table and false,
+// and the program runs without dates. Any other failure raises its EInOutError as
+// CaricaValidita does, with the table holding what was read.
+bool CaricaValiditaSePresente(const std::filesystem::path& percorso, TabellaValidita& tabella);
 
 // Reads the history record of place row `riga`: the 40 data bytes at offset riga x 42
 // (the terminator may be missing after the last record). Opens and closes the file on

@@ -108,4 +108,19 @@ AzioneDettagli DecidiDettagli(bool luogoNoto, bool dettagliDaAggiungere, bool er
     return erroriDecodifica ? AzioneDettagli::Accoda : AzioneDettagli::Riscrivi;
 }
 
+std::vector<std::string> RigheNotaNascita(const NotaNascita& nota, const TabellaLocalita& tabella) {
+    std::vector<std::string> righe;
+    if (nota.RigaAllaNascita && *nota.RigaAllaNascita < tabella.Righe()) {
+        const Localita& luogo = tabella.Riga(*nota.RigaAllaNascita);
+        righe.insert(righe.end(), {"Alla data di nascita:", "",
+                                   std::string(Trim(luogo.Nome())) + " (" +
+                                       std::string(Trim(luogo.Provincia())) + ")"});
+    }
+    if (nota.NonInUso)
+        righe.insert(righe.end(), {"ATTENZIONE:", "",
+                                   "il codice " + std::string(nota.Codice) + " non era in uso",
+                                   "alla data di nascita."});
+    return righe;
+}
+
 }  // namespace quadrix

@@ -10,6 +10,7 @@
 
 #include "places/Record.h"
 #include "places/Tabelle.h"
+#include "places/Validita.h"
 
 namespace quadrix {
 
@@ -30,6 +31,13 @@ std::vector<std::string> RigheDettagli(const Localita& luogo, const Variazione& 
 // gives no lines.
 std::vector<std::string> ElencaAggregazioni(const TabellaAggregazioni& aggregazioni,
                                             std::string_view chiave);
+
+// The lines of a check's note about the day of birth, in the style of the history lines:
+// "Alla data di nascita:", an empty line and the place then as "NOME (PR)" when it differs
+// from the place of today; "ATTENZIONE:", an empty line, "il codice XXXX non era in uso" and
+// "alla data di nascita." when the code was in use on none of the birth days. No lines for
+// an empty note.
+std::vector<std::string> RigheNotaNascita(const NotaNascita& nota, const TabellaLocalita& tabella);
 
 // Whether the Details command is available: the current row's letter is "A", "O", "P" or
 // "V", or the last check of a code found errors. A row that does not exist (empty table)

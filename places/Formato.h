@@ -1,5 +1,5 @@
 #pragma once
-// The byte layout of the three place data files, shared by the reader (places/)
+// The byte layout of the four place data files, shared by the reader (places/)
 // and the writer (tools/). FORMATO.md beside this file draws the records.
 //
 // Every file is a flat run of fixed-length records with no header and no trailer:
@@ -19,6 +19,9 @@ namespace quadrix::formato {
 inline constexpr std::string_view kFileLocalita = "WxDllclt0.xde";
 inline constexpr std::string_view kFileAggregazioni = "WxDllslap.xde";
 inline constexpr std::string_view kFileVariazioni = "WxDllclt1.xde";
+// The fourth file, the periods in which each place row was in force. It may be missing:
+// then no date is known.
+inline constexpr std::string_view kFileValidita = "WxDllclt2.xde";
 
 // Widths of the fields, in bytes (= Windows-1252 characters).
 inline constexpr std::size_t kLarghezzaNome = 34;
@@ -49,14 +52,28 @@ inline constexpr std::size_t kVarNuovaProvincia = kVarNuovoNome + kLarghezzaNome
 inline constexpr std::size_t kVarNuovoCodice = kVarNuovaProvincia + kLarghezzaProvincia;  // 37-40
 inline constexpr std::size_t kLunghezzaVariazione = kVarNuovoCodice + kLarghezzaCodice;   // L = 40
 
+// A validity record (WxDllclt2.xde): one period of one place row. Numbers are unsigned,
+// 3 bytes each, most significant byte first; a day is packed as year x 512 + month x 32
+// + day, so that the order of the numbers is the order of the days.
+inline constexpr std::size_t kLarghezzaNumero = 3;
+inline constexpr std::size_t kValRiga = 0;                                    // 1-3
+inline constexpr std::size_t kValDal = kValRiga + kLarghezzaNumero;           // 4-6
+inline constexpr std::size_t kValAl = kValDal + kLarghezzaNumero;             // 7-9
+inline constexpr std::size_t kLunghezzaValidita = kValAl + kLarghezzaNumero;  // L = 9
+// The first day in force is not known (foreign states).
+inline constexpr std::uint32_t kDalIgnoto = 0;
+// The period is still open: the row is in force today.
+inline constexpr std::uint32_t kAlAperto = 0xFFFFFF;
+
 static_assert(kLunghezzaLocalita == 41 && kLunghezzaAggregazione == 81 &&
-              kLunghezzaVariazione == 40);
+              kLunghezzaVariazione == 40 && kLunghezzaValidita == 9);
 
 // Record strides: data bytes plus terminator.
 inline constexpr std::size_t kPassoLocalita = kLunghezzaLocalita + kLarghezzaTerminatore;  // 43
 inline constexpr std::size_t kPassoAggregazione =
     kLunghezzaAggregazione + kLarghezzaTerminatore;                                            // 83
 inline constexpr std::size_t kPassoVariazione = kLunghezzaVariazione + kLarghezzaTerminatore;  // 42
+inline constexpr std::size_t kPassoValidita = kLunghezzaValidita + kLarghezzaTerminatore;      // 11
 
 // The loaders read 100 records per block, so a record never straddles two blocks.
 inline constexpr std::size_t kRecordPerBlocco = 100;
@@ -64,8 +81,8 @@ inline constexpr std::size_t kRecordPerBlocco = 100;
 // What the writer puts into every terminator (the reader skips it): CR LF.
 inline constexpr std::array<char, kLarghezzaTerminatore> kTerminatore = {'\r', '\n'};
 
-// The three record formats.
-enum class Formato { Localita, Aggregazione, Variazione };
+// The four record formats.
+enum class Formato { Localita, Aggregazione, Variazione, Validita };
 
 constexpr std::size_t Lunghezza(Formato f) {
     switch (f) {
@@ -75,6 +92,8 @@ constexpr std::size_t Lunghezza(Formato f) {
             return kLunghezzaAggregazione;
         case Formato::Variazione:
             return kLunghezzaVariazione;
+        case Formato::Validita:
+            return kLunghezzaValidita;
     }
     return 0;
 }
@@ -100,6 +119,7 @@ constexpr std::array<std::uint8_t, L> Quantita(unsigned passo, unsigned partenza
 inline constexpr auto kQuantitaLocalita = detail::Quantita<kLunghezzaLocalita>(37, 91);
 inline constexpr auto kQuantitaAggregazione = detail::Quantita<kLunghezzaAggregazione>(53, 17);
 inline constexpr auto kQuantitaVariazione = detail::Quantita<kLunghezzaVariazione>(29, 140);
+inline constexpr auto kQuantitaValidita = detail::Quantita<kLunghezzaValidita>(41, 203);
 
 constexpr std::span<const std::uint8_t> Quantita(Formato f) {
     switch (f) {
@@ -109,6 +129,8 @@ constexpr std::span<const std::uint8_t> Quantita(Formato f) {
             return kQuantitaAggregazione;
         case Formato::Variazione:
             return kQuantitaVariazione;
+        case Formato::Validita:
+            return kQuantitaValidita;
     }
     return {};
 }

@@ -55,6 +55,13 @@ std::optional<std::size_t> IndiceNomi::CercaPerNomeEProvincia(std::string_view n
     return std::nullopt;
 }
 
+std::span<const std::size_t> IndiceNomi::Righe(std::string_view nome) const {
+    const auto it = m_gruppi.find(Normalizzato(nome));
+    if (it == m_gruppi.end()) return {};
+    return std::span<const std::size_t>(m_righePerNome)
+        .subspan(it->second.inizio, it->second.quante);
+}
+
 std::vector<std::size_t> IndiceNomi::Elenca(std::string_view testo) const {
     const std::string cercato = Maiuscole(testo);
     std::vector<std::size_t> righe;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,9 @@ public:
     // for the form "NOME (PR)". Nothing when no place has both.
     std::optional<std::size_t> CercaPerNomeEProvincia(std::string_view nome,
                                                       std::string_view provincia) const;
+
+    // Every row named `nome`, in table order; empty when no place has that name.
+    std::span<const std::size_t> Righe(std::string_view nome) const;
 
     // Every row, in table order and once, whose Codice equals `testo` or whose Nome begins
     // with `testo` ("ROMA" lists ROMA, ROMAGNANO, ...; "H501" lists ROMA). `testo` is

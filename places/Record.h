@@ -1,10 +1,11 @@
 #pragma once
-// The plain (unscrambled) records of the three place data files. Each record keeps
+// The plain (unscrambled) records of the four place data files. Each record keeps
 // its bytes exactly as stored, blank padding included; the accessors cut the fields
 // at the offsets of places/Formato.h and never trim. Text is Windows-1252.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/Tabelle.h"
@@ -82,6 +83,32 @@ struct Variazione : Record<formato::kLunghezzaVariazione> {
     }
 
     friend bool operator==(const Variazione&, const Variazione&) = default;
+};
+
+// One period of a place row (9 bytes of WxDllclt2.xde): the row, its first and its last
+// day in force, both ends included. The days are packed (GiornoPacchetto in
+// places/Validita.h); Dal is kDalIgnoto when the start is not known, Al kAlAperto while
+// the row is in force.
+struct RecordValidita : Record<formato::kLunghezzaValidita> {
+    std::uint32_t Riga() const { return Numero(formato::kValRiga); }
+    std::uint32_t Dal() const { return Numero(formato::kValDal); }
+    std::uint32_t Al() const { return Numero(formato::kValAl); }
+
+    // For the writer: `valore` keeps its low 24 bits.
+    void ImpostaNumero(std::size_t inizio, std::uint32_t valore) {
+        for (std::size_t i = formato::kLarghezzaNumero; i-- > 0; valore >>= 8)
+            Dati[inizio + i] = static_cast<char>(valore & 0xFF);
+    }
+
+    friend bool operator==(const RecordValidita&, const RecordValidita&) = default;
+
+private:
+    std::uint32_t Numero(std::size_t inizio) const {
+        std::uint32_t n = 0;
+        for (std::size_t i = 0; i < formato::kLarghezzaNumero; ++i)
+            n = n << 8 | static_cast<unsigned char>(Dati[inizio + i]);
+        return n;
+    }
 };
 
 }  // namespace quadrix

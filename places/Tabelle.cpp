@@ -135,6 +135,16 @@ void TabellaLocalita::CostruisciCodiciDiretti() {
     if (!m_codici.SoloMaiuscole()) return;
 
     m_codiciDiretti.assign(kCodiciDiretti, kNessuna);
+    m_inizioCodice.assign(kCodiciDiretti + 1, 0);
+    for (const Localita& l : m_righe)
+        if (const auto posto = PostoDiretto(l.Codice())) ++m_inizioCodice[*posto + 1];
+    for (std::size_t i = 1; i < m_inizioCodice.size(); ++i)
+        m_inizioCodice[i] += m_inizioCodice[i - 1];
+    m_righePerCodice.resize(m_inizioCodice.back());
+    std::vector<std::uint32_t> riempiti(m_inizioCodice.begin(), m_inizioCodice.end() - 1);
+    for (std::size_t r = 0; r < m_righe.size(); ++r)
+        if (const auto posto = PostoDiretto(m_righe[r].Codice()))
+            m_righePerCodice[riempiti[*posto]++] = static_cast<std::uint32_t>(r);
     std::vector<std::int8_t> preferenze(kCodiciDiretti, -1);
     // Index order, so that the first candidate of a letter stays.
     for (std::size_t i = 0; i < m_codici.Voci(); ++i) {
@@ -159,6 +169,15 @@ std::optional<std::size_t> TabellaLocalita::RigaPerCodice(std::string_view codic
         }
     }
     return RigaPerCodiceNellIndice(*this, codice);
+}
+
+std::optional<std::span<const std::uint32_t>> TabellaLocalita::RigheConCodice(
+    std::string_view codice) const {
+    if (m_inizioCodice.empty()) return std::nullopt;
+    const auto posto = PostoDiretto(codice);
+    if (!posto) return std::nullopt;
+    return std::span<const std::uint32_t>(m_righePerCodice)
+        .subspan(m_inizioCodice[*posto], m_inizioCodice[*posto + 1] - m_inizioCodice[*posto]);
 }
 
 std::optional<LuogoTrovato> TabellaLocalita::CercaPerCodice(std::string_view codice) const {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -101,6 +102,11 @@ public:
     // RigaPerCodiceNellIndice's (a test checks all codes of the real data and absent ones).
     std::optional<std::size_t> RigaPerCodice(std::string_view codice) const;
 
+    // Every row whose Codice is `codice`, in table order, from a direct table for codes made
+    // of a capital and three digits; nothing for any other code, or when the direct tables
+    // are not built (a code with a small letter), and the caller then searches the index.
+    std::optional<std::span<const std::uint32_t>> RigheConCodice(std::string_view codice) const;
+
     // RicercaLuogo: the chosen row with its own Nome and Provincia, trimmed, whatever its
     // letter (the history of an "O" or "V" row is not consulted).
     std::optional<LuogoTrovato> CercaPerCodice(std::string_view codice) const override;
@@ -120,6 +126,11 @@ private:
     // code with a small letter, whose case-insensitive index order the direct table could
     // not follow: then every look-up takes the index.
     std::vector<std::int32_t> m_codiciDiretti;
+    // All rows per code "A000"-"Z999": those of code i are m_righePerCodice[m_inizioCodice[i]]
+    // up to m_righePerCodice[m_inizioCodice[i + 1]], in table order. Built with
+    // m_codiciDiretti; only rows whose code has this form are in it.
+    std::vector<std::uint32_t> m_inizioCodice;
+    std::vector<std::uint32_t> m_righePerCodice;
 };
 
 // The look-up by code exactly over IndiceCodici: binary search for the first entry not

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the place-file loaders with libFuzzer for a short while (FUZZ_SECONDS,
-# 20 by default) from a fixed seed (FUZZ_SEED, 1 by default), so that a run of the
-# tests is repeatable; give another seed to search further. Needs clang and its
-# runtime (Debian: clang, libclang-rt-14-dev).
+# Fuzzes the place-file loaders (places, aggregations, validity) with libFuzzer for
+# a short while (FUZZ_SECONDS, 20 by default) from a fixed seed (FUZZ_SEED, 1 by
+# default), so that a run of the tests is repeatable; give another seed to search
+# further. Needs clang and its runtime (Debian: clang, libclang-rt-14-dev).
 # Builds in build-fuzz; exits non-zero when the fuzzer finds a crash.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -14,7 +14,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j"$(nproc)" --target places_fuzz >/dev/null
 
 # Seeds: slices of the real files, each behind the byte that picks its loader
-# (0 places, 1 aggregations), so the fuzzer starts from well-formed records.
+# (0 places, 1 aggregations, 2 validity), so the fuzzer starts from well-formed records.
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 seed() {  # seed NAME SELECTOR FILE BYTES
@@ -25,6 +25,8 @@ seed places-block 00 WxDllclt0.xde 4301       # a full block and a stray byte
 seed places-201 00 WxDllclt0.xde 8643         # two blocks and one record
 seed aggregations-3 01 WxDllslap.xde 249
 seed aggregations-block 01 WxDllslap.xde 8383
+seed validity-3 02 WxDllclt2.xde 42                # 3 records and one without terminator
+seed validity-block 02 WxDllclt2.xde 1101          # a full block and a stray byte
 # Inputs that once made the target fail stay in the corpus.
 cp tests/places/fuzz-regressioni/* "$corpus"/
 

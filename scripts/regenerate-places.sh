@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Rebuilds data/WxDllclt0.xde, data/WxDllslap.xde and data/WxDllclt1.xde from the
-# source lists (places.csv, aggregations.csv). The lists are not part of the
-# repository: by default they are read from ../shared/placedata; another folder can
-# be given as the first argument.
+# Rebuilds data/WxDllclt0.xde, data/WxDllslap.xde, data/WxDllclt1.xde and
+# data/WxDllclt2.xde from the source lists (places.csv, aggregations.csv,
+# validity.csv). The lists are not part of the repository: by default they are read
+# from ../shared/placedata; another folder can be given as the first argument.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 csv=${1:-../shared/placedata}
-[[ -f "$csv/places.csv" && -f "$csv/aggregations.csv" ]] || {
-    echo "regenerate-places: no places.csv and aggregations.csv in $csv" >&2
+[[ -f "$csv/places.csv" && -f "$csv/aggregations.csv" && -f "$csv/validity.csv" ]] || {
+    echo "regenerate-places: no places.csv, aggregations.csv and validity.csv in $csv" >&2
     exit 1
 }
 

@@ -1,6 +1,7 @@
 #include "tools/ScritturaLuoghi.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <span>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/Win1252.h"
 #include "places/Formato.h"
 #include "places/Record.h"
+#include "places/Validita.h"
 #include "tools/Abbreviazione.h"
 #include "tools/Csv.h"
 
@@ -21,6 +23,7 @@ constexpr std::string_view kIntestazioneLuoghi =
     "name,province,code,kind,new_name,new_province,new_code";
 constexpr std::string_view kIntestazioneAggregazioni =
     "name,province,code,new_name,new_province,new_code";
+constexpr std::string_view kIntestazioneValidita = "name,province,code,valid_from,valid_to";
 
 // Reports problems as "<file> line <n>: ...".
 class Posizione {
@@ -46,6 +49,25 @@ public:
                    std::to_string(larghezza) + " characters");
         testo.resize(larghezza, ' ');
         return testo;
+    }
+
+    // A day written YYYY-MM-DD, packed; `vuoto` for an empty field.
+    std::uint32_t Giorno(const std::string& testo, std::uint32_t vuoto, const char* nome) const {
+        if (testo.empty()) return vuoto;
+        const auto cifre = [&](std::size_t inizio, std::size_t n) {
+            int valore = 0;
+            for (std::size_t i = inizio; i < inizio + n; ++i) {
+                if (testo[i] < '0' || testo[i] > '9') return -1;
+                valore = valore * 10 + (testo[i] - '0');
+            }
+            return valore;
+        };
+        const Data d = testo.size() == 10 && testo[4] == '-' && testo[7] == '-'
+                           ? Data{cifre(8, 2), cifre(5, 2), cifre(0, 4)}
+                           : Data{};
+        if (!DataEsiste(d) || d.Anno < 1)
+            Errore(std::string(nome) + " \"" + testo + "\" is not a day written YYYY-MM-DD");
+        return GiornoPacchetto(d);
     }
 
     // A name, abbreviated when it is longer than a record holds, blank-padded.
@@ -121,9 +143,58 @@ bool PrimaDi(const RigaLuogo& a, const RigaLuogo& b) {
            static_cast<unsigned char>(y.TipoVariazione());
 }
 
+// The validity records of the rows of `luoghi` (in their final order), from validity.csv.
+std::string CompilaValidita(std::string_view validityCsv, const std::vector<RigaLuogo>& luoghi) {
+    constexpr std::string_view kValidita = "validity.csv";
+    std::map<std::string, std::uint32_t, std::less<>> rigaPerLuogo;  // name, province, code
+    for (std::size_t r = 0; r < luoghi.size(); ++r)
+        rigaPerLuogo.emplace(std::string(luoghi[r].luogo.Dati.data(), f::kInizioTipo),
+                             static_cast<std::uint32_t>(r));
+
+    struct Linea {
+        RecordValidita record;
+        std::size_t linea;
+    };
+    std::vector<Linea> linee;
+    for (const auto& riga : Righe(kValidita, validityCsv, kIntestazioneValidita)) {
+        const Posizione pos(kValidita, riga.Linea);
+        const auto& c = riga.Campi;
+        const std::string chiave = pos.Nome(c[0]) +
+                                   pos.Campo(c[1], f::kLarghezzaProvincia, "province") +
+                                   pos.Campo(c[2], f::kLarghezzaCodice, "code");
+        const auto trovato = rigaPerLuogo.find(chiave);
+        if (trovato == rigaPerLuogo.end())
+            pos.Errore(c[0] + " (" + c[1] + ") " + c[2] + " is no row of places.csv");
+        const std::uint32_t dal = pos.Giorno(c[3], f::kDalIgnoto, "valid_from");
+        const std::uint32_t al = pos.Giorno(c[4], f::kAlAperto, "valid_to");
+        if (al < dal) pos.Errore("the period ends before it starts");
+        Linea l{{}, riga.Linea};
+        l.record.ImpostaNumero(f::kValRiga, trovato->second);
+        l.record.ImpostaNumero(f::kValDal, dal);
+        l.record.ImpostaNumero(f::kValAl, al);
+        linee.push_back(l);
+    }
+    std::sort(linee.begin(), linee.end(), [](const Linea& a, const Linea& b) {
+        if (a.record.Riga() != b.record.Riga()) return a.record.Riga() < b.record.Riga();
+        if (a.record.Dal() != b.record.Dal()) return a.record.Dal() < b.record.Dal();
+        return a.record.Al() < b.record.Al();
+    });
+    std::string file;
+    for (std::size_t i = 0; i < linee.size(); ++i) {
+        if (i > 0 && linee[i].record.Riga() == linee[i - 1].record.Riga() &&
+            linee[i].record.Dal() <= linee[i - 1].record.Al())
+            Posizione(kValidita, linee[i].linea)
+                .Errore("the period overlaps another of the same place (line " +
+                        std::to_string(linee[i - 1].linea) + ")");
+        Accoda(file, linee[i].record, f::Formato::Validita);
+    }
+    return file;
+}
+
 }  // namespace
 
-FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregationsCsv) {
+FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregationsCsv,
+                         std::optional<std::string_view> validityCsv) {
     constexpr std::string_view kLuoghi = "places.csv";
     constexpr std::string_view kAggregazioni = "aggregations.csv";
 
@@ -183,6 +254,7 @@ FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregatio
         Accoda(file.Variazioni, r.variazione, f::Formato::Variazione);
     }
     for (const auto& a : aggregazioni) Accoda(file.Aggregazioni, a, f::Formato::Aggregazione);
+    if (validityCsv) file.Validita = CompilaValidita(*validityCsv, luoghi);
     return file;
 }
 

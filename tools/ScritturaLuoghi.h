@@ -1,8 +1,9 @@
 #pragma once
-// Turning the place lists (places.csv and aggregations.csv, UTF-8) into the three data
-// files of places/Formato.h. The output depends only on the input: the same lists give
+// Turning the place lists (places.csv, aggregations.csv and validity.csv, UTF-8) into the
+// data files of places/Formato.h. The output depends only on the input: the same lists give
 // the same bytes.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ struct FileLuoghi {
     std::string Localita;      // WxDllclt0.xde
     std::string Aggregazioni;  // WxDllslap.xde
     std::string Variazioni;    // WxDllclt1.xde
+    std::string Validita;      // WxDllclt2.xde; empty when no validity list was given
 };
 
 // places.csv has the header name,province,code,kind,new_name,new_province,new_code;
@@ -34,6 +36,15 @@ struct FileLuoghi {
 // outside Windows-1252, a kind other than blank, O, V, A or P, a province longer than 2
 // or a code longer than 4 characters, a name that cannot be abbreviated, and an
 // aggregation row whose place is not a "P" row of places.csv.
-FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregationsCsv);
+//
+// validity.csv, when given, has the header name,province,code,valid_from,valid_to: one line
+// per period in force of a places.csv row (same name, province and code), ISO dates, both
+// ends included, valid_from empty when the start is not known, valid_to empty while in
+// force. The validity file has one record per period, ordered by place row and first day.
+// Raises ErroreDati also for a line whose place is no row of places.csv, a date that is not
+// an existing day written YYYY-MM-DD, a period that ends before it starts, and two periods
+// of one row that overlap.
+FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregationsCsv,
+                         std::optional<std::string_view> validityCsv = std::nullopt);
 
 }  // namespace quadrix

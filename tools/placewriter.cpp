@@ -1,13 +1,16 @@
 // quadrix-placewriter CSV_FOLDER DATA_FOLDER
-// Writes the three place data files into DATA_FOLDER from places.csv and
-// aggregations.csv in CSV_FOLDER. Exit status 0 on success, 1 on bad input or a file
-// error (with a message on standard error), 2 for a wrong command line.
+// Writes the place data files into DATA_FOLDER from places.csv and aggregations.csv in
+// CSV_FOLDER, and the validity file from validity.csv when the folder has it (without
+// it the validity file is not written, and the standard error says so).
+// Exit status 0 on success, 1 on bad input or a file error (with a message on standard
+// error), 2 for a wrong command line.
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -53,11 +56,20 @@ int main(int argc, char** argv) {
         const fs::path dati = argv[2];
         const std::string luoghi = LeggiFile(csv / "places.csv");
         const std::string aggregazioni = LeggiFile(csv / "aggregations.csv");
-        const auto file = quadrix::CompilaLuoghi(luoghi, aggregazioni);
+        const bool conValidita = fs::exists(csv / "validity.csv");
+        const std::string validita = conValidita ? LeggiFile(csv / "validity.csv") : "";
+        const auto file = quadrix::CompilaLuoghi(
+            luoghi, aggregazioni,
+            conValidita ? std::optional<std::string_view>(validita) : std::nullopt);
         fs::create_directories(dati);
         ScriviFile(dati / quadrix::formato::kFileLocalita, file.Localita);
         ScriviFile(dati / quadrix::formato::kFileAggregazioni, file.Aggregazioni);
         ScriviFile(dati / quadrix::formato::kFileVariazioni, file.Variazioni);
+        if (conValidita)
+            ScriviFile(dati / quadrix::formato::kFileValidita, file.Validita);
+        else
+            std::cerr << "quadrix-placewriter: no validity.csv: " << quadrix::formato::kFileValidita
+                      << " not written\n";
     } catch (const std::exception& e) {
         std::cerr << "quadrix-placewriter: " << e.what() << '\n';
         return 1;

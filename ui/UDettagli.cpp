@@ -134,7 +134,8 @@ int TfrmDettagli::MostraDettagli(QPoint finestraPrincipale, const bool& luogoNot
                                  const TabellaLocalita& tabella, std::size_t rigaCorrente,
                                  const TabellaAggregazioni& aggregazioni,
                                  const std::filesystem::path& fileStoria,
-                                 const std::function<void()>& dopoLaChiusura) {
+                                 const std::function<void()>& dopoLaChiusura,
+                                 const std::vector<std::string>& notaNascita) {
     move(finestraPrincipale + kScostamento);
 
     const AzioneDettagli azione =
@@ -149,6 +150,11 @@ int TfrmDettagli::MostraDettagli(QPoint finestraPrincipale, const bool& luogoNot
             for (const std::string& riga :
                  RigheDettagli(tabella.Riga(rigaCorrente), storia, aggregazioni))
                 AggiungiRiga(riga);
+        }
+        if (!notaNascita.empty()) {
+            const int righe = lsbDettagli->count();
+            if (righe > 0 && !lsbDettagli->item(righe - 1)->text().isEmpty()) AggiungiRiga("");
+            for (const std::string& riga : notaNascita) AggiungiRiga(riga);
         }
     }
 

@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "places/Tabelle.h"
 
@@ -51,6 +53,10 @@ public:
     // modally and, once it is closed, calls `dopoLaChiusura` (the main window's focus
     // moves). Returns the modal result.
     //
+    // `notaNascita` (the lines of RigheNotaNascita, empty when a check has no note) follows
+    // the place's lines whenever they are written, after an empty line when the window's
+    // last line is not one.
+    //
     // A history file that cannot be read raises its EInOutError before any line or flag
     // changes, and the window is not shown. A `rigaCorrente` outside `tabella` counts as a
     // row with a blank letter: no history is read and no place line is added.
@@ -59,7 +65,8 @@ public:
                        const TabellaLocalita& tabella, std::size_t rigaCorrente,
                        const TabellaAggregazioni& aggregazioni,
                        const std::filesystem::path& fileStoria,
-                       const std::function<void()>& dopoLaChiusura);
+                       const std::function<void()>& dopoLaChiusura,
+                       const std::vector<std::string>& notaNascita = {});
 
     QListWidget* const lsbDettagli;
     QPushButton* const btnChiudiDettagli;

@@ -625,6 +625,8 @@ void TfrmMain::FormCreate() {
     m_tesserino->DisegnaAnnoTesserino(lblAnnoCard->text());
     edmCodiceFiscale->SetText(" ");
     edtCognome->setFocus();
+    // Last, as it is optional: without it no date is known.
+    CaricaValiditaSePresente(m_cartellaDati / formato::kFileValidita, m_validita);
 }
 
 // A menu opened from the keyboard holds Qt's focus in the menu bar until it closes;

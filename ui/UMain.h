@@ -31,6 +31,7 @@
 
 #include "places/SelezioneLuogo.h"
 #include "places/Tabelle.h"
+#include "places/Validita.h"
 #include "platform/Orologio.h"
 #include "ui/Stampa.h"
 
@@ -170,6 +171,11 @@ private:
     std::filesystem::path m_cartellaDati;
     TabellaLocalita m_localita;
     TabellaAggregazioni m_aggregazioni;
+    // When each place row was in force; empty without the validity file.
+    TabellaValidita m_validita;
+    // The last check's note about the day of birth, as the details window lists it; empty
+    // when there is none and outside the check mode.
+    std::vector<std::string> m_notaNascita;
     SelezioneLuogo m_sel;
     bool m_aggiornandoLuogo = false;  // the program is writing the place field
     bool m_centrata = false;          // placed in the middle of the screen once

@@ -16,7 +16,9 @@
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
 #include "engine/Tabelle.h"
+#include "places/Dettagli.h"
 #include "places/Formato.h"
+#include "places/Validita.h"
 #include "platform/EditMaiuscole.h"
 #include "platform/Eccezioni.h"
 #include "platform/MaskedEdit.h"
@@ -210,6 +212,7 @@ void TfrmMain::mnuCalcolaCFClick() {
     m_luogoNoto = true;
     m_dettagliDaAggiungere = true;
     m_erroriDecodifica = false;
+    m_notaNascita.clear();
     lblNonValido->hide();
     if (m_dettagli) m_dettagli->Svuota();
     ImpostaModo(Modo::ModoCalcolo);
@@ -347,6 +350,12 @@ void TfrmMain::btnControllaClick() {
     m_erroriDecodifica = e.ErroriDecodifica;
     m_luogoNoto = e.LuogoNoto;
     m_dettagliDaAggiungere = e.DettagliDaAggiungere;
+    const DataOra oggi = m_orologio.Adesso();
+    m_notaNascita = RigheNotaNascita(
+        NotaPerNascita(m_localita, m_validita, e.CodiceLuogo.view(),
+                       e.Luogo ? std::optional<std::size_t>(e.Luogo->Riga) : std::nullopt,
+                       e.DataTesto(), Data{oggi.Giorno, oggi.Mese, oggi.Anno}),
+        m_localita);
     if (e.Sesso) edtSesso->setText(QString(QLatin1Char(e.Sesso)));
     edmDataNascita->SetText(e.DataTesto());
     if (!CercaPerCodice(e.CodiceLuogo.view())) {
@@ -370,6 +379,7 @@ void TfrmMain::btnControllaClick() {
         AbilitaCopiaImmagine(true);
     }
     AggiornaComandoDettagli();
+    if (!m_notaNascita.empty()) AbilitaDettagli(true);  // the note is worth the command too
     edmCodiceFiscale->setFrame(false);
     edmCodiceFiscale->SetReadOnly(true);
     edmCodiceFiscale->setCursor(Qt::ArrowCursor);
@@ -382,14 +392,16 @@ void TfrmMain::btnControllaClick() {
 
 void TfrmMain::btnDettagliClick() {
     if (!m_dettagli) return;
-    m_dettagli->MostraDettagli(pos(), m_luogoNoto, m_dettagliDaAggiungere, m_erroriDecodifica,
-                               m_localita, m_sel.RigaCorrente, m_aggregazioni,
-                               m_cartellaDati / formato::kFileVariazioni, [this] {
-                                   if (btnContinua->isVisible() && btnContinua->isEnabled())
-                                       btnContinua->setFocus(Qt::OtherFocusReason);
-                                   if (stgLCLT->isVisible() && stgLCLT->isEnabled())
-                                       stgLCLT->setFocus(Qt::OtherFocusReason);
-                               });
+    m_dettagli->MostraDettagli(
+        pos(), m_luogoNoto, m_dettagliDaAggiungere, m_erroriDecodifica, m_localita,
+        m_sel.RigaCorrente, m_aggregazioni, m_cartellaDati / formato::kFileVariazioni,
+        [this] {
+            if (btnContinua->isVisible() && btnContinua->isEnabled())
+                btnContinua->setFocus(Qt::OtherFocusReason);
+            if (stgLCLT->isVisible() && stgLCLT->isEnabled())
+                stgLCLT->setFocus(Qt::OtherFocusReason);
+        },
+        m_notaNascita);
 }
 
 std::optional<std::string> TfrmMain::ChiediInpBox(Modo modo) {

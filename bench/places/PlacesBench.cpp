@@ -1,5 +1,5 @@
 // Speed of the place database on the real data files: loading, the incremental search,
-// the look-up by code and the look-ups by name.
+// the look-up by code, the look-ups by name and the place at birth.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include "places/Caricamento.h"
 #include "places/IndiceNomi.h"
 #include "places/SelezioneLuogo.h"
+#include "places/Validita.h"
 
 namespace {
 
@@ -40,6 +41,36 @@ void BM_CaricaTabelle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CaricaTabelle)->Unit(benchmark::kMillisecond);
+
+// The validity file alone: read, unscrambled and ordered (15,357 periods).
+void BM_CaricaValidita(benchmark::State& state) {
+    for (auto _ : state) {
+        TabellaValidita validita;
+        CaricaValidita(kDati / formato::kFileValidita, validita);
+        benchmark::DoNotOptimize(validita.Periodi());
+    }
+}
+BENCHMARK(BM_CaricaValidita)->Unit(benchmark::kMicrosecond);
+
+// The note of a check, for every code of the table on one birth day.
+void BM_NotaPerNascita(benchmark::State& state) {
+    static const TabellaValidita validita = [] {
+        TabellaValidita v;
+        CaricaValidita(kDati / formato::kFileValidita, v);
+        return v;
+    }();
+    std::vector<std::string> codici;
+    for (std::size_t r = 0; r < Luoghi().Righe(); ++r)
+        codici.emplace_back(Luoghi().Riga(r).Codice());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto riga = Luoghi().RigaPerCodice(codici[i]);
+        benchmark::DoNotOptimize(
+            NotaPerNascita(Luoghi(), validita, codici[i], riga, "01/01/80", Data{17, 12, 2026}));
+        if (++i == codici.size()) i = 0;
+    }
+}
+BENCHMARK(BM_NotaPerNascita);
 
 // Every prefix of every name, each searched as the whole text of the place field. Each
 // call is timed on its own (the clock's own cost included) and a prefix keeps its

@@ -145,13 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              "",
              "Data non valida\n"},
-        Caso{"PlaceByCode", {"luogo", "H501"}, 0, "ROMA (RM) H501\n", ""},
+        Caso{"PlaceByCode", {"luogo", "H501"}, 0, "ROMA (RM) H501\n  in uso: dal 11/09/1884\n", ""},
         Caso{"PlaceForeignState", {"luogo", "Z404"}, 0, "STATI UNITI D'AMERICA (EE) Z404\n", ""},
         Caso{"PlaceMergedIntoAnother",
              {"luogo", "abetone"},
              0,
-             "ABETONE (PT) A012\n  INFORMAZIONI:\n  \n  ABETONE (PT)\n  è, oggi, aggregata a: \n"
-             "  ABETONE CUTIGLIANO (PT)\nABETONE CUTIGLIANO (PT) M376\n",
+             "ABETONE (PT) A012\n  in uso: dal 26/07/1936 al 31/12/2016\n"
+             "  INFORMAZIONI:\n  \n  ABETONE (PT)\n  è, oggi, aggregata a: \n"
+             "  ABETONE CUTIGLIANO (PT)\nABETONE CUTIGLIANO (PT) M376\n  in uso: dal 01/01/2017\n",
              ""},
         Caso{"PlaceUnknown", {"luogo", "ATLANTIDE"}, 1, "", ""},
         Caso{"UnknownCommand", {"stampa"}, 2, "",
@@ -195,12 +196,13 @@ TEST(Compagno, BatchOfCodesReportsEveryRow) {
                                "codice_fiscale\nRSSMRA80A01H501U\nRSSMRA80A01H501X\nRSSMRA80\n");
     EXPECT_EQ(r.stato, 0) << r.err;
     EXPECT_EQ(r.out,
-              "codice_fiscale,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori\n"
-              "RSSMRA80A01H501U,1,M,01/01/80,H501,ROMA,RM,\n"
+              "codice_fiscale,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,"
+              "luogo_alla_nascita,provincia_alla_nascita,avviso\n"
+              "RSSMRA80A01H501U,1,M,01/01/80,H501,ROMA,RM,,,,\n"
               "RSSMRA80A01H501X,0,M,01/01/80,H501,ROMA,RM,"
               "\"ERRORI in: RSSMRA80A01H501X | - Il carattere di controllo, in  | "
-              "  posizione n° 16, è errato! |   Dovrebbe essere: U\"\n"
-              "RSSMRA80,0,,,,,,Il codice fiscale deve essere di 16 caratteri.\n");
+              "  posizione n° 16, è errato! |   Dovrebbe essere: U\",,,\n"
+              "RSSMRA80,0,,,,,,Il codice fiscale deve essere di 16 caratteri.,,,\n");
 }
 
 TEST(Compagno, BatchWithoutItsColumnFails) {
@@ -227,11 +229,11 @@ TEST(Compagno, BatchComputationGivesCodeOrFirstLineOfTheMessage) {
                                "Rossi,Mario,M,01/01/80\n");
     EXPECT_EQ(r.stato, 0) << r.err;
     EXPECT_EQ(r.out,
-              "cognome,nome,sesso,data_nascita,luogo,codice_fiscale,errore\n"
-              "Rossi,Mario,M,01/01/80,Roma,RSSMRA80A01H501U,\n"
-              "Nicolò,José,F,1980-05-05,AGLIÈ (TO),NCLJSO80E45A074T,\n"
-              "R,Mario,M,01/01/80,Roma,,Il Cognome non è valido.\n"
-              "Rossi,Mario,M,01/01/80,,,Selezionare il Luogo di Nascita!\n");
+              "cognome,nome,sesso,data_nascita,luogo,codice_fiscale,errore,avviso\n"
+              "Rossi,Mario,M,01/01/80,Roma,RSSMRA80A01H501U,,\n"
+              "Nicolò,José,F,1980-05-05,AGLIÈ (TO),NCLJSO80E45A074T,,\n"
+              "R,Mario,M,01/01/80,Roma,,Il Cognome non è valido.,\n"
+              "Rossi,Mario,M,01/01/80,,,Selezionare il Luogo di Nascita!,\n");
 }
 
 // The companion installed in a tree of folders: it finds its place files beside its
@@ -301,6 +303,135 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoAlbero{"Nowhere", {}, "vuota", false},
                     CasoAlbero{"OnlyInTheWorkingFolder", {"lavoro", "lavoro/data"}, "vuota", false}),
     [](const auto& caso) { return std::string(caso.param.nome); });
+
+// Places in time, on the real data: the place in force at birth and the warning for a code
+// that did not exist then are notes; the verdict and the exit status stay.
+TEST(Compagno, CheckAddsThePlaceAtBirthOrAWarning) {
+    const std::string valido = "valido\nsesso: M\n";
+    const struct {
+        const char* codice;
+        std::string out;
+    } casi[] = {
+        {"RSSMRA80A01A072N", valido +
+                                 "data di nascita: 01/01/80\nluogo di nascita: AGLIANO TERME (AT)\n"
+                                 "luogo alla nascita: AGLIANO (AT)\n"},
+        {"RSSMRA80A01A005O",
+         valido + "data di nascita: 01/01/80\nluogo di nascita: ABBADIA LARIANA (LC)\n"
+                  "luogo alla nascita: ABBADIA LARIANA (CO)\n"},
+        {"RSSMRA80A01M435L",
+         valido + "data di nascita: 01/01/80\nluogo di nascita: UGGIATE CON RONAGO (CO)\n"
+                  "avviso: il codice M435 non era in uso alla data di nascita\n"},
+        {"RSSMRA80A01H501U", valido + "data di nascita: 01/01/80\nluogo di nascita: ROMA (RM)\n"},
+        // 2020 is out of force, 1920 in force: the same place, nothing to add.
+        {"RSSMRA20A01A003U",
+         valido + "data di nascita: 01/01/20\nluogo di nascita: ABBADIA ALPINA (TO)\n"},
+    };
+    for (const auto& c : casi) {
+        const Risultato r = Esegui({"controlla", c.codice});
+        EXPECT_EQ(r.stato, 0) << c.codice;
+        EXPECT_EQ(r.out, c.out) << c.codice;
+        EXPECT_EQ(r.err, "") << c.codice;
+    }
+    const Risultato errato = Esegui({"controlla", "RSSMRA80A01M435X"});
+    EXPECT_EQ(errato.stato, 1) << "the note changes no verdict";
+    EXPECT_NE(
+        errato.out.find("avviso: il codice M435 non era in uso alla data di nascita\nERRORI in:"),
+        std::string::npos)
+        << errato.out;
+}
+
+TEST(Compagno, BatchCheckAddsThePlaceAtBirthColumns) {
+    const Risultato r =
+        Esegui({"controlla", "--csv"}, "codice_fiscale\nRSSMRA80A01A005O\nRSSMRA80A01M435L\n");
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "codice_fiscale,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,"
+              "luogo_alla_nascita,provincia_alla_nascita,avviso\n"
+              "RSSMRA80A01A005O,1,M,01/01/80,A005,ABBADIA LARIANA,LC,,ABBADIA LARIANA,CO,\n"
+              "RSSMRA80A01M435L,1,M,01/01/80,M435,UGGIATE CON RONAGO,CO,,,,"
+              "il codice M435 non era in uso alla data di nascita\n");
+}
+
+TEST(Compagno, ComputationPrefersThePlaceInForceOnTheBirthDate) {
+    // BELLAGIO (CO) is M335 since 2014, A744 before; BELLIZZI is BELLIZZI (SA) M294 since
+    // 1990 and was BELLIZZI (AV) A753 until 1934. A name alone takes the place of then.
+    const struct {
+        const char* data;
+        const char* luogo;
+        const char* out;
+        const char* err;
+    } casi[] = {
+        {"01/01/1980", "BELLAGIO", "RSSMRA80A01A744E\n", ""},
+        {"01/01/80", "BELLAGIO", "RSSMRA80A01A744E\n", ""},  // 2080 is no birth day yet
+        {"01/01/2020", "BELLAGIO", "RSSMRA20A01M335V\n", ""},
+        {"01/01/1920", "BELLIZZI", "RSSMRA20A01A753P\n", ""},
+        // Neither in force: the table's first, with the warning.
+        {"01/01/1950", "BELLIZZI", "RSSMRA50A01M294D\n",
+         "avviso: il codice M294 non era in uso alla data di nascita\n"},
+        {"01/01/1980", "UGGIATE CON RONAGO", "RSSMRA80A01M435L\n",
+         "avviso: il codice M435 non era in uso alla data di nascita\n"},
+        {"01/01/1980", "M435", "RSSMRA80A01M435L\n",
+         "avviso: il codice M435 non era in uso alla data di nascita\n"},
+    };
+    for (const auto& c : casi) {
+        const Risultato r = Esegui({"calcola", "ROSSI", "MARIO", "M", c.data, c.luogo});
+        EXPECT_EQ(r.stato, 0) << c.luogo << " " << c.data;
+        EXPECT_EQ(r.out, c.out) << c.luogo << " " << c.data;
+        EXPECT_EQ(r.err, c.err) << c.luogo << " " << c.data;
+    }
+    const Risultato csv = Esegui({"calcola", "--csv"},
+                                 "cognome,nome,sesso,data_nascita,luogo\n"
+                                 "Rossi,Mario,M,1980-01-01,Bellagio\n"
+                                 "Rossi,Mario,M,01/01/1980,M435\n");
+    EXPECT_EQ(csv.stato, 0) << csv.err;
+    EXPECT_EQ(csv.out,
+              "cognome,nome,sesso,data_nascita,luogo,codice_fiscale,errore,avviso\n"
+              "Rossi,Mario,M,1980-01-01,Bellagio,RSSMRA80A01A744E,,\n"
+              "Rossi,Mario,M,01/01/1980,M435,RSSMRA80A01M435L,,"
+              "il codice M435 non era in uso alla data di nascita\n");
+}
+
+TEST(Compagno, VersionNamesTheDateOfThePlaceData) {
+    const Risultato r = Esegui({"--version"});
+    EXPECT_EQ(r.stato, 0);
+    EXPECT_NE(r.out.find("\ndati dei luoghi al 13/06/2025\n"), std::string::npos) << r.out;
+}
+
+// Without the validity file the companion says nothing about dates and chooses as before.
+TEST(Compagno, WithoutTheValidityFileEverythingIsAsBefore) {
+    char cartella[] = "/tmp/quadrix-senza-date-XXXXXX";
+    ASSERT_NE(mkdtemp(cartella), nullptr);
+    const std::string dir = cartella;
+    const std::string dati =
+        std::string(QUADRIX_CF).substr(0, std::string(QUADRIX_CF).rfind('/')) + "/data/";
+    mkdir((dir + "/data").c_str(), 0755);
+    const auto copia = [](const std::string& da, const std::string& a) {
+        std::ifstream in(da, std::ios::binary);
+        std::ofstream out(a, std::ios::binary);
+        out << in.rdbuf();
+    };
+    copia(QUADRIX_CF, dir + "/quadrix-cf");
+    chmod((dir + "/quadrix-cf").c_str(), 0755);
+    for (const char* file : {"WxDllclt0.xde", "WxDllslap.xde", "WxDllclt1.xde"})
+        copia(dati + file, dir + "/data/" + file);
+
+    const std::string programma = dir + "/quadrix-cf";
+    const Risultato controllo = EseguiProgramma(programma, {"controlla", "RSSMRA80A01M435L"});
+    EXPECT_EQ(controllo.stato, 0);
+    EXPECT_EQ(controllo.out,
+              "valido\nsesso: M\ndata di nascita: 01/01/80\n"
+              "luogo di nascita: UGGIATE CON RONAGO (CO)\n");
+    EXPECT_EQ(controllo.err, "");
+    const Risultato calcolo =
+        EseguiProgramma(programma, {"calcola", "ROSSI", "MARIO", "M", "01/01/1980", "BELLAGIO"});
+    EXPECT_EQ(calcolo.out, "RSSMRA80A01M335J\n") << "the first BELLAGIO in table order";
+    EXPECT_EQ(calcolo.err, "");
+    EXPECT_EQ(EseguiProgramma(programma, {"luogo", "H501"}).out, "ROMA (RM) H501\n");
+    EXPECT_NE(EseguiProgramma(programma, {"--version"})
+                  .out.find("\ndati dei luoghi: date non disponibili\n"),
+              std::string::npos);
+    std::filesystem::remove_all(dir);
+}
 
 TEST(Compagno, BatchReadsAFile) {
     const std::string percorso = testing::TempDir() + "piva.csv";

@@ -21,11 +21,13 @@ using test::CartellaTemporanea;
 using test::Immagine;
 using test::LuoghiNumerati;
 using test::Luogo;
+using test::PeriodoRiga;
 using test::SorgenteMemoria;
 using test::Storia;
 
 TEST(DecifraRecord, UndoesTheWriterForEveryByteAtEveryPosition) {
-    for (const Formato f : {Formato::Localita, Formato::Aggregazione, Formato::Variazione}) {
+    for (const Formato f :
+         {Formato::Localita, Formato::Aggregazione, Formato::Variazione, Formato::Validita}) {
         const std::size_t l = formato::Lunghezza(f);
         for (int b = 0; b < 256; ++b) {
             const std::string chiaro(l, static_cast<char>(b));
@@ -115,6 +117,11 @@ TEST_P(LunghezzaFile, GivesTheRowsTheBlockRulesSay) {
             for (const auto& luogo : LuoghiNumerati(c.recordInteri + 1))
                 righe.push_back(Aggregata(luogo, "ALTROVE", "RM", "H501"));
             bytes = Immagine(righe, f);
+        } else if (f == Formato::Validita) {
+            std::vector<RecordValidita> righe;
+            for (std::uint32_t r = 0; r <= c.recordInteri; ++r)
+                righe.push_back(PeriodoRiga(r, "1861-03-17", ""));
+            bytes = Immagine(righe, f);
         } else {
             bytes = Immagine(LuoghiNumerati(c.recordInteri + 1), Formato::Localita);
         }
@@ -125,6 +132,10 @@ TEST_P(LunghezzaFile, GivesTheRowsTheBlockRulesSay) {
             TabellaAggregazioni tabella;
             CaricaAggregazioni(file, tabella);
             righe = tabella.Righe();
+        } else if (f == Formato::Validita) {
+            TabellaValidita tabella;
+            CaricaValidita(file, tabella);
+            righe = tabella.Periodi();
         } else {
             TabellaLocalita tabella;
             CaricaLocalita(file, tabella);
@@ -137,11 +148,100 @@ TEST_P(LunghezzaFile, GivesTheRowsTheBlockRulesSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, LunghezzaFile,
-                         ::testing::Values(Formato::Localita, Formato::Aggregazione),
+                         ::testing::Values(Formato::Localita, Formato::Aggregazione,
+                                           Formato::Validita),
                          [](const ::testing::TestParamInfo<Formato>& formatoProvato) {
-                             return formatoProvato.param == Formato::Localita ? "Luoghi"
-                                                                              : "Aggregazioni";
+                             switch (formatoProvato.param) {
+                                 case Formato::Localita:
+                                     return "Luoghi";
+                                 case Formato::Aggregazione:
+                                     return "Aggregazioni";
+                                 default:
+                                     return "Validita";
+                             }
                          });
+
+TEST(CaricaValidita, ReadsEveryPeriodBackAndKeepsThemByRowThenFirstDay) {
+    // Out of order, as only a damaged file would be: the table orders them.
+    const std::vector<RecordValidita> righe = {
+        PeriodoRiga(2, "1945-10-05", ""),
+        PeriodoRiga(0, "", ""),
+        PeriodoRiga(2, "1861-03-17", "1927-01-11"),
+        PeriodoRiga(70000, "", "1991-12-31"),
+    };
+    SorgenteMemoria file(Immagine(righe, Formato::Validita));
+    TabellaValidita tabella;
+    CaricaValidita(file, tabella);
+    ASSERT_EQ(tabella.Periodi(), 4u);
+    const auto aglie = tabella.PeriodiDi(2);
+    ASSERT_EQ(aglie.size(), 2u);
+    EXPECT_EQ(aglie[0], (Periodo{test::Giorno("1861-03-17"), test::Giorno("1927-01-11")}));
+    EXPECT_EQ(aglie[1].Dal, test::Giorno("1945-10-05"));
+    EXPECT_TRUE(aglie[1].Aperto());
+    EXPECT_FALSE(tabella.PeriodiDi(0)[0].InizioNoto());
+    EXPECT_TRUE(tabella.PeriodiDi(0)[0].Aperto());
+    EXPECT_TRUE(tabella.PeriodiDi(1).empty()) << "a row without periods";
+    EXPECT_EQ(tabella.PeriodiDi(70000).size(), 1u) << "row numbers take 3 bytes";
+    EXPECT_EQ(tabella.UltimoGiorno(), test::Giorno("1991-12-31"))
+        << "the latest day named, unknown starts and open ends left out";
+}
+
+TEST(CaricaValidita, ShortFinalRecordReadsItsMissingBytesAsBlanks) {
+    std::string bytes =
+        Immagine(std::vector<RecordValidita>{PeriodoRiga(1, "2024-01-01", "")}, Formato::Validita);
+    bytes.resize(formato::kValAl + 1);  // the last day keeps only its first byte
+    SorgenteMemoria file(bytes);
+    TabellaValidita tabella;
+    CaricaValidita(file, tabella);
+    ASSERT_EQ(tabella.Periodi(), 1u);
+    EXPECT_EQ(tabella.PeriodiDi(1)[0].Dal, test::Giorno("2024-01-01"));
+    EXPECT_EQ(tabella.PeriodiDi(1)[0].Al, 0xFF2020u) << "blanks for the two missing bytes";
+}
+
+TEST(CaricaValidita, ReadErrorKeepsThePeriodsOfTheBlocksReadBefore) {
+    std::vector<RecordValidita> righe;
+    for (std::uint32_t r = 0; r < 150; ++r) righe.push_back(PeriodoRiga(r, "1861-03-17", ""));
+    SorgenteMemoria file(Immagine(righe, Formato::Validita), 2);
+    TabellaValidita tabella;
+    EXPECT_THROW(CaricaValidita(file, tabella), EInOutError);
+    EXPECT_EQ(tabella.Periodi(), 100u);
+}
+
+TEST(CaricaValidita, MissingFileIsNoErrorWhenTheFileIsOptional) {
+    CartellaTemporanea cartella;
+    TabellaValidita tabella(std::vector<RecordValidita>{PeriodoRiga(0, "", "")});
+    EXPECT_FALSE(CaricaValiditaSePresente(cartella.Percorso() / "WxDllclt2.xde", tabella));
+    EXPECT_TRUE(tabella.Vuota());
+    EXPECT_FALSE(CaricaValiditaSePresente(cartella.Percorso() / "no" / "WxDllclt2.xde", tabella));
+    try {
+        CaricaValidita(cartella.Percorso() / "WxDllclt2.xde", tabella);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+}
+
+TEST(CaricaValidita, FolderInsteadOfTheFileIsStillAnError) {
+    CartellaTemporanea cartella;
+    TabellaValidita tabella;
+    try {
+        CaricaValiditaSePresente(cartella.Percorso(), tabella);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "Read error");
+    }
+}
+
+TEST(CaricaValidita, ReadsAWholeFileFromDisk) {
+    CartellaTemporanea cartella;
+    const auto percorso = cartella.Scrivi(
+        "WxDllclt2.xde", Immagine(std::vector<RecordValidita>{PeriodoRiga(0, "1861-03-17", ""),
+                                                              PeriodoRiga(1, "", "")},
+                                  Formato::Validita));
+    TabellaValidita tabella;
+    EXPECT_TRUE(CaricaValiditaSePresente(percorso, tabella));
+    EXPECT_EQ(tabella.Periodi(), 2u);
+}
 
 TEST(CaricaLocalita, ShortFinalRecordIsReadWithBlanksForItsMissingBytes) {
     const Localita roma = Luogo("ROMA", "RM", "H501");

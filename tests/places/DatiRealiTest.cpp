@@ -15,6 +15,7 @@
 #include "places/Dettagli.h"
 #include "places/IndiceNomi.h"
 #include "places/SelezioneLuogo.h"
+#include "places/Validita.h"
 #include "tools/Abbreviazione.h"
 #include "tools/Csv.h"
 
@@ -34,10 +35,13 @@ protected:
         s_aggregazioni = new TabellaAggregazioni;
         CaricaLocalita(kDati / formato::kFileLocalita, *s_luoghi);
         CaricaAggregazioni(kDati / formato::kFileAggregazioni, *s_aggregazioni);
+        s_validita = new TabellaValidita;
+        CaricaValidita(kDati / formato::kFileValidita, *s_validita);
     }
     static void TearDownTestSuite() {
         delete s_luoghi;
         delete s_aggregazioni;
+        delete s_validita;
     }
 
     static std::vector<std::string> Dettagli(std::size_t riga) {
@@ -47,9 +51,11 @@ protected:
 
     static TabellaLocalita* s_luoghi;
     static TabellaAggregazioni* s_aggregazioni;
+    static TabellaValidita* s_validita;
 };
 TabellaLocalita* DatiReali::s_luoghi = nullptr;
 TabellaAggregazioni* DatiReali::s_aggregazioni = nullptr;
+TabellaValidita* DatiReali::s_validita = nullptr;
 
 TEST_F(DatiReali, KnownCodesGiveTheirPlaces) {
     const struct {
@@ -82,11 +88,22 @@ TEST_F(DatiReali, DirectTableAgreesWithTheIndexOnEveryCode) {
         codici.emplace_back(s_luoghi->Riga(r).Codice());
     for (const char* altro : {"h501", "H50", "H5011", "", "0000", "ZZZZ", "H50 "})
         codici.push_back(altro);
+    std::map<std::string, std::vector<std::size_t>> righePerCodice;  // from the index
+    const auto& indice = s_luoghi->Codici();
+    for (std::size_t i = 0; i < indice.Voci(); ++i)
+        righePerCodice[std::string(indice[i].Vista().substr(0, 4))].push_back(indice[i].Riga);
     std::size_t trovati = 0;
     for (const auto& codice : codici) {
         const auto atteso = RigaPerCodiceNellIndice(*s_luoghi, codice);
         ASSERT_EQ(s_luoghi->RigaPerCodice(codice), atteso) << codice;
         trovati += atteso.has_value();
+        // All rows of the code, from the direct table, as the index holds them.
+        if (const auto dirette = s_luoghi->RigheConCodice(codice)) {
+            std::vector<std::size_t> nellIndice = righePerCodice[codice];
+            std::sort(nellIndice.begin(), nellIndice.end());
+            ASSERT_EQ(std::vector<std::size_t>(dirette->begin(), dirette->end()), nellIndice)
+                << codice;
+        }
     }
     EXPECT_GT(trovati, s_luoghi->Righe()) << "every present code was found";
 }
@@ -213,6 +230,33 @@ TEST_F(DatiReali, EveryCsvRowIsReadBackAsWritten) {
         if (--it->second == 0) aggregazioni.erase(it);
     }
     EXPECT_TRUE(aggregazioni.empty());
+}
+
+TEST_F(DatiReali, EveryValidityLineIsReadBackUnderItsRow) {
+    if (!fs::exists(kCsv / "validity.csv")) GTEST_SKIP() << "the source lists are not at " << kCsv;
+    std::map<std::string, std::size_t> rigaPerLuogo;  // the 40 bytes of name, province, code
+    for (std::size_t r = 0; r < s_luoghi->Righe(); ++r)
+        rigaPerLuogo.emplace(s_luoghi->Riga(r).Chiave().substr(0, formato::kInizioTipo), r);
+    std::map<std::size_t, std::vector<Periodo>> attesi;
+    const auto linee = csv::Leggi(test::LeggiFile(kCsv / "validity.csv"));
+    for (std::size_t i = 1; i < linee.size(); ++i) {
+        const auto& c = linee[i].Campi;
+        ASSERT_EQ(c.size(), 5u);
+        const auto it = rigaPerLuogo.find(Campo(c[0], formato::kLarghezzaNome, true) +
+                                          Campo(c[1], 2) + Campo(c[2], 4));
+        ASSERT_NE(it, rigaPerLuogo.end()) << "line " << linee[i].Linea;
+        attesi[it->second].push_back({test::Giorno(c[3]), test::Giorno(c[4], formato::kAlAperto)});
+    }
+    EXPECT_EQ(attesi.size(), s_luoghi->Righe()) << "every row has a period";
+    std::size_t periodi = 0;
+    for (auto& [riga, lista] : attesi) {
+        std::sort(lista.begin(), lista.end(),
+                  [](const Periodo& a, const Periodo& b) { return a.Dal < b.Dal; });
+        const auto letti = s_validita->PeriodiDi(riga);
+        EXPECT_EQ(std::vector<Periodo>(letti.begin(), letti.end()), lista) << "row " << riga;
+        periodi += lista.size();
+    }
+    EXPECT_EQ(s_validita->Periodi(), periodi);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "places/Formato.h"
 #include "places/Record.h"
 #include "places/Tabelle.h"
+#include "places/Validita.h"
 #include "platform/Eccezioni.h"
 #include "tests/engine/TestoW.h"
 
@@ -70,6 +71,25 @@ inline Variazione Storia(std::string_view nuovoNome, std::string_view nuovaProvi
     Scrivi(v.Dati, f::kVarNuovaProvincia, nuovaProvincia, f::kLarghezzaProvincia);
     Scrivi(v.Dati, f::kVarNuovoCodice, nuovoCodice, f::kLarghezzaCodice);
     return v;
+}
+
+// A packed day from "YYYY-MM-DD"; "" gives `vuoto`.
+inline std::uint32_t Giorno(std::string_view iso, std::uint32_t vuoto = formato::kDalIgnoto) {
+    if (iso.empty()) return vuoto;
+    const auto numero = [&](std::size_t inizio, std::size_t n) {
+        return std::stoi(std::string(iso.substr(inizio, n)));
+    };
+    return GiornoPacchetto(Data{numero(8, 2), numero(5, 2), numero(0, 4)});
+}
+
+// One period of place row `riga`, from `dal` to `al` ("YYYY-MM-DD"; "" for an unknown
+// start or an open end).
+inline RecordValidita PeriodoRiga(std::uint32_t riga, std::string_view dal, std::string_view al) {
+    RecordValidita r;
+    r.ImpostaNumero(formato::kValRiga, riga);
+    r.ImpostaNumero(formato::kValDal, Giorno(dal, formato::kDalIgnoto));
+    r.ImpostaNumero(formato::kValAl, Giorno(al, formato::kAlAperto));
+    return r;
 }
 
 // The bytes of a data file holding `righe`, scrambled, each with its terminator.

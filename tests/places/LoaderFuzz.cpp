@@ -1,11 +1,15 @@
-// libFuzzer target for the loaders of the place and aggregation files. The first byte
-// of an input picks the file (even: places, odd: aggregations); the rest is the file.
-// Beyond crashes and sanitizer reports it checks the invariants the searches rely on.
+// libFuzzer target for the loaders of the place, aggregation and validity files. The
+// first byte of an input picks the file (modulo 3: 0 places, 1 aggregations, 2 validity);
+// the rest is the file. Beyond crashes and sanitizer reports it checks the invariants the
+// searches rely on.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Fixture.h"
 #include "engine/Win1252.h"
@@ -13,6 +17,7 @@
 #include "places/Dettagli.h"
 #include "places/IndiceNomi.h"
 #include "places/SelezioneLuogo.h"
+#include "places/Validita.h"
 
 namespace {
 
@@ -52,6 +57,8 @@ void ProvaLuoghi(const std::string& file) {
         const Localita& luogo = tabella.Riga(r);
         Verifica(tabella.RigaPerCodice(luogo.Codice()) ==
                  RigaPerCodiceNellIndice(tabella, luogo.Codice()));
+        if (const auto dirette = tabella.RigheConCodice(luogo.Codice()))
+            Verifica(std::find(dirette->begin(), dirette->end(), r) != dirette->end());
         // A name is looked up in capitals, as the place field types it; a damaged file
         // may hold small letters, which no look-up reaches.
         const std::string_view nome = Trim(luogo.Nome());
@@ -76,14 +83,62 @@ void ProvaAggregazioni(const std::string& file) {
         ElencaAggregazioni(tabella, Trim(tabella.Riga(r).Chiave()));
 }
 
+// A small place table whose codes repeat, for the look-ups over the fuzzed periods.
+const TabellaLocalita& LuoghiPerDate() {
+    static const TabellaLocalita tabella(std::vector<Localita>{
+        test::Luogo("ALFA", "AA", "A001"), test::Luogo("ALFA", "BB", "A001", 'O'),
+        test::Luogo("BETA", "AA", "A001", 'O'), test::Luogo("GAMMA", "CC", "B002"),
+        test::Luogo("GAMMA VECCHIA", "CC", "B002", 'A'), test::Luogo("ZETA", "EE", "Z100")});
+    return tabella;
+}
+
+void ProvaValidita(const std::string& file) {
+    test::SorgenteMemoria sorgente(file);
+    TabellaValidita validita;
+    CaricaValidita(sorgente, validita);
+    Verifica(validita.Periodi() == RigheAttese(file.size(), formato::kPassoValidita));
+
+    const TabellaLocalita& luoghi = LuoghiPerDate();
+    const Data oggi{17, 12, 2026};
+    for (std::size_t r = 0; r < luoghi.Righe(); ++r) {
+        const auto periodi = validita.PeriodiDi(r);
+        for (std::size_t i = 1; i < periodi.size(); ++i)
+            Verifica(periodi[i - 1].Dal <= periodi[i].Dal);
+        const std::string_view codice = luoghi.Riga(r).Codice();
+        const auto righe = RigheDelCodice(luoghi, codice);
+        for (const std::string_view data : {"01/01/80", "29/02/00", "31/12/25", "17/03/61"}) {
+            const NotaNascita nota =
+                NotaPerNascita(luoghi, validita, codice, luoghi.RigaPerCodice(codice), data, oggi);
+            if (nota.RigaAllaNascita)
+                Verifica(std::find(righe.begin(), righe.end(), *nota.RigaAllaNascita) !=
+                         righe.end());
+            Verifica(!(nota.RigaAllaNascita && nota.NonInUso));
+        }
+        for (const Periodo& p : periodi) {
+            if (p.Al < p.Dal) continue;  // a damaged period, in force on no day
+            for (const std::uint32_t giorno : {p.Dal, p.Al}) {
+                const auto inVigore = RigheInVigore(luoghi, validita, codice, giorno);
+                Verifica(std::find(inVigore.begin(), inVigore.end(), r) != inVigore.end());
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     if (n == 0) return 0;
     const std::string file(reinterpret_cast<const char*>(dati) + 1, n - 1);
-    if (dati[0] % 2 == 0)
-        ProvaLuoghi(file);
-    else
-        ProvaAggregazioni(file);
+    switch (dati[0] % 3) {
+        case 0:
+            ProvaLuoghi(file);
+            break;
+        case 1:
+            ProvaAggregazioni(file);
+            break;
+        default:
+            ProvaValidita(file);
+            break;
+    }
     return 0;
 }

@@ -22,6 +22,12 @@ constexpr const char* kLuoghi =
     "ABANO,PD,A001,O,ABANO TERME,PD,A001\n"
     "ABANO TERME,PD,A001,,,,\n"
     "APUANIA,MS,A342,P,,,\n";
+constexpr const char* kValidita =
+    "name,province,code,valid_from,valid_to\n"
+    "ROMA,RM,H501,1884-09-11,\n"
+    "ABANO,PD,A001,1866-11-19,1924-11-13\n"
+    "ABANO TERME,PD,A001,1924-11-14,\n"
+    "APUANIA,MS,A342,1938-12-16,1946-04-03\n";
 constexpr const char* kAggregazioni =
     "name,province,code,new_name,new_province,new_code\n"
     "APUANIA,MS,A342,MASSA,MS,F023\n";
@@ -36,17 +42,18 @@ int Esegui(const fs::path& csv, const fs::path& dati, std::string& errori) {
     return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
 }
 
-TEST(Placewriter, WritesTheSameThreeFilesOnEveryRun) {
+TEST(Placewriter, WritesTheSameFourFilesOnEveryRun) {
     CartellaTemporanea cartella;
     cartella.Scrivi("places.csv", kLuoghi);
     cartella.Scrivi("aggregations.csv", kAggregazioni);
+    cartella.Scrivi("validity.csv", kValidita);
     std::string errori;
     const fs::path primo = cartella.Percorso() / "primo";
     const fs::path secondo = cartella.Percorso() / "secondo";
     ASSERT_EQ(Esegui(cartella.Percorso(), primo, errori), 0) << errori;
     ASSERT_EQ(Esegui(cartella.Percorso(), secondo, errori), 0) << errori;
-    for (const auto nome :
-         {formato::kFileLocalita, formato::kFileAggregazioni, formato::kFileVariazioni}) {
+    for (const auto nome : {formato::kFileLocalita, formato::kFileAggregazioni,
+                            formato::kFileVariazioni, formato::kFileValidita}) {
         EXPECT_EQ(test::LeggiFile(primo / nome), test::LeggiFile(secondo / nome)) << nome;
         EXPECT_FALSE(fs::exists(primo / (std::string(nome) + ".tmp"))) << nome;
     }
@@ -56,6 +63,22 @@ TEST(Placewriter, WritesTheSameThreeFilesOnEveryRun) {
     EXPECT_EQ(tabella.CercaPerCodice("A001")->Nome, "ABANO TERME");
     EXPECT_EQ(Trim(LeggiVariazione(primo / formato::kFileVariazioni, 0).NuovoNome()),
               "ABANO TERME");
+    TabellaValidita validita;
+    ASSERT_TRUE(CaricaValiditaSePresente(primo / formato::kFileValidita, validita));
+    EXPECT_EQ(validita.Periodi(), 4u);
+    EXPECT_EQ(validita.PeriodiDi(0)[0].Al, test::Giorno("1924-11-13")) << "ABANO, row 0";
+}
+
+TEST(Placewriter, WithoutValidityListWritesThreeFilesAndSaysSo) {
+    CartellaTemporanea cartella;
+    cartella.Scrivi("places.csv", kLuoghi);
+    cartella.Scrivi("aggregations.csv", kAggregazioni);
+    std::string errori;
+    const fs::path dati = cartella.Percorso() / "dati";
+    ASSERT_EQ(Esegui(cartella.Percorso(), dati, errori), 0) << errori;
+    EXPECT_EQ(errori, "quadrix-placewriter: no validity.csv: WxDllclt2.xde not written\n");
+    EXPECT_TRUE(fs::exists(dati / formato::kFileLocalita));
+    EXPECT_FALSE(fs::exists(dati / formato::kFileValidita));
 }
 
 TEST(Placewriter, BadInputExitsWithOneAndSaysWhere) {

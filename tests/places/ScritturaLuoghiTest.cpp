@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace quadrix {
 namespace {
 
 using test::SorgenteMemoria;
+using test::W1252;
 
 TEST(AbbreviaNome, GivesTheNamesOfTheDataReadme) {
     const struct {
@@ -188,6 +190,98 @@ TEST(CompilaLuoghi, RejectsBadInputNamingFileAndLine) {
     for (const auto& c : casi) {
         try {
             CompilaLuoghi(c.luoghi, c.aggregazioni);
+            ADD_FAILURE() << c.caso << ": accepted";
+        } catch (const ErroreDati& e) {
+            EXPECT_EQ(std::string(e.what()).find(c.messaggio), 0u) << c.caso << ": " << e.what();
+        }
+    }
+}
+
+constexpr const char* kIntestazioneVal = "name,province,code,valid_from,valid_to\n";
+
+// The periods of each place row, as "row: from..to" with unknown ends as "?" and "".
+std::vector<std::string> PeriodiScritti(const std::string& luoghi, const std::string& validita) {
+    const FileLuoghi file =
+        CompilaLuoghi(kIntestazione + luoghi, kIntestazioneAgg, kIntestazioneVal + validita);
+    SorgenteMemoria l(file.Localita), v(file.Validita);
+    TabellaLocalita tabella;
+    TabellaValidita periodi;
+    CaricaLocalita(l, tabella);
+    CaricaValidita(v, periodi);
+    EXPECT_EQ(file.Validita.size(), periodi.Periodi() * formato::kPassoValidita);
+    std::vector<std::string> testo;
+    const auto giorno = [](std::uint32_t g) {
+        const Data d = DataDaPacchetto(g);
+        char s[16];
+        std::snprintf(s, sizeof s, "%04d-%02d-%02d", d.Anno, d.Mese, d.Giorno);
+        return std::string(s);
+    };
+    for (std::size_t r = 0; r < tabella.Righe(); ++r) {
+        std::string riga = std::string(Trim(tabella.Riga(r).Nome())) + ":";
+        for (const Periodo& p : periodi.PeriodiDi(r)) {
+            riga += ' ';
+            riga += p.InizioNoto() ? giorno(p.Dal) : std::string("?");
+            riga += "..";
+            if (!p.Aperto()) riga += giorno(p.Al);
+        }
+        testo.push_back(riga);
+    }
+    return testo;
+}
+
+TEST(CompilaLuoghi, WritesThePeriodsOfEachRowUnderItsSortedRowNumber) {
+    const auto periodi = PeriodiScritti(
+        "ZIMBABWE,EE,Z337,,,,\n"
+        "UNIONE SOVIETICA,EE,Z135,P,,,\n"
+        "PINO SULLA SPONDA DEL LAGO MAGGIORE,VA,G677,,,,\n"
+        "AGLIÈ,TO,A074,,,,\n"
+        "ABANO TERME,PD,A001,,,,\n",
+        // Out of order, the long name in full as the list writes it.
+        "AGLIÈ,TO,A074,1945-10-05,\n"
+        "PINO SULLA SPONDA DEL LAGO MAGGIORE,VA,G677,1861-03-17,\n"
+        "AGLIÈ,TO,A074,1861-03-17,1927-01-11\n"
+        "UNIONE SOVIETICA,EE,Z135,,1991-12-31\n"
+        "ZIMBABWE,EE,Z337,,\n");
+    EXPECT_EQ(periodi, (std::vector<std::string>{
+                           "ABANO TERME:",
+                           W1252("AGLIÈ: 1861-03-17..1927-01-11 1945-10-05.."),
+                           "PINO SULLA SPONDA DEL LAGO MAGG.: 1861-03-17..",
+                           "UNIONE SOVIETICA: ?..1991-12-31",
+                           "ZIMBABWE: ?..",
+                       }));
+}
+
+TEST(CompilaLuoghi, WithoutValidityListWritesNoValidityFile) {
+    EXPECT_TRUE(CompilaLuoghi(std::string(kIntestazione) + "ROMA,RM,H501,,,,\n", kIntestazioneAgg)
+                    .Validita.empty());
+    EXPECT_TRUE(CompilaLuoghi(std::string(kIntestazione) + "ROMA,RM,H501,,,,\n", kIntestazioneAgg,
+                              kIntestazioneVal)
+                    .Validita.empty());
+}
+
+TEST(CompilaLuoghi, RejectsBadValidityLinesNamingTheLine) {
+    const std::string luoghi = std::string(kIntestazione) + "ROMA,RM,H501,,,,\n";
+    const struct {
+        const char* caso;
+        const char* linee;
+        const char* messaggio;
+    } casi[] = {
+        {"place in no row", "ROMA,MI,H501,1861-03-17,\n",
+         "validity.csv line 2: ROMA (MI) H501 is no row of places.csv"},
+        {"day that does not exist", "ROMA,RM,H501,1900-02-29,\n",
+         "validity.csv line 2: valid_from \"1900-02-29\" is not a day written YYYY-MM-DD"},
+        {"day in another form", "ROMA,RM,H501,1861-03-17,31/12/1990\n",
+         "validity.csv line 2: valid_to \"31/12/1990\" is not a day"},
+        {"period that ends before it starts", "ROMA,RM,H501,1871-02-03,1871-02-02\n",
+         "validity.csv line 2: the period ends before it starts"},
+        {"overlapping periods", "ROMA,RM,H501,1871-02-03,1900-01-01\nROMA,RM,H501,1899-01-01,\n",
+         "validity.csv line 3: the period overlaps another of the same place (line 2)"},
+        {"wrong field count", "ROMA,RM,H501,1871-02-03\n",
+         "validity.csv line 2: expected 5 fields, found 4"},
+    };
+    for (const auto& c : casi) {
+        try {
+            CompilaLuoghi(luoghi, kIntestazioneAgg, std::string(kIntestazioneVal) + c.linee);
             ADD_FAILURE() << c.caso << ": accepted";
         } catch (const ErroreDati& e) {
             EXPECT_EQ(std::string(e.what()).find(c.messaggio), 0u) << c.caso << ": " << e.what();

@@ -54,6 +54,7 @@ const QStringList kRigheAbano = {u"INFORMAZIONI:"_s, u""_s, u"ABANO (PD)"_s,
                                  u"ha cambiato denominazione in"_s, u"ABANO TERME (PD)"_s};
 const QStringList kRigheAbetone = {u"INFORMAZIONI:"_s, u""_s, u"ABETONE (PT)"_s,
                                    u"è, oggi, aggregata a: "_s, u"ABETONE CUTIGLIANO (PT)"_s};
+const QStringList kNota = {u"Alla data di nascita:"_s, u""_s, u"AGLIANO (AT)"_s};
 
 QStringList Righe(const TfrmDettagli& finestra) {
     QStringList righe;
@@ -99,23 +100,38 @@ void DettagliTest::flagsDecideTheLines_data() {
     QTest::addColumn<QStringList>("prima");
     QTest::addColumn<QStringList>("attese");
     QTest::addColumn<bool>("daAggiungereDopo");
+    QTest::addColumn<QStringList>("nota");  // the check's note about the day of birth
 
+    const QStringList nessuna;
     QTest::newRow("compute mode: written afresh each time, never doubled")
         << true << true << false << int{kAbano} << true << QStringList{u"VECCHIA RIGA"_s}
-        << kRigheAbano << true;
+        << kRigheAbano << true << nessuna;
     QTest::newRow("check without errors: as in the compute mode")
-        << true << true << false << int{kAbetone} << true << QStringList{} << kRigheAbetone
-        << true;
+        << true << true << false << int{kAbetone} << true << QStringList{} << kRigheAbetone << true
+        << nessuna;
     QTest::newRow("check with errors: the place lines once, after the report")
         << true << true << true << int{kAbano} << true << kRapporto << kRapporto + kRigheAbano
-        << false;
+        << false << nessuna;
     QTest::newRow("check with errors, place lines already added: only shown")
         << true << false << true << int{kAbano} << false << kRapporto + kRigheAbano
-        << kRapporto + kRigheAbano << false;
+        << kRapporto + kRigheAbano << false << nessuna;
     QTest::newRow("check whose place was not found: only the report, no history read")
-        << false << true << true << int{kRoma} << false << kRapporto << kRapporto << true;
+        << false << true << true << int{kRoma} << false << kRapporto << kRapporto << true
+        << nessuna;
     QTest::newRow("check with errors, blank letter: only the report, the flag spent")
-        << true << true << true << int{kRoma} << true << kRapporto << kRapporto << false;
+        << true << true << true << int{kRoma} << true << kRapporto << kRapporto << false << nessuna;
+    QTest::newRow("check with a note, blank letter: only the note, afresh each time")
+        << true << true << false << int{kRoma} << true << QStringList{u"VECCHIA RIGA"_s} << kNota
+        << true << kNota;
+    QTest::newRow("check with a note and a history: the note after an empty line")
+        << true << true << false << int{kAbano} << true << QStringList{}
+        << kRigheAbano + QStringList{u""_s} + kNota << true << kNota;
+    QTest::newRow("check with errors and a note: both once, after the report")
+        << true << true << true << int{kRoma} << true << kRapporto
+        << kRapporto + QStringList{u""_s} + kNota << false << kNota;
+    QTest::newRow("check with errors, note already added: only shown")
+        << true << false << true << int{kRoma} << false << kRapporto + kNota << kRapporto + kNota
+        << false << kNota;
 }
 
 void DettagliTest::flagsDecideTheLines() {
@@ -127,6 +143,9 @@ void DettagliTest::flagsDecideTheLines() {
     QFETCH(QStringList, prima);
     QFETCH(QStringList, attese);
     QFETCH(bool, daAggiungereDopo);
+    QFETCH(QStringList, nota);
+    std::vector<std::string> righeNota;
+    for (const QString& testo : nota) righeNota.push_back(FromQString(testo));
     const Luoghi luoghi;
     TfrmDettagli finestra;
     Scrivi(finestra, prima);
@@ -136,7 +155,7 @@ void DettagliTest::flagsDecideTheLines() {
         ChiudiQuandoAperta(finestra, [&] { mostrate = Righe(finestra); });
         finestra.MostraDettagli(QPoint(0, 0), luogoNoto, daAggiungere, errori, luoghi.tabella,
                                 static_cast<std::size_t>(riga), luoghi.aggregazioni,
-                                conStoria ? luoghi.storia : luoghi.mancante, {});
+                                conStoria ? luoghi.storia : luoghi.mancante, {}, righeNota);
         QCOMPARE(mostrate, attese);
         QCOMPARE(Righe(finestra), attese);  // kept after closing
         QCOMPARE(daAggiungere, daAggiungereDopo);

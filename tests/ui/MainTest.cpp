@@ -124,6 +124,8 @@ private Q_SLOTS:
     void continueAfterACheckKeepsTheCode();
     void checkAfterAComputationEmptiesEveryField();
     void computeAfterACheckWithErrorsOffersNoDetails();
+    void checkOffersItsNoteAboutTheDayOfBirth_data();
+    void checkOffersItsNoteAboutTheDayOfBirth();
     void checksAVatNumberThroughTheInputBox();
     void vatInputBoxClosedPutsTheStatusBack();
     void yearOfIssue_data();
@@ -423,6 +425,58 @@ void MainTest::computeAfterACheckWithErrorsOffersNoDetails() {
     m_main->mnuCalcolaCFClick();
     QVERIFY(!Trova<QPushButton>("btnDettagli")->isVisible());
     QVERIFY(!Trova<QToolButton>("spbDettagli")->isEnabled());
+}
+
+void MainTest::checkOffersItsNoteAboutTheDayOfBirth_data() {
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QStringList>("righe");  // the details window's lines; none: no command
+
+    QTest::newRow("a place renamed since: its name then")
+        << QStringLiteral("RSSMRA80A01A072N")
+        << QStringList{QStringLiteral("Alla data di nascita:"), QString(),
+                       QStringLiteral("AGLIANO (AT)")};
+    QTest::newRow("a comune of 2024: the warning after the report")
+        << QStringLiteral("RSSMRA80A01M435X")
+        << QStringList{QStringLiteral("ERRORI in: RSSMRA80A01M435X"),
+                       QString(),
+                       QStringLiteral("- Il carattere di controllo, in "),
+                       QStringLiteral("  posizione n° 16, è errato!"),
+                       QStringLiteral("  Dovrebbe essere: L"),
+                       QString(),
+                       QStringLiteral("ATTENZIONE:"),
+                       QString(),
+                       QStringLiteral("il codice M435 non era in uso"),
+                       QStringLiteral("alla data di nascita.")};
+    QTest::newRow("nothing to note: no command, as before")
+        << QStringLiteral("RSSMRA80A01H501U") << QStringList{};
+    QTest::newRow("in force in 1920, not 2020: only its history, as before")
+        << QStringLiteral("RSSMRA20A01A003U")
+        << QStringList{QStringLiteral("INFORMAZIONI:"), QString(),
+                       QStringLiteral("ABBADIA ALPINA (TO)"),
+                       QStringLiteral("è, oggi, aggregata a: "), QStringLiteral("PINEROLO (TO)")};
+}
+
+void MainTest::checkOffersItsNoteAboutTheDayOfBirth() {
+    QFETCH(QString, codice);
+    QFETCH(QStringList, righe);
+    m_main->mnuControllaCFClick();
+    Digita(Trova<QWidget>("edmCodiceFiscale"), codice);
+    Tasto(Qt::Key_Return);
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+    QCOMPARE(Trova<QPushButton>("btnDettagli")->isVisible(), !righe.isEmpty());
+    QCOMPARE(Trova<QToolButton>("spbDettagli")->isEnabled(), !righe.isEmpty());
+    if (righe.isEmpty()) return;
+
+    QStringList mostrate;
+    QTimer::singleShot(0, m_dettagli.get(), [&] {
+        for (int i = 0; i < m_dettagli->lsbDettagli->count(); ++i)
+            mostrate.append(m_dettagli->lsbDettagli->item(i)->text());
+        m_dettagli->btnChiudiDettagli->click();
+    });
+    Trova<QPushButton>("btnDettagli")->click();
+    QCOMPARE(mostrate, righe);
+    m_main->mnuCalcolaCFClick();
+    QVERIFY2(!Trova<QPushButton>("btnDettagli")->isVisible(), "no note in the compute mode");
 }
 
 void MainTest::checkAfterAComputationEmptiesEveryField() {

@@ -1,0 +1,72 @@
+#pragma once
+// Places in time, as the companion tells them: the notes of a check about the day of
+// birth, the choice of a place by name on the birth date, and the periods under each
+// place of the listing. Texts are Windows-1252; the callers write them in UTF-8.
+//
+// Without dates (no validity file, or a code it does not cover) there is no note, no
+// warning and no period line, and a name is resolved as it is without this class.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/Comandi.h"
+#include "engine/Calcolo.h"
+#include "engine/Decodifica.h"
+#include "places/IndiceNomi.h"
+#include "places/Tabelle.h"
+#include "places/Validita.h"
+
+namespace quadrix::cli {
+
+// Today in the local time of the system clock.
+Data OggiDiSistema();
+
+class DateLuoghi {
+public:
+    // The tables must outlive the object. `oggi` bounds the days a two-digit year may be.
+    DateLuoghi(const TabellaLocalita& localita, const TabellaValidita& validita,
+               const IndiceNomi& nomi, const Data& oggi)
+        : m_localita(localita), m_validita(validita), m_nomi(nomi), m_oggi(oggi) {}
+
+    // controlla: the lines after "luogo di nascita:": "luogo alla nascita: NOME (PR)" when the
+    // place in force at birth differs from the place the code gives today, and "avviso: il
+    // codice XXXX non era in uso alla data di nascita" when the code was in force on none of
+    // the days its two-digit year allows.
+    std::vector<std::string> RigheControllo(const EsitoDecodifica& esito) const;
+    // controlla --csv: the values of luogo_alla_nascita, provincia_alla_nascita and avviso
+    // (the warning's text after "avviso: "); empty where there is nothing to say.
+    std::array<std::string, 3> ColonneControllo(const EsitoDecodifica& esito) const;
+
+    // calcola: the place `testo` (Windows-1252 capitals, trimmed) as the place field accepts
+    // it: a name, "NOME (PR)" or a code. Among several places of that name (and province)
+    // the first in table order that was in force on the birth date, else the first in
+    // table order; then `avviso` gets the warning when the place's code was in force on none
+    // of the birth days. `dataTesto` is "GG/MM/AA" as the engine reads it, in the century of
+    // `anno`; with `annoCompleto` the year is known (a four-digit year was typed), otherwise
+    // the birth may be in any century its two digits allow. Nothing for an unknown place.
+    std::optional<LuogoScelto> Risolvi(std::string_view testo, std::string_view dataTesto, int anno,
+                                       bool annoCompleto, std::string& avviso) const;
+
+    // luogo: the periods of a place row, one line each: "  in uso: dal GG/MM/AAAA al
+    // GG/MM/AAAA", or "  in uso: dal GG/MM/AAAA" while in force; an unknown start gives
+    // "  in uso: fino al GG/MM/AAAA". No line for a row without dates.
+    std::vector<std::string> RighePeriodi(std::size_t riga) const;
+
+    // The warning of a code not in use at birth, without "avviso: ".
+    static std::string TestoAvviso(std::string_view codice);
+
+private:
+    NotaNascita Nota(const EsitoDecodifica& esito) const;
+    std::string NomeEProvincia(std::size_t riga) const;
+
+    const TabellaLocalita& m_localita;
+    const TabellaValidita& m_validita;
+    const IndiceNomi& m_nomi;
+    Data m_oggi;
+};
+
+}  // namespace quadrix::cli
