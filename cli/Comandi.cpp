@@ -45,7 +45,9 @@ DataDaLeggere DataPerIlMotore(std::string_view testo, int annoCorrente) {
     }
     if (SoloCifre(g) && SoloCifre(m) && SoloCifre(a) && a.size() == 4) {
         const int anno = std::stoi(std::string(a));
-        return {std::string(g) + "/" + std::string(m) + "/" + std::string(a.substr(2)), anno};
+        // Year 0000 is no year: the text goes on as it is, and fails as a date.
+        if (anno >= kAnnoMinimo)
+            return {std::string(g) + "/" + std::string(m) + "/" + std::string(a.substr(2)), anno};
     }
     return {std::string(testo), annoCorrente};
 }
