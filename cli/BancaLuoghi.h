@@ -15,10 +15,13 @@ namespace quadrix::cli {
 
 class BancaLuoghi {
 public:
-    // Reads the tables from `cartella`. A file that cannot be read is reported on
-    // `err` with its message, and the database keeps what was read before, as the
-    // program runs on with what it has.
+    // Reads the tables from `cartella` and checks them as a whole (places/Verifica.h).
+    // A file that cannot be read, or tables that do not agree, are reported on `err`,
+    // naming the file, and leave the database not Integra().
     BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err);
+
+    // Whether every table was read and they agree: the commands work on nothing less.
+    bool Integra() const { return m_integra; }
 
     const TabellaLocalita& Localita() const { return m_localita; }
     const TabellaAggregazioni& Aggregazioni() const { return m_aggregazioni; }
@@ -38,6 +41,7 @@ private:
     TabellaAggregazioni m_aggregazioni;
     IndiceNomi m_nomi{m_localita};
     Luoghi m_luoghi;
+    bool m_integra = false;
 };
 
 // luogo TESTO: every place whose code is TESTO or whose name begins with TESTO, as

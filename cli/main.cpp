@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quadrix-cf: %s\n", e.Message().c_str());
     }
     const BancaLuoghi banca(cartella, stderr);
+    if (!banca.Integra()) return kEsitoNo;
     const Luoghi& luoghi = banca.PerComandi();
 
     if (comando == "luogo") {

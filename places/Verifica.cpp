@@ -50,6 +50,16 @@ std::optional<DifettoDati> VerificaTabelle(const TabellaLocalita& localita,
         if (l.TipoVariazione() == 'P') divisi.insert(l.Chiave());
     }
 
+    // One record per place row: the shorter file is the one cut short.
+    if (variazioni.size() < localita.Righe())
+        return difetto(FileDati::Variazioni, std::to_string(variazioni.size()) +
+                                                 " record, la tabella dei luoghi ne ha " +
+                                                 std::to_string(localita.Righe()));
+    if (variazioni.size() > localita.Righe())
+        return difetto(FileDati::Localita, std::to_string(localita.Righe()) +
+                                               " record, il file della storia ne ha " +
+                                               std::to_string(variazioni.size()));
+
     std::unordered_set<std::string_view> aggregati;
     for (std::size_t i = 0; i < aggregazioni.Righe(); ++i) {
         const Aggregazione& a = aggregazioni.Riga(i);
@@ -69,10 +79,6 @@ std::optional<DifettoDati> VerificaTabelle(const TabellaLocalita& localita,
         return difetto(FileDati::Aggregazioni, std::to_string(divisi.size() - aggregati.size()) +
                                                    " luoghi divisi senza i loro record");
 
-    if (variazioni.size() != localita.Righe())
-        return difetto(FileDati::Variazioni, std::to_string(variazioni.size()) +
-                                                 " record, la tabella dei luoghi ne ha " +
-                                                 std::to_string(localita.Righe()));
     for (std::size_t i = 0; i < variazioni.size(); ++i) {
         const char lettera = localita.Riga(i).TipoVariazione();
         if ((lettera == 'O' || lettera == 'V' || lettera == 'A') &&

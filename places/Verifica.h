@@ -25,10 +25,11 @@ struct DifettoDati {
 // The first fault of the tables, or nothing when they agree:
 // - the place table has rows, each with a name, a code of a capital and three digits and
 //   a known history letter (blank, O, V, A, P), in the order of their names;
+// - the history holds one record per place row (the shorter file is named);
 // - each aggregation row repeats a place row of letter P and names a well-formed code,
 //   in the order of the names, and every P place has aggregation rows;
-// - the history holds one record per place row, with a well-formed code for every place
-//   renamed, moved or merged (letters O, V, A).
+// - the history has a well-formed code for every place renamed, moved or merged
+//   (letters O, V, A).
 std::optional<DifettoDati> VerificaTabelle(const TabellaLocalita& localita,
                                            const TabellaAggregazioni& aggregazioni,
                                            std::span<const Variazione> variazioni);

@@ -1,7 +1,10 @@
 // The companion driven from outside: arguments, standard input, files, exit status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -105,8 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              "NCLJSO05E05A074C\n",
              ""},
-        Caso{"ComputeLeapDayOf2000", {"calcola", "ROSSI", "MARIO", "M", "29/02/2000", "ROMA"},
-             0, "RSSMRA00B29H501Y\n", ""},
+        Caso{"ComputeLeapDayOf2000",
+             {"calcola", "ROSSI", "MARIO", "M", "29/02/2000", "ROMA"},
+             0,
+             "RSSMRA00B29H501Y\n",
+             ""},
         Caso{"ComputeNoLeapDayIn1900",
              {"calcola", "ROSSI", "MARIO", "M", "29/02/1900", "ROMA"},
              1,
@@ -157,16 +163,23 @@ INSTANTIATE_TEST_SUITE_P(
              "  ABETONE CUTIGLIANO (PT)\nABETONE CUTIGLIANO (PT) M376\n",
              ""},
         Caso{"PlaceUnknown", {"luogo", "ATLANTIDE"}, 1, "", ""},
-        Caso{"UnknownCommand", {"stampa"}, 2, "",
+        Caso{"UnknownCommand",
+             {"stampa"},
+             2,
+             "",
              "quadrix-cf: comando sconosciuto\nProvare 'quadrix-cf --help'.\n"},
-        Caso{"MissingArguments", {"controlla"}, 2, "",
+        Caso{"MissingArguments",
+             {"controlla"},
+             2,
+             "",
              "quadrix-cf: controlla vuole un CODICE\nProvare 'quadrix-cf --help'.\n"}),
     [](const testing::TestParamInfo<Caso>& caso) { return caso.param.nome; });
 
 TEST(Compagno, HelpAndVersionGoToStandardOutput) {
     const Risultato aiuto = Esegui({"--help"});
     EXPECT_EQ(aiuto.stato, 0);
-    EXPECT_NE(aiuto.out.find("quadrix-cf calcola COGNOME NOME SESSO DATA LUOGO"), std::string::npos);
+    EXPECT_NE(aiuto.out.find("quadrix-cf calcola COGNOME NOME SESSO DATA LUOGO"),
+              std::string::npos);
     const Risultato versione = Esegui({"--version"});
     EXPECT_EQ(versione.stato, 0);
     EXPECT_EQ(versione.out.rfind("quadrix-cf ", 0), 0u);
@@ -175,15 +188,14 @@ TEST(Compagno, HelpAndVersionGoToStandardOutput) {
 TEST(Compagno, CheckDecodesValidCodes) {
     const Risultato r = Esegui({"controlla", "RSSMRA80A41H501Y"});
     EXPECT_EQ(r.stato, 0);
-    EXPECT_EQ(r.out,
-              "valido\nsesso: F\ndata di nascita: 01/01/80\nluogo di nascita: ROMA (RM)\n");
+    EXPECT_EQ(r.out, "valido\nsesso: F\ndata di nascita: 01/01/80\nluogo di nascita: ROMA (RM)\n");
     const Risultato omocodice = Esegui({"controlla", "RSS MRA 80A01 H50MM"});
     EXPECT_EQ(omocodice.stato, 0) << omocodice.out;
 }
 
 TEST(Compagno, BatchOfVatNumbersKeepsInputColumnsAndOrder) {
-    const Risultato r = Esegui({"piva", "--csv"},
-                               "id,partita_iva\n1,12345678903\n2,\"1234567890\"\n3,\n4,12345678901\n");
+    const Risultato r = Esegui(
+        {"piva", "--csv"}, "id,partita_iva\n1,12345678903\n2,\"1234567890\"\n3,\n4,12345678901\n");
     EXPECT_EQ(r.stato, 0) << r.err;
     EXPECT_EQ(r.out,
               "id,partita_iva,valida,messaggio\n"
@@ -237,23 +249,84 @@ TEST(Compagno, BatchComputationGivesCodeOrFirstLineOfTheMessage) {
               "Rossi,Mario,M,01/01/80,,,Selezionare il Luogo di Nascita!\n");
 }
 
-// The program reads its place files from the folder of its own executable.
-TEST(Compagno, WithoutItsDataFilesSaysSoAndFindsNoPlace) {
-    char cartella[] = "/tmp/quadrix-solo-XXXXXX";
-    ASSERT_NE(mkdtemp(cartella), nullptr);
-    const std::string copia = std::string(cartella) + "/quadrix-cf";
-    {
-        std::ifstream da(QUADRIX_CF, std::ios::binary);
-        std::ofstream a(copia, std::ios::binary);
-        a << da.rdbuf();
+// A copy of the program in a folder of its own, with the data files a test gives it.
+class Installazione {
+public:
+    explicit Installazione(const std::map<std::string, std::string>& dati) {
+        char modello[] = "/tmp/quadrix-solo-XXXXXX";
+        if (mkdtemp(modello) == nullptr) throw std::runtime_error("mkdtemp");
+        m_cartella = modello;
+        std::filesystem::copy_file(QUADRIX_CF, m_cartella / "quadrix-cf");
+        if (dati.empty()) return;
+        std::filesystem::create_directory(m_cartella / "data");
+        for (const auto& [nome, contenuto] : dati)
+            std::ofstream(m_cartella / "data" / nome, std::ios::binary) << contenuto;
     }
-    chmod(copia.c_str(), 0755);
-    const Risultato r = EseguiProgramma(copia, {"calcola", "ROSSI", "MARIO", "M", "01/01/80", "ROMA"});
+    ~Installazione() { std::filesystem::remove_all(m_cartella); }
+    Installazione(const Installazione&) = delete;
+    Installazione& operator=(const Installazione&) = delete;
+
+    Risultato Esegui(const std::vector<std::string>& argomenti,
+                     const std::string& input = "") const {
+        return EseguiProgramma(m_cartella / "quadrix-cf", argomenti, input);
+    }
+
+private:
+    std::filesystem::path m_cartella;
+};
+
+// The program reads its place files from the folder of its own executable.
+TEST(Compagno, WithoutItsDataFilesSaysSoAndStops) {
+    const Installazione sola({});
+    const Risultato r = sola.Esegui({"calcola", "ROSSI", "MARIO", "M", "01/01/80", "ROMA"});
     EXPECT_EQ(r.stato, 1);
     EXPECT_NE(r.err.find("WxDllclt0.xde: File not found\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Selezionare il Luogo di Nascita!\n"), std::string::npos) << r.err;
-    std::remove(copia.c_str());
-    rmdir(cartella);
+    EXPECT_EQ(r.out, "");
+}
+
+// Damaged tables would make every code look invalid: the companion refuses them, names the
+// file, and writes nothing.
+TEST(Compagno, RefusesDamagedDataFiles) {
+    const std::string dati = QUADRIX_DATA_DIR;
+    const std::string luoghi = LeggiFile(dati + "/WxDllclt0.xde");
+    const std::string aggregazioni = LeggiFile(dati + "/WxDllslap.xde");
+    const std::string storia = LeggiFile(dati + "/WxDllclt1.xde");
+    std::string inserito = luoghi;
+    inserito.insert(inserito.size() / 2, 1, ' ');
+    const struct {
+        const char* nome;
+        std::map<std::string, std::string> file;
+        const char* nominato;
+    } casi[] = {
+        {"no place file",
+         {{"WxDllslap.xde", aggregazioni}, {"WxDllclt1.xde", storia}},
+         "WxDllclt0.xde: File not found"},
+        {"empty place file",
+         {{"WxDllclt0.xde", ""}, {"WxDllslap.xde", aggregazioni}, {"WxDllclt1.xde", storia}},
+         "WxDllclt0.xde: file danneggiato o incompleto: nessun luogo"},
+        {"place file cut short",
+         {{"WxDllclt0.xde", luoghi.substr(0, luoghi.size() / 2)},
+          {"WxDllslap.xde", aggregazioni},
+          {"WxDllclt1.xde", storia}},
+         "WxDllclt0.xde: file danneggiato o incompleto: "},
+        {"a byte inserted",
+         {{"WxDllclt0.xde", inserito}, {"WxDllslap.xde", aggregazioni}, {"WxDllclt1.xde", storia}},
+         "WxDllclt0.xde: file danneggiato o incompleto: "},
+        {"no history file",
+         {{"WxDllclt0.xde", luoghi}, {"WxDllslap.xde", aggregazioni}},
+         "WxDllclt1.xde: File not found"},
+    };
+    for (const auto& c : casi) {
+        const Installazione installata(c.file);
+        const Risultato r =
+            installata.Esegui({"controlla", "--csv"}, "codice_fiscale\nRSSMRA80A01H501U\n");
+        EXPECT_EQ(r.stato, 1) << c.nome;
+        EXPECT_EQ(r.out, "") << c.nome;
+        EXPECT_NE(r.err.find(c.nominato), std::string::npos) << c.nome << ": " << r.err;
+    }
+    const Installazione intera(
+        {{"WxDllclt0.xde", luoghi}, {"WxDllslap.xde", aggregazioni}, {"WxDllclt1.xde", storia}});
+    EXPECT_EQ(intera.Esegui({"controlla", "RSSMRA80A01H501U"}).stato, 0) << "the whole files";
 }
 
 TEST(Compagno, BatchReadsAFile) {
@@ -261,7 +334,8 @@ TEST(Compagno, BatchReadsAFile) {
     std::ofstream(percorso) << "partita_iva\r\n00000000000\r\n";
     const Risultato r = Esegui({"piva", "--csv", percorso});
     EXPECT_EQ(r.stato, 0);
-    EXPECT_EQ(r.out, "partita_iva,valida,messaggio\n00000000000,1,Partita IVA formalmente corretta\n");
+    EXPECT_EQ(r.out,
+              "partita_iva,valida,messaggio\n00000000000,1,Partita IVA formalmente corretta\n");
 }
 
 }  // namespace
