@@ -59,14 +59,14 @@ int Uso(const char* messaggio) {
 // The VAT check needs no place.
 const Luoghi& NessunaBanca() {
     static const NessunLuogo nessuno;
-    static const Luoghi luoghi{nessuno, [](std::string_view) { return std::optional<LuogoScelto>(); }};
+    static const Luoghi luoghi{nessuno,
+                               [](std::string_view) { return std::optional<LuogoScelto>(); }};
     return luoghi;
 }
 
 int BatchDa(TipoBatch tipo, const std::vector<std::string_view>& resto, const Luoghi& luoghi) {
     if (resto.size() > 1) return Uso("troppi argomenti dopo --csv");
-    if (resto.empty() || resto[0] == "-")
-        return Batch(tipo, stdin, 0, luoghi, AnnoDiSistema());
+    if (resto.empty() || resto[0] == "-") return Batch(tipo, stdin, 0, luoghi, AnnoDiSistema());
     const std::string percorso(resto[0]);
     std::FILE* f = std::fopen(percorso.c_str(), "rb");
     struct stat st {};
@@ -80,16 +80,12 @@ int BatchDa(TipoBatch tipo, const std::vector<std::string_view>& resto, const Lu
                      std::strerror(errno));
         return kEsitoNo;
     }
-    const int esito =
-        Batch(tipo, f, static_cast<std::size_t>(st.st_size), luoghi, AnnoDiSistema());
+    const int esito = Batch(tipo, f, static_cast<std::size_t>(st.st_size), luoghi, AnnoDiSistema());
     std::fclose(f);
     return esito;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+int Comando(const std::vector<std::string_view>& args) {
     if (args.empty()) return Uso("manca il comando");
     if (args[0] == "--help" || args[0] == "-h") {
         std::fputs(kAiuto, stdout);
@@ -141,4 +137,20 @@ int main(int argc, char** argv) {
         return Controlla(resto[0], luoghi, AnnoDiSistema());
     }
     return Uso("comando sconosciuto");
+}
+
+// What a command printed must reach standard output, or the command fails, whatever
+// it answered.
+int ConUscitaScritta(int esito) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "quadrix-cf: Errore di scrittura: %s\n", std::strerror(errno));
+        return kEsitoNo;
+    }
+    return esito;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return ConUscitaScritta(Comando(std::vector<std::string_view>(argv + 1, argv + argc)));
 }

@@ -185,6 +185,28 @@ TEST(Compagno, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(versione.out.rfind("quadrix-cf ", 0), 0u);
 }
 
+// A command whose answer cannot be written has failed, whatever the answer was.
+TEST(Compagno, EveryCommandFailsWhenItsOutputCannotBeWritten) {
+    const std::vector<std::vector<std::string>> comandi = {
+        {"calcola", "Rossi", "Mario", "M", "01/01/1980", "Roma"},
+        {"controlla", "RSSMRA80A01H501U"},
+        {"controlla", "RSSMRA80A01H501X"},
+        {"piva", "12345678903"},
+        {"luogo", "H501"},
+        {"--help"},
+        {"--version"},
+        {"piva", "--csv"},
+    };
+    for (const Uscita uscita : {Uscita::Piena, Uscita::Chiusa}) {
+        for (const auto& argomenti : comandi) {
+            const Risultato r = Esegui(argomenti, "partita_iva\n12345678903\n", uscita);
+            EXPECT_EQ(r.stato, 1) << argomenti[0] << " " << argomenti.back();
+            EXPECT_NE(r.err.find("Errore di scrittura"), std::string::npos)
+                << argomenti[0] << " " << argomenti.back() << ": " << r.err;
+        }
+    }
+}
+
 TEST(Compagno, CheckDecodesValidCodes) {
     const Risultato r = Esegui({"controlla", "RSSMRA80A41H501Y"});
     EXPECT_EQ(r.stato, 0);
