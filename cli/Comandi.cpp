@@ -1,9 +1,12 @@
 #include "cli/Comandi.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "cli/Csv.h"
@@ -66,16 +69,22 @@ std::string_view SenzaSeparatori(std::string_view codice,
     return {spazio.data(), n};
 }
 
-std::string_view PrimaRiga(std::string_view testo) { return testo.substr(0, testo.find('\n')); }
+std::string_view PrimaRiga(std::string_view testo) {
+    return testo.substr(0, testo.find('\n'));
+}
 
 EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::string_view sesso,
                           std::string_view data, std::string_view luogo, const Luoghi& luoghi,
                           int annoCorrente) {
     const DataDaLeggere d = DataPerIlMotore(data, annoCorrente);
     const std::optional<LuogoScelto> scelto = luoghi.risolvi(Trim(luogo));
-    DatiAnagrafici dati{cognome, nome, Sesso(sesso), scelto.has_value(),
+    DatiAnagrafici dati{cognome,
+                        nome,
+                        Sesso(sesso),
+                        scelto.has_value(),
                         scelto ? scelto->Provincia : std::string_view(),
-                        scelto ? scelto->Codice : std::string_view(), d.testo};
+                        scelto ? scelto->Codice : std::string_view(),
+                        d.testo};
     return CalcolaCodice(dati, d.anno);
 }
 
@@ -94,7 +103,10 @@ std::string TestoCampo(std::string_view utf8) {
 }
 
 int Calcola(const std::string (&a)[5], const Luoghi& luoghi, int annoCorrente, Uscite io) {
-    const std::string cognome = TestoCampo(a[0]), nome = TestoCampo(a[1]), sesso = TestoCampo(a[2]);
+    std::string cognome = TestoCampo(a[0]), nome = TestoCampo(a[1]);
+    ApostrofiTipografici(cognome);
+    ApostrofiTipografici(nome);
+    const std::string sesso = TestoCampo(a[2]);
     const std::string data = TestoCampo(a[3]), luogo = TestoCampo(a[4]);
     const EsitoCalcolo e = CalcolaCampi(cognome, nome, sesso, data, luogo, luoghi, annoCorrente);
     if (!e.Riuscito()) {
@@ -119,7 +131,7 @@ int Controlla(std::string_view testo, const Luoghi& luoghi, int annoCorrente, Us
     if (e.Data) ScriviRiga(io.out, "data di nascita: " + std::string(e.DataTesto()));
     if (e.Luogo)
         ScriviRiga(io.out, "luogo di nascita: " + std::string(e.Luogo->Nome) + " (" +
-                           std::string(e.Luogo->Provincia) + ")");
+                               std::string(e.Luogo->Provincia) + ")");
     ScriviRapporto(e, [&](std::string_view riga) { ScriviRiga(io.out, riga); });
     return e.Valido ? kEsitoOk : kEsitoNo;
 }
@@ -138,8 +150,8 @@ public:
         : m_err(err), m_totale(totale), m_attivo(totale > 0 && isatty(fileno(err))) {}
     void Aggiorna(std::size_t letti) {
         if (!m_attivo) return;
-        const int percento = static_cast<int>(100.0 * static_cast<double>(letti) /
-                                              static_cast<double>(m_totale));
+        const int percento =
+            static_cast<int>(100.0 * static_cast<double>(letti) / static_cast<double>(m_totale));
         if (percento == m_ultimo) return;
         m_ultimo = percento;
         constexpr int kLarghezza = 40;
@@ -174,23 +186,36 @@ Colonne ColonneDi(TipoBatch tipo) {
             return {{"codice_fiscale"},
                     {"valido", "sesso", "data_nascita", "codice_luogo", "luogo", "provincia",
                      "errori"}};
-        case TipoBatch::Piva: return {{"partita_iva"}, {"valida", "messaggio"}};
+        case TipoBatch::Piva:
+            return {{"partita_iva"}, {"valida", "messaggio"}};
     }
     return {};
 }
 
-// Windows-1252 capitals of a UTF-8 field, converting only when needed.
+// What every row of one batch shares: where its columns are, and how its text is written.
+struct Lavoro {
+    TipoBatch tipo;
+    const Luoghi& luoghi;
+    int annoCorrente;
+    std::vector<std::size_t> indici;  // the read columns in the input record
+    std::size_t colonneInput = 0;     // fields of the header
+    char separatore = ',';
+    std::string_view fineRiga = "\n";
+    bool utf8 = true;
+};
+
+// The Windows-1252 capitals of an input field.
 class Conversione {
 public:
-    std::string_view operator()(std::string_view utf8) {
-        m_testo.resize(utf8.size());
+    std::string_view operator()(std::string_view campo, bool utf8) {
+        m_testo.resize(campo.size());
         bool ascii = true;
-        for (std::size_t i = 0; i < utf8.size(); ++i) {
-            const char c = utf8[i];
+        for (std::size_t i = 0; i < campo.size(); ++i) {
+            const char c = campo[i];
             ascii &= static_cast<unsigned char>(c) < 0x80;
             m_testo[i] = win1252::kMaiuscole[static_cast<unsigned char>(c)];
         }
-        if (!ascii) m_testo = Maiuscole(Utf8InWin1252(utf8));
+        if (!ascii && utf8) m_testo = Maiuscole(Utf8InWin1252(campo));
         return m_testo;
     }
 
@@ -198,149 +223,256 @@ private:
     std::string m_testo;
 };
 
-// A Windows-1252 field in UTF-8.
-class Utf8Campo {
+// Turns a record into its output row: the input's columns, the added ones, then any
+// fields beyond the header's. One per worker; the caches make repeated texts cheap.
+class Elaboratore {
 public:
-    std::string_view operator()(std::string_view testo) {
-        if (SoloAscii(testo)) return testo;
-        m_testo.clear();
-        AccodaWin1252InUtf8(testo, m_testo);
-        return m_testo;
-    }
+    explicit Elaboratore(const Lavoro& lavoro) : m_lavoro(lavoro) {}
+
+    // The output rows of the records of `testo`, appended to `uscita`; the lines read.
+    std::size_t Blocco(std::string_view testo, std::string& uscita);
 
 private:
-    std::string m_testo;
+    void Riga(const RecordCsv& r, UscitaCsv& u);
+
+    // The added columns of each kind of batch, from the read columns of one record.
+    void Calcola(UscitaCsv& u);
+    void Controlla(UscitaCsv& u);
+    void Piva(UscitaCsv& u);
+
+    // Read column k, in Windows-1252 capitals.
+    std::string_view Testo(std::size_t k) {
+        const std::size_t i = m_lavoro.indici[k];
+        return m_conv[k](i < m_campi->size() ? (*m_campi)[i] : std::string_view(), m_lavoro.utf8);
+    }
+    // A Windows-1252 text in the output's encoding.
+    std::string_view Uscita(std::string_view testo) {
+        if (!m_lavoro.utf8 || SoloAscii(testo)) return testo;
+        m_testoUscita.clear();
+        AccodaWin1252InUtf8(testo, m_testoUscita);
+        return m_testoUscita;
+    }
+    // The columns luogo and provincia of a place, made once per place.
+    std::string_view LuogoEProvincia(const LuogoTrovato& luogo);
+
+    const Lavoro& m_lavoro;
+    const std::vector<std::string_view>* m_campi = nullptr;
+    RecordCsv m_record;
+    std::array<Conversione, 5> m_conv;
+    std::string m_testoUscita;
+    std::vector<std::string> m_luoghi;
 };
 
-// The columns luogo,provincia of each place row, made once per row.
-class LuoghiCsv {
-public:
-    std::string_view operator()(const LuogoTrovato& luogo) {
-        if (luogo.Riga >= m_righe.size()) m_righe.resize(luogo.Riga + 1);
-        std::string& csv = m_righe[luogo.Riga];
-        if (csv.empty()) {
-            AccodaCampo(csv, Win1252InUtf8(luogo.Nome));
-            csv += ',';
-            AccodaCampo(csv, Win1252InUtf8(luogo.Provincia));
+std::size_t Elaboratore::Blocco(std::string_view testo, std::string& uscita) {
+    ParserCsv parser(testo, m_lavoro.separatore);
+    UscitaCsv u(uscita, m_lavoro.separatore, m_lavoro.fineRiga);
+    while (parser.Prossimo(m_record, m_lavoro.colonneInput)) {
+        if (m_record.grezzo.empty()) continue;  // a blank line
+        Riga(m_record, u);
+    }
+    return parser.Righe();
+}
+
+void Elaboratore::Riga(const RecordCsv& r, UscitaCsv& u) {
+    const std::size_t n = m_lavoro.colonneInput;
+    if (r.campi.size() == n && !r.eccede && !r.virgolette) {
+        u.CampoSemplice(r.grezzo);  // needs no quotes, so it goes out as it came
+    } else {
+        for (std::string_view c : r.campi) u.Campo(c);
+        u.Vuoti(n - r.campi.size());
+    }
+    m_campi = &r.campi;
+    switch (m_lavoro.tipo) {
+        case TipoBatch::Calcola:
+            Calcola(u);
+            break;
+        case TipoBatch::Controlla:
+            Controlla(u);
+            break;
+        case TipoBatch::Piva:
+            Piva(u);
+            break;
+    }
+    if (r.eccede) u.CampoSemplice(r.eccedenza);  // fields beyond the header, kept as written
+    u.FineRiga();
+}
+
+void Elaboratore::Calcola(UscitaCsv& u) {
+    std::string cognome(Testo(0)), nome(Testo(1));
+    ApostrofiTipografici(cognome);
+    ApostrofiTipografici(nome);
+    const EsitoCalcolo e = CalcolaCampi(cognome, nome, Testo(2), Testo(3), Testo(4),
+                                        m_lavoro.luoghi, m_lavoro.annoCorrente);
+    if (e.Riuscito()) {
+        u.CampoSemplice(e.CodiceTesto());
+        u.CampoSemplice("");
+    } else {
+        u.CampoSemplice("");
+        u.Campo(Uscita(PrimaRiga(MessaggioFallimento(*e.Errore))));
+    }
+}
+
+void Elaboratore::Controlla(UscitaCsv& u) {
+    std::array<char, kLunghezzaCodice> spazio{};
+    const std::string_view codice = SenzaSeparatori(Testo(0), spazio);
+    if (const auto rifiuto = ControllaFormatoCodice(codice)) {
+        u.CampoSemplice("0");
+        u.Vuoti(5);
+        u.Campo(Uscita(rifiuto->Messaggio));
+        return;
+    }
+    const EsitoDecodifica e =
+        DecodificaCodice(Trim(codice), m_lavoro.luoghi.perCodice, m_lavoro.annoCorrente);
+    u.CampoSemplice(e.Valido ? "1" : "0");
+    u.CampoSemplice(e.Sesso == 'M' ? "M" : e.Sesso == 'F' ? "F" : "");
+    u.CampoSemplice(e.DataTesto());
+    u.Campo(Uscita(e.CodiceLuogo.view()));
+    if (e.Luogo)
+        u.CampoSemplice(LuogoEProvincia(*e.Luogo));
+    else
+        u.Vuoti(2);
+    if (e.Valido) {
+        u.CampoSemplice("");
+        return;
+    }
+    std::string errori;
+    bool primo = true;
+    ScriviRapporto(e, [&](std::string_view riga) {
+        if (Trim(riga).empty()) return;
+        if (!primo) errori += " | ";
+        primo = false;
+        errori += riga;
+    });
+    u.Campo(Uscita(errori));
+}
+
+void Elaboratore::Piva(UscitaCsv& u) {
+    const EsitoPIVA esito = VerificaPartitaIva(Testo(0));
+    u.CampoSemplice(esito == EsitoPIVA::Corretta ? "1" : "0");
+    u.Campo(Uscita(MessaggioPIVA(esito)));
+}
+
+std::string_view Elaboratore::LuogoEProvincia(const LuogoTrovato& luogo) {
+    if (luogo.Riga >= m_luoghi.size()) m_luoghi.resize(luogo.Riga + 1);
+    std::string& csv = m_luoghi[luogo.Riga];
+    if (csv.empty()) {
+        UscitaCsv u(csv, m_lavoro.separatore, "");
+        u.Campo(Uscita(luogo.Nome));
+        u.Campo(Uscita(luogo.Provincia));
+    }
+    return csv;
+}
+
+// The input's encoding: UTF-8 when the whole of a regular file, or else the text at hand,
+// is valid UTF-8; Windows-1252 otherwise.
+bool InUtf8(std::FILE* in, std::string_view inizio) {
+    const int fd = fileno(in);
+    struct stat st {};
+    const off_t da = lseek(fd, 0, SEEK_CUR);
+    ValidatoreUtf8 v;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && da >= 0) {
+        std::vector<char> blocco(kBloccoCsv);
+        for (off_t pos = da;;) {
+            const ssize_t n = pread(fd, blocco.data(), blocco.size(), pos);
+            if (n <= 0) break;
+            if (!v.Aggiungi({blocco.data(), static_cast<std::size_t>(n)})) return false;
+            pos += n;
         }
-        return csv;
+        return v.Valido();
     }
+    return v.Aggiungi(inizio) && v.Valido();
+}
 
-private:
-    std::vector<std::string> m_righe;
-};
+void ScriviErrore(std::FILE* err, const char* cosa, int errore) {
+    std::fprintf(err, "%s: %s\n", cosa, std::strerror(errore));
+}
 
 }  // namespace
 
-int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi,
-          int annoCorrente, Uscite io) {
-    LettoreCsv lettore(in);
-    ScrittoreCsv scrittore(io.out);
-    std::vector<std::string_view> campi;
-    const Colonne colonne = ColonneDi(tipo);
+void ApostrofiTipografici(std::string& win1252) {
+    for (char& c : win1252)
+        if (c == '\x91' || c == '\x92' || c == '\xB4' || c == '`') c = '\'';
+}
 
-    if (!lettore.Prossimo(campi)) {
+int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi, int annoCorrente,
+          Uscite io, const OpzioniBatch& opzioni) {
+    const Colonne colonne = ColonneDi(tipo);
+    const auto intestazioneMancante = [&] {
         std::fprintf(io.err, "Intestazione CSV mancante: servono le colonne");
         for (auto c : colonne.lette) std::fprintf(io.err, " %.*s", int(c.size()), c.data());
         std::fputc('\n', io.err);
         return kEsitoNo;
-    }
-    if (!campi.empty() && campi[0].starts_with("\xEF\xBB\xBF")) campi[0].remove_prefix(3);
-    std::vector<std::size_t> indici;
-    for (std::string_view nome : colonne.lette) {
-        const auto it = std::find_if(campi.begin(), campi.end(),
-                                     [&](std::string_view c) { return Trim(c) == nome; });
-        if (it == campi.end()) {
-            std::fprintf(io.err, "Colonna mancante nell'intestazione CSV: %.*s\n",
-                         int(nome.size()), nome.data());
+    };
+    LettoreCsv lettore(in, opzioni.separatore);
+    std::string blocco;
+    std::size_t righe = 0;  // lines of the input before the block at hand
+    const auto fineInput = [&](LettoreCsv::Stato stato) {
+        if (stato == LettoreCsv::Stato::ErroreLettura) {
+            ScriviErrore(io.err, "Errore di lettura", lettore.ErroreSistema());
             return kEsitoNo;
         }
-        indici.push_back(static_cast<std::size_t>(it - campi.begin()));
-    }
-    const std::size_t colonneInput = campi.size();
-    for (std::string_view c : campi) scrittore.Campo(c);
-    for (std::string_view c : colonne.aggiunte) scrittore.CampoSemplice(c);
-    scrittore.FineRiga();
-
-    std::array<Conversione, 5> conv;
-    std::array<char, kLunghezzaCodice> spazio{};
-    Utf8Campo utf8a;
-    LuoghiCsv luoghiCsv;
-    Progresso progresso(io.err, totale);
-    std::size_t righe = 0;
-    const auto campo = [&](std::size_t k) {
-        return indici[k] < campi.size() ? campi[indici[k]] : std::string_view();
+        if (stato == LettoreCsv::Stato::VirgoletteAperte) {
+            std::fprintf(io.err, "Errore nel CSV alla riga %zu: virgolette aperte e mai chiuse\n",
+                         righe + 1);
+            return kEsitoNo;
+        }
+        return kEsitoOk;
     };
-    while (lettore.Prossimo(campi)) {
-        if (campi.size() == 1 && campi[0].empty()) continue;  // a blank line
-        if (campi.size() == colonneInput && !lettore.RigaSemplice().empty()) {
-            scrittore.Campi(lettore.RigaSemplice());
-        } else {
-            for (std::size_t k = 0; k < colonneInput; ++k)
-                scrittore.Campo(k < campi.size() ? campi[k] : std::string_view());
+    LettoreCsv::Stato stato = lettore.Prossimo(blocco);
+    if (stato == LettoreCsv::Stato::Fine) return intestazioneMancante();
+    if (stato != LettoreCsv::Stato::Blocco) return fineInput(stato);
+
+    Lavoro lavoro{tipo, luoghi, annoCorrente, {}};
+    lavoro.separatore = lettore.Separatore();
+    ParserCsv parser(blocco, lavoro.separatore);
+    RecordCsv intestazione;
+    parser.Prossimo(intestazione);
+    if (intestazione.fineRiga.starts_with("\r")) lavoro.fineRiga = "\r\n";
+    lavoro.utf8 = opzioni.codifica == Codifica::Automatica ? lettore.Bom() || InUtf8(in, blocco)
+                                                           : opzioni.codifica == Codifica::Utf8;
+    for (std::string_view nome : colonne.lette) {
+        const auto it = std::find_if(intestazione.campi.begin(), intestazione.campi.end(),
+                                     [&](std::string_view c) { return Trim(c) == nome; });
+        if (it == intestazione.campi.end()) {
+            std::fprintf(io.err, "Colonna mancante nell'intestazione CSV: %.*s\n", int(nome.size()),
+                         nome.data());
+            return kEsitoNo;
         }
-        switch (tipo) {
-            case TipoBatch::Calcola: {
-                const EsitoCalcolo e = CalcolaCampi(conv[0](campo(0)), conv[1](campo(1)),
-                                                    conv[2](campo(2)), conv[3](campo(3)),
-                                                    conv[4](campo(4)), luoghi, annoCorrente);
-                if (e.Riuscito()) {
-                    scrittore.CampoSemplice(e.CodiceTesto());
-                    scrittore.CampoSemplice("");
-                } else {
-                    scrittore.CampoSemplice("");
-                    scrittore.Campo(utf8a(PrimaRiga(MessaggioFallimento(*e.Errore))));
-                }
-                break;
-            }
-            case TipoBatch::Controlla: {
-                const std::string_view codice = SenzaSeparatori(conv[0](campo(0)), spazio);
-                if (const auto rifiuto = ControllaFormatoCodice(codice)) {
-                    scrittore.CampoSemplice("0,,,,,");
-                    scrittore.Campo(utf8a(rifiuto->Messaggio));
-                    break;
-                }
-                const EsitoDecodifica e =
-                    DecodificaCodice(Trim(codice), luoghi.perCodice, annoCorrente);
-                scrittore.CampoSemplice(e.Valido ? "1" : "0");
-                scrittore.CampoSemplice(e.Sesso == 'M' ? "M" : e.Sesso == 'F' ? "F" : "");
-                scrittore.CampoSemplice(e.DataTesto());
-                scrittore.Campo(utf8a(e.CodiceLuogo.view()));
-                scrittore.CampoSemplice(e.Luogo ? luoghiCsv(*e.Luogo) : std::string_view(","));
-                if (e.Valido) {
-                    scrittore.CampoSemplice("");
-                } else {
-                    std::string errori;
-                    bool primo = true;
-                    ScriviRapporto(e, [&](std::string_view riga) {
-                        if (Trim(riga).empty()) return;
-                        if (!primo) errori += " | ";
-                        primo = false;
-                        errori += riga;
-                    });
-                    scrittore.Campo(utf8a(errori));
-                }
-                break;
-            }
-            case TipoBatch::Piva: {
-                const EsitoPIVA esito = VerificaPartitaIva(conv[0](campo(0)));
-                scrittore.CampoSemplice(esito == EsitoPIVA::Corretta ? "1" : "0");
-                scrittore.Campo(MessaggioPIVA(esito));
-                break;
-            }
-        }
-        scrittore.FineRiga();
-        if ((++righe & 0x3FFF) == 0) progresso.Aggiorna(lettore.ByteLetti());
+        lavoro.indici.push_back(static_cast<std::size_t>(it - intestazione.campi.begin()));
     }
-    if (lettore.Errore()) {
-        std::fprintf(io.err, "Errore di lettura del file CSV\n");
+    lavoro.colonneInput = intestazione.campi.size();
+    righe = parser.Righe();
+
+    std::string uscita;
+    if (lettore.Bom()) uscita = "\xEF\xBB\xBF";
+    {
+        UscitaCsv u(uscita, lavoro.separatore, lavoro.fineRiga);
+        for (std::string_view c : intestazione.campi) u.Campo(c);
+        for (std::string_view c : colonne.aggiunte) u.CampoSemplice(c);
+        u.FineRiga();
+    }
+
+    Elaboratore elaboratore(lavoro);
+    Progresso progresso(io.err, totale);
+    std::string_view resto = std::string_view(blocco).substr(parser.Posizione());
+    while (true) {
+        righe += elaboratore.Blocco(resto, uscita);
+        if (!uscita.empty() &&
+            std::fwrite(uscita.data(), 1, uscita.size(), io.out) != uscita.size()) {
+            ScriviErrore(io.err, "Errore di scrittura", errno);
+            return kEsitoNo;
+        }
+        uscita.clear();
+        progresso.Aggiorna(lettore.ByteLetti());
+        stato = lettore.Prossimo(blocco);
+        if (stato != LettoreCsv::Stato::Blocco) break;
+        resto = blocco;
+    }
+    if (std::fflush(io.out) != 0) {
+        ScriviErrore(io.err, "Errore di scrittura", errno);
         return kEsitoNo;
     }
-    if (!scrittore.Svuota()) {
-        std::fprintf(io.err, "Errore di scrittura\n");
-        return kEsitoNo;
-    }
-    return kEsitoOk;
+    return fineInput(stato);
 }
 
 }  // namespace quadrix::cli

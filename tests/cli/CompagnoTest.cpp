@@ -240,6 +240,65 @@ TEST(Compagno, BatchOfCodesReportsEveryRow) {
               "RSSMRA80,0,,,,,,Il codice fiscale deve essere di 16 caratteri.\n");
 }
 
+// A quoted field left open would swallow the rest of the file: the rows before it are
+// written and the batch fails, naming the line where the field began.
+TEST(Compagno, BatchStopsAtAQuoteLeftOpen) {
+    const Risultato r =
+        Esegui({"piva", "--csv"}, "id,partita_iva\n1,12345678903\n2,\"123\n3,12345678903\n4,1\n");
+    EXPECT_EQ(r.stato, 1);
+    EXPECT_EQ(
+        r.out,
+        "id,partita_iva,valida,messaggio\n1,12345678903,1,Partita IVA formalmente corretta\n");
+    EXPECT_EQ(r.err, "Errore nel CSV alla riga 3: virgolette aperte e mai chiuse\n");
+}
+
+// Nothing of a record is lost or changed on its way: a quote inside a plain field, a CR
+// inside quotes, fields beyond the header's.
+TEST(Compagno, BatchKeepsEveryFieldAsItCame) {
+    const Risultato r = Esegui({"piva", "--csv"},
+                               "id,partita_iva\n"
+                               "1,1234\"5678903\n"
+                               "2,\"12345678903\r\"\n"
+                               "3,12345678903,x,\"y,z\",\n"
+                               "4\n");
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "id,partita_iva,valida,messaggio\n"
+              "1,\"1234\"\"5678903\",0,Partita IVA non corretta\n"
+              "2,\"12345678903\r\",0,Partita IVA non corretta\n"
+              "3,12345678903,1,Partita IVA formalmente corretta,x,\"y,z\",\n"
+              "4,,0,Nessuna Partita I.V.A. immessa\n");
+}
+
+// A failed read is said as such, never as a missing header, and fails the batch.
+TEST(Compagno, BatchReportsReadErrors) {
+    const struct {
+        const char* nome;
+        std::vector<std::string> argomenti;
+        std::string ingresso;
+        std::string messaggio;
+    } casi[] = {
+        {"a folder as standard input",
+         {"piva", "--csv"},
+         "/tmp",
+         "Errore di lettura: Is a directory\n"},
+        {"standard input closed",
+         {"piva", "--csv"},
+         "-",
+         "Errore di lettura: Bad file descriptor\n"},
+        {"a file that cannot be read",
+         {"piva", "--csv", "/proc/self/mem"},
+         "",
+         "Errore di lettura: "},
+    };
+    for (const auto& c : casi) {
+        const Risultato r = EseguiProgramma(QUADRIX_CF, c.argomenti, "", Uscita::File, c.ingresso);
+        EXPECT_EQ(r.stato, 1) << c.nome;
+        EXPECT_EQ(r.out, "") << c.nome;
+        EXPECT_EQ(r.err.rfind(c.messaggio, 0), 0u) << c.nome << ": " << r.err;
+    }
+}
+
 TEST(Compagno, BatchWithoutItsColumnFails) {
     const Risultato r = Esegui({"controlla", "--csv"}, "codice\nRSSMRA80A01H501U\n");
     EXPECT_EQ(r.stato, 1);
@@ -357,7 +416,8 @@ TEST(Compagno, BatchReadsAFile) {
     const Risultato r = Esegui({"piva", "--csv", percorso});
     EXPECT_EQ(r.stato, 0);
     EXPECT_EQ(r.out,
-              "partita_iva,valida,messaggio\n00000000000,1,Partita IVA formalmente corretta\n");
+              "partita_iva,valida,messaggio\r\n00000000000,1,Partita IVA formalmente corretta\r\n")
+        << "the input's line ends";
 }
 
 }  // namespace

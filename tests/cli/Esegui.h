@@ -36,7 +36,8 @@ enum class Uscita {
 };
 
 inline Risultato EseguiProgramma(std::string programma, const std::vector<std::string>& argomenti,
-                                 const std::string& input = "", Uscita uscita = Uscita::File) {
+                                 const std::string& input = "", Uscita uscita = Uscita::File,
+                                 const std::string& ingresso = "") {
     char cartella[] = "/tmp/quadrix-cf-XXXXXX";
     if (mkdtemp(cartella) == nullptr) return {};
     const std::string dir = cartella;
@@ -45,7 +46,8 @@ inline Risultato EseguiProgramma(std::string programma, const std::vector<std::s
 
     const pid_t pid = fork();
     if (pid == 0) {
-        const int fin = open(in.c_str(), O_RDONLY);
+        // Standard input: `input` in a file, or the path `ingresso`, or none for "-".
+        const int fin = open(ingresso.empty() ? in.c_str() : ingresso.c_str(), O_RDONLY);
         const int fout = uscita == Uscita::Piena
                              ? open("/dev/full", O_WRONLY)
                              : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -54,6 +56,7 @@ inline Risultato EseguiProgramma(std::string programma, const std::vector<std::s
         dup2(fout, 1);
         dup2(ferr, 2);
         if (uscita == Uscita::Chiusa) close(1);
+        if (ingresso == "-") close(0);
         std::vector<char*> argv;
         argv.push_back(programma.data());
         std::vector<std::string> copie = argomenti;
