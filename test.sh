@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, the
-# sanitizer build and a short fuzzing run of the data-file loaders.
+# sanitizer build and a short fuzzing run of the data-file loaders and the CSV reader.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/install-deps.sh
@@ -9,4 +9,5 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/cups-test.sh
 scripts/test-sanitizers.sh
 if [[ -x scripts/fuzz-places.sh ]]; then scripts/fuzz-places.sh; fi
+scripts/fuzz-csv.sh
 echo "All tests passed."
