@@ -365,10 +365,10 @@ std::string_view Elaboratore::LuogoEProvincia(const LuogoTrovato& luogo) {
 
 // The input's encoding: UTF-8 when the whole of a regular file, or else the text at hand,
 // is valid UTF-8; Windows-1252 otherwise.
-bool InUtf8(std::FILE* in, std::string_view inizio) {
+// `da` is where the input began in a file, -1 when it is no file.
+bool InUtf8(std::FILE* in, off_t da, std::string_view inizio) {
     const int fd = fileno(in);
     struct stat st {};
-    const off_t da = lseek(fd, 0, SEEK_CUR);
     ValidatoreUtf8 v;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && da >= 0) {
         std::vector<char> blocco(kBloccoCsv);
@@ -403,6 +403,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         std::fputc('\n', io.err);
         return kEsitoNo;
     };
+    const off_t inizioFile = lseek(fileno(in), 0, SEEK_CUR);
     LettoreCsv lettore(in, opzioni.separatore);
     std::string blocco;
     std::size_t righe = 0;  // lines of the input before the block at hand
@@ -428,8 +429,9 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     RecordCsv intestazione;
     parser.Prossimo(intestazione);
     if (intestazione.fineRiga.starts_with("\r")) lavoro.fineRiga = "\r\n";
-    lavoro.utf8 = opzioni.codifica == Codifica::Automatica ? lettore.Bom() || InUtf8(in, blocco)
-                                                           : opzioni.codifica == Codifica::Utf8;
+    lavoro.utf8 = opzioni.codifica == Codifica::Automatica
+                      ? lettore.Bom() || InUtf8(in, inizioFile, blocco)
+                      : opzioni.codifica == Codifica::Utf8;
     for (std::string_view nome : colonne.lette) {
         const auto it = std::find_if(intestazione.campi.begin(), intestazione.campi.end(),
                                      [&](std::string_view c) { return Trim(c) == nome; });

@@ -59,9 +59,12 @@ void ApostrofiTipografici(std::string& win1252);
 enum class TipoBatch { Calcola, Controlla, Piva };
 enum class Codifica { Automatica, Utf8, Win1252 };
 
+inline constexpr unsigned kMassimoLavoratori = 256;
+
 struct OpzioniBatch {
     char separatore = 0;  // 0: taken from the header
     Codifica codifica = Codifica::Automatica;
+    unsigned lavoratori = 0;  // threads working on the rows; 0: one per core
 };
 
 // Reads CSV from `in` and writes CSV to io.out, one output row per input record that

@@ -144,6 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              "",
              "Selezionare il Luogo di Nascita!\n"},
+        Caso{"ComputeTypographicApostrophe",
+             {"calcola", "D’Amico", "Mario", "M", "01/01/80", "Roma"},
+             0,
+             "DMCMRA80A01H501G\n",
+             ""},
         Caso{"ComputeYearZero",
              {"calcola", "ROSSI", "MARIO", "M", "01/01/0000", "ROMA"},
              1,
@@ -296,6 +301,81 @@ TEST(Compagno, BatchReportsReadErrors) {
         EXPECT_EQ(r.stato, 1) << c.nome;
         EXPECT_EQ(r.out, "") << c.nome;
         EXPECT_EQ(r.err.rfind(c.messaggio, 0), 0u) << c.nome << ": " << r.err;
+    }
+}
+
+// What an Italian spreadsheet saves as CSV: semicolons, Windows-1252, CR LF, a
+// typographic apostrophe. It comes back computed in the same dialect, accents intact.
+TEST(Compagno, BatchAnswersAnItalianSpreadsheetInItsOwnDialect) {
+    const Risultato r = Esegui({"calcola", "--csv"},
+                               "cognome;nome;sesso;data_nascita;luogo\r\n"
+                               "D\x92"
+                               "Amico;Nicol\xD2;M;01/01/1980;Roma\r\n"
+                               "R;Mario;M;01/01/80;Agli\xC8\r\n");
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "cognome;nome;sesso;data_nascita;luogo;codice_fiscale;errore\r\n"
+              "D\x92"
+              "Amico;Nicol\xD2;M;01/01/1980;Roma;DMCNCL80A01H501P;\r\n"
+              "R;Mario;M;01/01/80;Agli\xC8;;Il Cognome non \xE8 valido.\r\n");
+}
+
+// UTF-8 with a byte-order mark before a quoted header: the output keeps the mark and
+// the encoding; every typographic apostrophe counts as the apostrophe.
+TEST(Compagno, BatchKeepsAByteOrderMarkAndReadsEveryApostrophe) {
+    const Risultato r = Esegui({"calcola", "--csv"},
+                               "\xEF\xBB\xBF\"cognome\";\"nome\";sesso;data_nascita;luogo\n"
+                               "D’Amico;Nicolò;M;01/01/1980;Roma\n"
+                               "D‘Amico;Nicolò;M;01/01/1980;Roma\n"
+                               "D´Amico;Nicolò;M;01/01/1980;Roma\n"
+                               "D`Amico;Nicolò;M;01/01/1980;Roma\n"
+                               "R;Mario;M;01/01/80;Roma\n");
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "\xEF\xBB\xBF"
+              "cognome;nome;sesso;data_nascita;luogo;codice_fiscale;errore\n"
+              "D’Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;\n"
+              "D‘Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;\n"
+              "D´Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;\n"
+              "D`Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;\n"
+              "R;Mario;M;01/01/80;Roma;;Il Cognome non è valido.\n");
+}
+
+TEST(Compagno, BatchDialectCanBeForced) {
+    const Risultato cr = Esegui({"piva", "--csv"}, "partita_iva\r12345678903\r1\r");
+    EXPECT_EQ(cr.out,
+              "partita_iva,valida,messaggio\r\n12345678903,1,Partita IVA formalmente corretta\r\n"
+              "1,0,La Partita I.V.A. deve essere di 11 caratteri.\r\n")
+        << "lone CR in, CR LF out";
+    const Risultato virgola =
+        Esegui({"piva", "--csv", "--separatore", ","}, "id;x,partita_iva\n1;2,12345678903\n");
+    EXPECT_EQ(
+        virgola.out,
+        "id;x,partita_iva,valida,messaggio\n1;2,12345678903,1,Partita IVA formalmente corretta\n");
+    const Risultato tab =
+        Esegui({"piva", "--csv", "--separatore", "tab"}, "partita_iva;id\n12345678903;1\n");
+    EXPECT_EQ(tab.stato, 1) << "no column partita_iva when the separator is a tab";
+    const std::string nicolo =
+        "cognome,nome,sesso,data_nascita,luogo\nRossi,Nicolò,M,01/01/80,Roma\n";
+    EXPECT_EQ(Esegui({"calcola", "--csv", "--codifica", "utf-8"}, nicolo).out,
+              "cognome,nome,sesso,data_nascita,luogo,codice_fiscale,errore\n"
+              "Rossi,Nicolò,M,01/01/80,Roma,RSSNCL80A01H501D,\n");
+    EXPECT_EQ(Esegui({"calcola", "--csv", "--codifica", "windows-1252"}, nicolo).out,
+              "cognome,nome,sesso,data_nascita,luogo,codice_fiscale,errore\n"
+              "Rossi,Nicolò,M,01/01/80,Roma,,Il Nome contiene caratteri non validi.\n")
+        << "the two bytes of ò read as two characters";
+}
+
+TEST(Compagno, BatchOptionsAreChecked) {
+    for (const std::vector<std::string>& argomenti :
+         std::vector<std::vector<std::string>>{{"piva", "--csv", "--separatore", "|"},
+                                               {"piva", "--csv", "--codifica", "latin1"},
+                                               {"piva", "--csv", "-j", "0"},
+                                               {"piva", "--csv", "-j", "2x"},
+                                               {"piva", "--csv", "-j"}}) {
+        const Risultato r = Esegui(argomenti, "partita_iva\n");
+        EXPECT_EQ(r.stato, 2) << argomenti[2] << " " << argomenti.back();
+        EXPECT_EQ(r.out, "");
     }
 }
 
