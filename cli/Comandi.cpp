@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/Catena.h"
 #include "cli/Csv.h"
 #include "engine/Calcolo.h"
 #include "engine/Decodifica.h"
@@ -454,24 +455,45 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         u.FineRiga();
     }
 
-    Elaboratore elaboratore(lavoro);
-    Progresso progresso(io.err, totale);
-    std::string_view resto = std::string_view(blocco).substr(parser.Posizione());
-    while (true) {
-        righe += elaboratore.Blocco(resto, uscita);
-        if (!uscita.empty() &&
-            std::fwrite(uscita.data(), 1, uscita.size(), io.out) != uscita.size()) {
-            ScriviErrore(io.err, "Errore di scrittura", errno);
-            return kEsitoNo;
-        }
-        uscita.clear();
-        progresso.Aggiorna(lettore.ByteLetti());
-        stato = lettore.Prossimo(blocco);
-        if (stato != LettoreCsv::Stato::Blocco) break;
-        resto = blocco;
-    }
-    if (std::fflush(io.out) != 0) {
+    // The header goes out first; the records after it in the first block make block 0.
+    if (std::fwrite(uscita.data(), 1, uscita.size(), io.out) != uscita.size()) {
         ScriviErrore(io.err, "Errore di scrittura", errno);
+        return kEsitoNo;
+    }
+    std::size_t byteScritti = parser.Posizione() + (lettore.Bom() ? 3 : 0);
+    blocco.erase(0, parser.Posizione());
+    bool primo = true;
+
+    const unsigned lavoratori = opzioni.lavoratori > 0 ? opzioni.lavoratori : CoreDisponibili();
+    std::vector<Elaboratore> elaboratori(lavoratori, Elaboratore(lavoro));
+    Progresso progresso(io.err, totale);
+    int erroreScrittura = 0;
+    Catena catena;
+    catena.leggi = [&](std::string& b) {
+        if (primo) {
+            primo = false;
+            b.swap(blocco);
+            return true;
+        }
+        stato = lettore.Prossimo(b);
+        return stato == LettoreCsv::Stato::Blocco;
+    };
+    catena.lavora = [&](unsigned i, std::string_view b, std::string& u) {
+        return elaboratori[i].Blocco(b, u);
+    };
+    catena.scrivi = [&](std::string_view u, std::size_t linee, std::size_t letti) {
+        righe += linee;
+        byteScritti += letti;
+        if (std::fwrite(u.data(), 1, u.size(), io.out) != u.size()) {
+            erroreScrittura = errno;
+            return false;
+        }
+        progresso.Aggiorna(byteScritti);
+        return true;
+    };
+    Esegui(catena, lavoratori, 2 * std::size_t{lavoratori} + 2);
+    if (erroreScrittura != 0 || std::fflush(io.out) != 0) {
+        ScriviErrore(io.err, "Errore di scrittura", erroreScrittura != 0 ? erroreScrittura : errno);
         return kEsitoNo;
     }
     return fineInput(stato);

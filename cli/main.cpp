@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -201,5 +202,10 @@ int ConUscitaScritta(int esito) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return ConUscitaScritta(Comando(std::vector<std::string_view>(argv + 1, argv + argc)));
+    try {
+        return ConUscitaScritta(Comando(std::vector<std::string_view>(argv + 1, argv + argc)));
+    } catch (const std::exception& e) {  // out of memory, or no thread to be had
+        std::fprintf(stderr, "quadrix-cf: %s\n", e.what());
+        return kEsitoNo;
+    }
 }

@@ -1,6 +1,7 @@
 // The companion driven from outside: arguments, standard input, files, exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -377,6 +378,33 @@ TEST(Compagno, BatchOptionsAreChecked) {
         EXPECT_EQ(r.stato, 2) << argomenti[2] << " " << argomenti.back();
         EXPECT_EQ(r.out, "");
     }
+}
+
+// The rows go out in the order they came, byte for byte the same whatever the number of
+// threads, over input of several blocks with every kind of row in it.
+TEST(Compagno, BatchOutputIsTheSameForEveryNumberOfThreads) {
+    std::string input = "id;codice_fiscale\r\n";
+    const char* codici[] = {"RSSMRA80A01H501U",
+                            "RSSMRA80A01H501X",
+                            "RSS MRA 80A01 H501U",
+                            "\"RSSMRA80A41H501Y\"",
+                            "RSSMRA80",
+                            "\"a;\r\nb\"",
+                            ""};
+    for (int i = 0; i < 150000; ++i) input += std::to_string(i) + ";" + codici[i % 7] + "\r\n";
+    const std::string percorso = testing::TempDir() + "codici.csv";
+    std::ofstream(percorso, std::ios::binary) << input;
+    const Risultato uno = Esegui({"controlla", "--csv", "-j", "1", percorso});
+    ASSERT_EQ(uno.stato, 0) << uno.err;
+    EXPECT_EQ(std::count(uno.out.begin(), uno.out.end(), '\n'), 150000 + 1 + 150000 / 7);
+    for (const char* n : {"2", "3", "7"}) {
+        const Risultato r = Esegui({"controlla", "--csv", "-j", n, percorso});
+        EXPECT_EQ(r.stato, 0) << r.err;
+        EXPECT_TRUE(r.out == uno.out) << "-j " << n;
+    }
+    const Risultato predefinito = Esegui({"controlla", "--csv", percorso});
+    EXPECT_TRUE(predefinito.out == uno.out);
+    std::remove(percorso.c_str());
 }
 
 TEST(Compagno, BatchWithoutItsColumnFails) {
