@@ -38,31 +38,11 @@ bool LettoreCsv::Leggi() {
     return letti > 0;
 }
 
-// Without a quote ahead, the last line end closes the last whole record.
-bool LettoreCsv::ScandisciSenzaVirgolette() {
-    if (m_separatore == 0 || m_fase == Fase::Virgolette || m_fase == Fase::DopoVirgoletta)
-        return false;
-    const char* inizio = m_buffer.data() + m_scandito;
-    std::size_t n = m_buffer.size() - m_scandito;
-    if (std::memchr(inizio, '"', n) != nullptr) return false;
-    // A CR at the end may be the first half of a CR LF: it waits for the next byte.
-    if (!m_fine && n > 0 && inizio[n - 1] == '\r') --n;
-    const char* lf = CercaIndietro(inizio, '\n', n);
-    const char* cr = CercaIndietro(inizio, '\r', n);
-    const char* ultimo = lf > cr ? lf : cr;
-    std::size_t coda = 0;  // where the bytes after the last line end begin
-    if (ultimo != nullptr) {
-        coda = static_cast<std::size_t>(ultimo - inizio) + 1;
-        m_finiti = m_scandito + coda;
-        m_fase = Fase::Campo;
-    }
-    if (coda < n) m_fase = inizio[n - 1] == m_separatore ? Fase::Campo : Fase::Semplice;
-    m_scandito += n;
-    return true;
-}
-
+// Finds where the last whole record in the buffer ends, going on from where the last
+// call stopped. Between quotes only the closing quote matters; outside them, a stretch
+// without quotes needs only its last line end. Only the first record, while the
+// separator is not yet known, is looked at byte by byte.
 void LettoreCsv::Scandisci() {
-    if (ScandisciSenzaVirgolette()) return;
     const char* d = m_buffer.data();
     const std::size_t n = m_buffer.size();
     std::size_t i = m_scandito;
@@ -74,7 +54,6 @@ void LettoreCsv::Scandisci() {
         if (m_separatore == 0) m_separatore = ',';
     };
     while (i < n) {
-        const char c = d[i];
         if (f == Fase::Virgolette) {
             const void* q = std::memchr(d + i, '"', n - i);
             if (q == nullptr) {
@@ -85,28 +64,58 @@ void LettoreCsv::Scandisci() {
             f = Fase::DopoVirgoletta;
             continue;
         }
-        if (c == '"' && f != Fase::Semplice) {
-            f = Fase::Virgolette;  // opens a field, or is the second of a "" pair
-            ++i;
+        if (f == Fase::DopoVirgoletta) {
+            if (d[i] == '"') {  // "" stands for one quote
+                f = Fase::Virgolette;
+                ++i;
+                continue;
+            }
+            f = Fase::Semplice;  // characters after the closing quote belong to the field
+        }
+        if (m_separatore == 0) {
+            const char c = d[i];
+            if (c == '"' && f == Fase::Campo) {
+                f = Fase::Virgolette;
+                ++i;
+            } else if (c == '\n') {
+                fineRecord(i + 1);
+            } else if (c == '\r') {
+                if (i + 1 < n)
+                    fineRecord(i + (d[i + 1] == '\n' ? 2 : 1));
+                else if (m_fine)
+                    fineRecord(i + 1);
+                else
+                    break;  // a CR at the end waits for the next byte
+            } else if (SeparatorePossibile(c)) {
+                m_separatore = c;
+                f = Fase::Campo;
+                ++i;
+            } else {
+                f = Fase::Semplice;
+                ++i;
+            }
             continue;
         }
-        if (c == '\n') {
-            fineRecord(i + 1);
-        } else if (c == '\r') {
-            if (i + 1 < n)
-                fineRecord(i + (d[i + 1] == '\n' ? 2 : 1));
-            else if (m_fine)
-                fineRecord(i + 1);
-            else
-                break;  // a CR at the end waits for the next byte
-        } else if (m_separatore == 0 ? SeparatorePossibile(c) : c == m_separatore) {
-            m_separatore = c;
-            f = Fase::Campo;
-            ++i;
-        } else {
-            f = Fase::Semplice;
-            ++i;
+        // A stretch without quotes, up to the next quote or the end of the buffer.
+        const char* q = static_cast<const char*>(std::memchr(d + i, '"', n - i));
+        const std::size_t fine = q ? static_cast<std::size_t>(q - d) : n;
+        std::size_t limite = fine;
+        // A CR at the end of the buffer may be the first half of a CR LF: it waits.
+        if (q == nullptr && !m_fine && limite > i && d[limite - 1] == '\r') --limite;
+        const char* lf = CercaIndietro(d + i, '\n', limite - i);
+        const char* cr = CercaIndietro(d + i, '\r', limite - i);
+        const char* ultimo = lf > cr ? lf : cr;
+        std::size_t coda = i;  // where the bytes after the last line end begin
+        if (ultimo != nullptr) {
+            coda = static_cast<std::size_t>(ultimo - d) + 1;
+            fineRecord(coda);
         }
+        if (coda < limite) f = d[limite - 1] == m_separatore ? Fase::Campo : Fase::Semplice;
+        i = limite;
+        if (q == nullptr) break;
+        // The quote opens a field at its start; anywhere else it is a plain character.
+        f = f == Fase::Campo ? Fase::Virgolette : Fase::Semplice;
+        i = fine + 1;
     }
     m_scandito = i;
     m_fase = f;

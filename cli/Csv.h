@@ -52,7 +52,6 @@ private:
 
     bool Leggi();
     void Scandisci();
-    bool ScandisciSenzaVirgolette();
 
     std::FILE* m_file;
     std::size_t m_blocco;
