@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -205,10 +206,30 @@ struct Lavoro {
     bool utf8 = true;
 };
 
+// Whether a field is ASCII without small letters, as most are: eight bytes at a time,
+// where adding 0x1F sets the high bit of each byte from 'a' up and adding 0x05 of each
+// byte past 'z' (no byte carries into the next, all being below 0x80).
+bool GiaMaiuscolo(std::string_view campo) {
+    constexpr std::uint64_t kAlti = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= campo.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, campo.data() + i, 8);
+        if ((w & kAlti) != 0) return false;
+        if (((w + 0x1F1F1F1F1F1F1F1Fu) & ~(w + 0x0505050505050505u) & kAlti) != 0) return false;
+    }
+    for (; i < campo.size(); ++i) {
+        const char c = campo[i];
+        if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 // The Windows-1252 capitals of an input field.
 class Conversione {
 public:
     std::string_view operator()(std::string_view campo, bool utf8) {
+        if (GiaMaiuscolo(campo)) return campo;
         m_testo.resize(campo.size());
         bool ascii = true;
         for (std::size_t i = 0; i < campo.size(); ++i) {
@@ -327,7 +348,7 @@ void Elaboratore::Controlla(UscitaCsv& u) {
     u.CampoSemplice(e.Valido ? "1" : "0");
     u.CampoSemplice(e.Sesso == 'M' ? "M" : e.Sesso == 'F' ? "F" : "");
     u.CampoSemplice(e.DataTesto());
-    u.Campo(Uscita(e.CodiceLuogo.view()));
+    u.CampoSemplice(e.CodiceLuogo.view());  // capitals and digits: the format check passed
     if (e.Luogo)
         u.CampoSemplice(LuogoEProvincia(*e.Luogo));
     else

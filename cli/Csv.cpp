@@ -261,24 +261,20 @@ bool ParserCsv::Lento(RecordCsv& r, std::size_t massimo) {
     return true;
 }
 
-void UscitaCsv::Campo(std::string_view testo) {
+void UscitaCsv::CampoTraVirgolette(std::string_view testo) {
     Separatore();
-    bool quota = false;
-    for (char c : testo)
-        if (c == m_sep || c == '"' || c == '\n' || c == '\r') {
-            quota = true;
+    Accoda('"');
+    for (std::size_t da = 0;;) {
+        const std::size_t q = testo.find('"', da);
+        if (q == std::string_view::npos) {
+            Accoda(testo.substr(da));
             break;
         }
-    if (!quota) {
-        m_testo.append(testo);
-        return;
+        Accoda(testo.substr(da, q + 1 - da));
+        Accoda('"');  // the quote doubled
+        da = q + 1;
     }
-    m_testo.push_back('"');
-    for (char c : testo) {
-        if (c == '"') m_testo.push_back('"');
-        m_testo.push_back(c);
-    }
-    m_testo.push_back('"');
+    Accoda('"');
 }
 
 bool ValidatoreUtf8::Aggiungi(std::string_view testo) {

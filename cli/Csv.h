@@ -9,8 +9,11 @@
 // its closing quote belong to it. A `"` anywhere else is a plain character. A UTF-8
 // byte-order mark before the first record is not part of it.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,34 +109,62 @@ private:
 // quoted when it holds the separator, a quote or a line break.
 class UscitaCsv {
 public:
+    // Appends to `testo`, which holds the rows written once the object is gone.
     UscitaCsv(std::string& testo, char separatore, std::string_view fineRiga)
-        : m_testo(testo), m_sep(separatore), m_fineRiga(fineRiga) {}
+        : m_testo(testo), m_usati(testo.size()), m_sep(separatore), m_fineRiga(fineRiga) {
+        for (char c : {separatore, '"', '\r', '\n'})
+            m_speciali[static_cast<unsigned char>(c)] = true;
+    }
+    ~UscitaCsv() { m_testo.resize(m_usati); }
+    UscitaCsv(const UscitaCsv&) = delete;
+    UscitaCsv& operator=(const UscitaCsv&) = delete;
 
-    void Campo(std::string_view testo);
+    void Campo(std::string_view testo) {
+        for (char c : testo)
+            if (m_speciali[static_cast<unsigned char>(c)]) return CampoTraVirgolette(testo);
+        CampoSemplice(testo);
+    }
     // A field, or several already joined by the separator and quoted, as they are.
     void CampoSemplice(std::string_view testo) {
         Separatore();
-        m_testo.append(testo);
+        Accoda(testo);
     }
     // Empty fields.
     void Vuoti(std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) Separatore();
     }
     void FineRiga() {
-        m_testo.append(m_fineRiga);
+        Accoda(m_fineRiga);
         m_inizioRiga = true;
     }
 
 private:
+    // The text grows in steps and is cut to what was written at the end, so that a
+    // field costs a copy and no more.
+    void Accoda(std::string_view t) {
+        if (t.size() > m_testo.size() - m_usati) Cresci(t.size());
+        if (!t.empty()) std::memcpy(m_testo.data() + m_usati, t.data(), t.size());
+        m_usati += t.size();
+    }
+    void Accoda(char c) {
+        if (m_usati == m_testo.size()) Cresci(1);
+        m_testo[m_usati++] = c;
+    }
+    void Cresci(std::size_t almeno) {
+        m_testo.resize(std::max(2 * m_testo.size(), m_usati + almeno + 256));
+    }
     void Separatore() {
-        if (!m_inizioRiga) m_testo.push_back(m_sep);
+        if (!m_inizioRiga) Accoda(m_sep);
         m_inizioRiga = false;
     }
+    void CampoTraVirgolette(std::string_view testo);
 
     std::string& m_testo;
+    std::size_t m_usati;
     char m_sep;
     std::string_view m_fineRiga;
     bool m_inizioRiga = true;
+    std::array<bool, 256> m_speciali{};  // what makes a field need quotes
 };
 
 // Tells whether a text, given in pieces, is well-formed UTF-8.

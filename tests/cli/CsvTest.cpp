@@ -193,16 +193,22 @@ TEST(ParserCsv, KeepsTheFieldsBeyondTheLimitAsWritten) {
 }
 
 TEST(UscitaCsv, QuotesOnlyWhatNeedsItForItsSeparator) {
-    std::string testo;
-    UscitaCsv virgola(testo, ',', "\n");
-    for (const char* c : {"plain", "a,b", "a;b", "say \"hi\"", "two\nlines", "cr\r", ""})
-        virgola.Campo(c);
-    virgola.FineRiga();
-    EXPECT_EQ(testo, "plain,\"a,b\",a;b,\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\",\n");
+    std::string testo = "kept,";
+    {
+        UscitaCsv virgola(testo, ',', "\n");
+        for (const char* c : {"plain", "a,b", "a;b", "say \"hi\"", "two\nlines", "cr\r", ""})
+            virgola.Campo(c);
+        virgola.FineRiga();
+        virgola.Campo(std::string(5000, 'x'));  // beyond the first step of growth
+    }
+    EXPECT_EQ(testo, "kept,plain,\"a,b\",a;b,\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\",\n" +
+                         std::string(5000, 'x'));
     testo.clear();
-    UscitaCsv puntoEVirgola(testo, ';', "\r\n");
-    for (const char* c : {"a,b", "a;b"}) puntoEVirgola.Campo(c);
-    puntoEVirgola.FineRiga();
+    {
+        UscitaCsv puntoEVirgola(testo, ';', "\r\n");
+        for (const char* c : {"a,b", "a;b"}) puntoEVirgola.Campo(c);
+        puntoEVirgola.FineRiga();
+    }
     EXPECT_EQ(testo, "a,b;\"a;b\"\r\n");
 }
 
