@@ -426,7 +426,9 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         return kEsitoNo;
     };
     const off_t inizioFile = lseek(fileno(in), 0, SEEK_CUR);
-    LettoreCsv lettore(in, opzioni.separatore);
+    // Blocks of 256 KiB: enough rows to make a thread's hand-over cheap, few enough that
+    // a block and its output stay in the cache while a worker is on them.
+    LettoreCsv lettore(in, opzioni.separatore, kBloccoCsv / 4);
     std::string blocco;
     std::size_t righe = 0;  // lines of the input before the block at hand
     const auto fineInput = [&](LettoreCsv::Stato stato) {
