@@ -230,14 +230,20 @@ class Conversione {
 public:
     std::string_view operator()(std::string_view campo, bool utf8) {
         if (GiaMaiuscolo(campo)) return campo;
-        m_testo.resize(campo.size());
-        bool ascii = true;
-        for (std::size_t i = 0; i < campo.size(); ++i) {
-            const char c = campo[i];
-            ascii &= static_cast<unsigned char>(c) < 0x80;
-            m_testo[i] = win1252::kMaiuscole[static_cast<unsigned char>(c)];
+        m_testo.resize(campo.size());  // UTF-8 never takes fewer bytes than Windows-1252
+        char* o = m_testo.data();
+        for (std::size_t i = 0; i < campo.size();) {
+            const auto c = static_cast<unsigned char>(campo[i]);
+            if (c < 0x80 || !utf8) {
+                *o++ = win1252::kMaiuscole[c];
+                ++i;
+                continue;
+            }
+            // As Utf8InWin1252: a character the code page lacks becomes '?'.
+            const int b = win1252::Byte(win1252::LeggiUtf8(campo, i));
+            *o++ = b < 0 ? '?' : win1252::kMaiuscole[static_cast<unsigned char>(b)];
         }
-        if (!ascii && utf8) m_testo = Maiuscole(Utf8InWin1252(campo));
+        m_testo.resize(static_cast<std::size_t>(o - m_testo.data()));
         return m_testo;
     }
 
