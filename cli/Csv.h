@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -141,10 +142,31 @@ public:
 private:
     // The text grows in steps and is cut to what was written at the end, so that a
     // field costs a copy and no more.
+    // Most fields are short: they are copied in two overlapping moves of fixed size,
+    // which needs the 16 bytes of room that Cresci always leaves.
     void Accoda(std::string_view t) {
-        if (t.size() > m_testo.size() - m_usati) Cresci(t.size());
-        if (!t.empty()) std::memcpy(m_testo.data() + m_usati, t.data(), t.size());
-        m_usati += t.size();
+        const std::size_t n = t.size();
+        if (n + 16 > m_testo.size() - m_usati) Cresci(n + 16);
+        char* o = m_testo.data() + m_usati;
+        const char* s = t.data();
+        if (n >= 8 && n <= 16) {
+            std::uint64_t a, b;
+            std::memcpy(&a, s, 8);
+            std::memcpy(&b, s + n - 8, 8);
+            std::memcpy(o, &a, 8);
+            std::memcpy(o + n - 8, &b, 8);
+        } else if (n >= 4 && n < 8) {
+            std::uint32_t a, b;
+            std::memcpy(&a, s, 4);
+            std::memcpy(&b, s + n - 4, 4);
+            std::memcpy(o, &a, 4);
+            std::memcpy(o + n - 4, &b, 4);
+        } else if (n < 4) {
+            for (std::size_t i = 0; i < n; ++i) o[i] = s[i];
+        } else {
+            std::memcpy(o, s, n);
+        }
+        m_usati += n;
     }
     void Accoda(char c) {
         if (m_usati == m_testo.size()) Cresci(1);
