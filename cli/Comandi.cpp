@@ -282,12 +282,24 @@ private:
     }
     // The columns luogo and provincia of a place, made once per place.
     std::string_view LuogoEProvincia(const LuogoTrovato& luogo);
+    // A surname or name with its typographic apostrophes made plain, in `spazio` when
+    // there are any.
+    static std::string_view ConApostrofi(std::string_view testo, std::string& spazio) {
+        if (std::none_of(testo.begin(), testo.end(), [](char c) {
+                return c == '\x91' || c == '\x92' || c == '\xB4' || c == '`';
+            }))
+            return testo;
+        spazio.assign(testo);
+        ApostrofiTipografici(spazio);
+        return spazio;
+    }
 
     const Lavoro& m_lavoro;
     const std::vector<std::string_view>* m_campi = nullptr;
     RecordCsv m_record;
     std::array<Conversione, 5> m_conv;
     std::string m_testoUscita;
+    std::string m_cognome, m_nome;
     std::vector<std::string> m_luoghi;
 };
 
@@ -326,9 +338,8 @@ void Elaboratore::Riga(const RecordCsv& r, UscitaCsv& u) {
 }
 
 void Elaboratore::Calcola(UscitaCsv& u) {
-    std::string cognome(Testo(0)), nome(Testo(1));
-    ApostrofiTipografici(cognome);
-    ApostrofiTipografici(nome);
+    const std::string_view cognome = ConApostrofi(Testo(0), m_cognome);
+    const std::string_view nome = ConApostrofi(Testo(1), m_nome);
     const EsitoCalcolo e = CalcolaCampi(cognome, nome, Testo(2), Testo(3), Testo(4),
                                         m_lavoro.luoghi, m_lavoro.annoCorrente);
     if (e.Riuscito()) {
