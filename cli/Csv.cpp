@@ -153,49 +153,56 @@ LettoreCsv::Stato LettoreCsv::Prossimo(std::string& testo) {
     }
 }
 
+ParserCsv::ParserCsv(std::string_view testo, char separatore) : m_testo(testo), m_sep(separatore) {
+    m_classe[static_cast<unsigned char>(separatore)] = kSeparatore;
+    m_classe['\n'] = kFineRiga;
+    m_classe['"'] = kAltro;
+    m_classe['\r'] = kAltro;
+}
+
 bool ParserCsv::Prossimo(RecordCsv& r, std::size_t massimo) {
     r.campi.clear();
     r.eccede = false;
     r.eccedenza = {};
     r.virgolette = false;
-    if (m_pos >= m_testo.size()) return false;
-    const char* inizio = m_testo.data() + m_pos;
-    const std::size_t resto = m_testo.size() - m_pos;
-    if (!m_nlCercato || m_nl < m_pos) {
-        const void* lf = std::memchr(inizio, '\n', resto);
-        m_nl = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - m_testo.data())
-                  : m_testo.size();
-        m_nlCercato = true;
-    }
-    const bool conLf = m_nl < m_testo.size();
-    const std::size_t lun = m_nl - m_pos;
-    std::size_t corpo = lun;
-    if (corpo > 0 && inizio[corpo - 1] == '\r') --corpo;
-    // Fast path: a record of one line without quotes.
-    if (std::memchr(inizio, '"', corpo) != nullptr || std::memchr(inizio, '\r', corpo) != nullptr)
-        return Lento(r, massimo);
-    const std::string_view riga(inizio, corpo);
-    r.grezzo = riga;
-    r.fineRiga = std::string_view(inizio + corpo, lun - corpo + (conLf ? 1 : 0));
-    std::size_t da = 0;
-    while (true) {
-        const std::size_t sep = riga.find(m_sep, da);
-        r.campi.push_back(riga.substr(da, sep - da));
-        if (sep == std::string_view::npos) break;
-        da = sep + 1;
-        if (r.campi.size() == massimo) {
-            r.eccede = true;
-            r.eccedenza = riga.substr(da);
+    const char* d = m_testo.data();
+    const std::size_t n = m_testo.size();
+    if (m_pos >= n) return false;
+    // Fast path: a record of one line without quotes, its fields cut as it is read.
+    // Anything else (a quote, a lone CR, more fields than asked for) takes the slow one.
+    std::size_t i = m_pos;
+    std::size_t da = m_pos;
+    std::size_t fine = n;
+    while (i < n) {
+        const unsigned char classe = m_classe[static_cast<unsigned char>(d[i])];
+        if (classe == 0) {
+            ++i;
+        } else if (classe == kSeparatore) {
+            if (r.campi.size() + 1 == massimo) return Lento(r, massimo);
+            r.campi.emplace_back(d + da, i - da);
+            da = ++i;
+        } else if (classe == kFineRiga) {
+            fine = i++;
             break;
+        } else if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n') {
+            fine = i;
+            i += 2;
+            break;
+        } else {
+            return Lento(r, massimo);
         }
     }
-    m_pos += lun + (conLf ? 1 : 0);
+    r.campi.emplace_back(d + da, fine - da);
+    r.grezzo = std::string_view(d + m_pos, fine - m_pos);
+    r.fineRiga = std::string_view(d + fine, i - fine);
+    m_pos = i;
     ++m_righe;
     return true;
 }
 
 bool ParserCsv::Lento(RecordCsv& r, std::size_t massimo) {
     enum class Fase { Campo, Semplice, Virgolette, DopoVirgoletta };
+    r.campi.clear();
     const char* d = m_testo.data();
     const std::size_t n = m_testo.size();
     r.spazio.clear();

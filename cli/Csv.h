@@ -86,7 +86,7 @@ struct RecordCsv {
 // The records of a text of whole records, such as a block of LettoreCsv.
 class ParserCsv {
 public:
-    ParserCsv(std::string_view testo, char separatore) : m_testo(testo), m_sep(separatore) {}
+    ParserCsv(std::string_view testo, char separatore);
 
     // The next record with at most `massimo` fields apart; false at the end of the text.
     bool Prossimo(RecordCsv& r, std::size_t massimo = static_cast<std::size_t>(-1));
@@ -102,8 +102,10 @@ private:
     char m_sep;
     std::size_t m_pos = 0;
     std::size_t m_righe = 0;
-    std::size_t m_nl = 0;  // the first LF at or after m_pos once looked for, else less than m_pos
-    bool m_nlCercato = false;
+    // What each byte is to the fast path: nothing special, the separator, LF, or
+    // something only the slow path reads (a quote, a CR).
+    static constexpr unsigned char kSeparatore = 1, kFineRiga = 2, kAltro = 3;
+    std::array<unsigned char, 256> m_classe{};
 };
 
 // Writes records into a text, with the separator and line end asked for; a field is
@@ -143,10 +145,10 @@ private:
     // The text grows in steps and is cut to what was written at the end, so that a
     // field costs a copy and no more.
     // Most fields are short: they are copied in two overlapping moves of fixed size,
-    // which needs the 16 bytes of room that Cresci always leaves.
+    // cheaper than a call to memcpy.
     void Accoda(std::string_view t) {
         const std::size_t n = t.size();
-        if (n + 16 > m_testo.size() - m_usati) Cresci(n + 16);
+        if (n > m_testo.size() - m_usati) Cresci(n);
         char* o = m_testo.data() + m_usati;
         const char* s = t.data();
         if (n >= 8 && n <= 16) {
