@@ -49,6 +49,8 @@ e scrive un CSV sullo standard output, una riga per ogni riga letta:
   piva:      colonna partita_iva
              aggiunge valida,messaggio
 Una riga con più campi dell'intestazione li tiene dopo le colonne aggiunte.
+Virgolette aperte e mai chiuse fino alla fine del file sono un errore:
+le righe precedenti sono scritte, e lo stato di uscita è 1.
 Il CSV può essere separato da virgole, punti e virgola o tabulazioni (il
 separatore è il primo dei tre nell'intestazione), in UTF-8, anche con BOM,
 o in Windows-1252 (se non è UTF-8 valido), con righe che terminano con LF,
