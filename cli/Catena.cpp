@@ -45,11 +45,11 @@ public:
     }
 };
 
+// A buffer used before, with its old content, or a new one.
 std::string Libero(std::vector<std::string>& liberi) {
     if (liberi.empty()) return {};
     std::string s = std::move(liberi.back());
     liberi.pop_back();
-    s.clear();
     return s;
 }
 
@@ -63,6 +63,7 @@ void Lettore(const Catena& catena, Stato& s, std::size_t inVolo) {
                 if (s.fermo) return;
                 blocco = Libero(s.liberiIngresso);
             }
+            blocco.clear();
             const bool letto = catena.leggi(blocco);
             std::lock_guard lock(s.m);
             if (!letto) {

@@ -16,8 +16,9 @@ struct Catena {
     // Fills `blocco` (empty, but perhaps with capacity from an earlier block) with the
     // next block; false when there is none. Runs on the reader thread.
     std::function<bool(std::string& blocco)> leggi;
-    // Turns a block into its result, appended to `uscita` (empty); returns a count that
-    // goes to the writer with it. Runs on worker `lavoratore` (0 to lavoratori - 1).
+    // Turns a block into its result in `uscita`, replacing what an earlier block left
+    // there (whose size it may use as room, to spare growing it again); returns a count
+    // that goes to the writer with it. Runs on worker `lavoratore` (0 to lavoratori - 1).
     std::function<std::size_t(unsigned lavoratore, std::string_view blocco, std::string& uscita)>
         lavora;
     // Takes the results in input order, with the count and the size of their block;

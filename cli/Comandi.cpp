@@ -257,7 +257,8 @@ class Elaboratore {
 public:
     explicit Elaboratore(const Lavoro& lavoro) : m_lavoro(lavoro) {}
 
-    // The output rows of the records of `testo`, appended to `uscita`; the lines read.
+    // The output rows of the records of `testo`, in place of what `uscita` held; the
+    // lines read.
     std::size_t Blocco(std::string_view testo, std::string& uscita);
 
 private:
@@ -305,7 +306,7 @@ private:
 
 std::size_t Elaboratore::Blocco(std::string_view testo, std::string& uscita) {
     ParserCsv parser(testo, m_lavoro.separatore);
-    UscitaCsv u(uscita, m_lavoro.separatore, m_lavoro.fineRiga);
+    UscitaCsv u(uscita, m_lavoro.separatore, m_lavoro.fineRiga, true);
     while (parser.Prossimo(m_record, m_lavoro.colonneInput)) {
         if (m_record.grezzo.empty()) continue;  // a blank line
         Riga(m_record, u);

@@ -112,9 +112,14 @@ private:
 // quoted when it holds the separator, a quote or a line break.
 class UscitaCsv {
 public:
-    // Appends to `testo`, which holds the rows written once the object is gone.
-    UscitaCsv(std::string& testo, char separatore, std::string_view fineRiga)
-        : m_testo(testo), m_usati(testo.size()), m_sep(separatore), m_fineRiga(fineRiga) {
+    // Appends to `testo`, which holds the rows written once the object is gone; with
+    // `sovrascrivi`, writes over its old content instead, using its size as room.
+    UscitaCsv(std::string& testo, char separatore, std::string_view fineRiga,
+              bool sovrascrivi = false)
+        : m_testo(testo),
+          m_usati(sovrascrivi ? 0 : testo.size()),
+          m_sep(separatore),
+          m_fineRiga(fineRiga) {
         for (char c : {separatore, '"', '\r', '\n'})
             m_speciali[static_cast<unsigned char>(c)] = true;
     }
@@ -144,14 +149,30 @@ public:
 private:
     // The text grows in steps and is cut to what was written at the end, so that a
     // field costs a copy and no more.
-    // Most fields are short: they are copied in two overlapping moves of fixed size,
+    // Most fields are short: they are copied in overlapping moves of fixed size,
     // cheaper than a call to memcpy.
     void Accoda(std::string_view t) {
         const std::size_t n = t.size();
         if (n > m_testo.size() - m_usati) Cresci(n);
         char* o = m_testo.data() + m_usati;
         const char* s = t.data();
-        if (n >= 8 && n <= 16) {
+        struct Sedici {
+            char b[16];
+        };
+        if (n > 16 && n <= 64) {
+            Sedici a, b;
+            std::memcpy(&a, s, 16);
+            std::memcpy(&b, s + n - 16, 16);
+            if (n > 32) {
+                Sedici c, d;
+                std::memcpy(&c, s + 16, 16);
+                std::memcpy(&d, s + n - 32, 16);
+                std::memcpy(o + 16, &c, 16);
+                std::memcpy(o + n - 32, &d, 16);
+            }
+            std::memcpy(o, &a, 16);
+            std::memcpy(o + n - 16, &b, 16);
+        } else if (n >= 8 && n <= 16) {
             std::uint64_t a, b;
             std::memcpy(&a, s, 8);
             std::memcpy(&b, s + n - 8, 8);

@@ -35,7 +35,7 @@ struct Conteggio {
         c.lavora = [](unsigned, std::string_view b, std::string& u) {
             const int n = std::stoi(std::string(b));
             std::this_thread::sleep_for(std::chrono::microseconds((n * 7919) % 300));
-            u.append(b).push_back('\n');
+            u.assign(b).push_back('\n');
             return std::size_t{1};
         };
         c.scrivi = [this](std::string_view u, std::size_t conto, std::size_t letto) {
@@ -77,7 +77,7 @@ TEST(Catena, AFailingWorkerStopsAllAndItsErrorIsRaised) {
     Catena catena = c.Fai();
     catena.lavora = [](unsigned, std::string_view b, std::string& u) -> std::size_t {
         if (b == "5") throw std::runtime_error("block 5");
-        u.append(b).push_back('\n');
+        u.assign(b).push_back('\n');
         return 1;
     };
     for (unsigned lavoratori : {1u, 3u}) {
