@@ -28,7 +28,6 @@ bool LettoreCsv::Leggi() {
     const std::size_t letti = std::fread(m_buffer.data() + vecchi, 1, m_blocco, m_file);
     const int errore = errno;
     m_buffer.resize(vecchi + letti);
-    m_letti += letti;
     if (letti < m_blocco) {
         if (std::ferror(m_file) != 0)
             m_errno = errore != 0 ? errore : EIO;

@@ -37,7 +37,8 @@ public:
     // Reads `file`, which the caller keeps open, `blocco` bytes at a time.
     explicit LettoreCsv(std::FILE* file, char separatore = 0, std::size_t blocco = kBloccoCsv);
 
-    // Appends the next records, whole, to `testo` (whose old content is kept).
+    // Puts the next records, whole, in `testo` in place of its old content; the buffer
+    // `testo` had is kept for the reading that follows.
     Stato Prossimo(std::string& testo);
 
     // The separator, known once the first block is out.
@@ -48,8 +49,6 @@ public:
     int ErroreSistema() const { return m_errno; }
     // The record left open at the end of the input.
     std::string_view Aperto() const { return m_buffer; }
-    // Bytes taken from the file so far, for progress.
-    std::size_t ByteLetti() const { return m_letti; }
 
 private:
     enum class Fase : unsigned char { Campo, Semplice, Virgolette, DopoVirgoletta };
@@ -68,7 +67,6 @@ private:
     bool m_bom = false;
     bool m_fine = false;
     int m_errno = 0;
-    std::size_t m_letti = 0;
 };
 
 // One record: its first fields, unquoted, and what follows them as it stands.
