@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cli/Catena.h"
@@ -252,8 +253,9 @@ private:
 };
 
 // Turns a record into its output row: the input's columns, the added ones, then any
-// fields beyond the header's. One per worker; the caches make repeated texts cheap.
-class Elaboratore {
+// fields beyond the header's. One per worker, each on cache lines of its own; the caches
+// make repeated texts cheap.
+class alignas(64) Elaboratore {
 public:
     explicit Elaboratore(const Lavoro& lavoro) : m_lavoro(lavoro) {}
 
@@ -281,8 +283,6 @@ private:
         AccodaWin1252InUtf8(testo, m_testoUscita);
         return m_testoUscita;
     }
-    // The columns luogo and provincia of a place, made once per place.
-    std::string_view LuogoEProvincia(const LuogoTrovato& luogo);
     // A surname or name with its typographic apostrophes made plain, in `spazio` when
     // there are any.
     static std::string_view ConApostrofi(std::string_view testo, std::string& spazio) {
@@ -301,7 +301,6 @@ private:
     std::array<Conversione, 5> m_conv;
     std::string m_testoUscita;
     std::string m_cognome, m_nome;
-    std::vector<std::string> m_luoghi;
 };
 
 std::size_t Elaboratore::Blocco(std::string_view testo, std::string& uscita) {
@@ -367,9 +366,10 @@ void Elaboratore::Controlla(UscitaCsv& u) {
     u.CampoSemplice(e.Sesso == 'M' ? "M" : e.Sesso == 'F' ? "F" : "");
     u.CampoSemplice(e.DataTesto());
     u.CampoSemplice(e.CodiceLuogo.view());  // capitals and digits: the format check passed
-    if (e.Luogo)
-        u.CampoSemplice(LuogoEProvincia(*e.Luogo));
-    else
+    if (e.Luogo) {
+        u.Campo(Uscita(e.Luogo->Nome));  // read from the table row the look-up just touched
+        u.Campo(Uscita(e.Luogo->Provincia));
+    } else
         u.Vuoti(2);
     if (e.Valido) {
         u.CampoSemplice("");
@@ -390,17 +390,6 @@ void Elaboratore::Piva(UscitaCsv& u) {
     const EsitoPIVA esito = VerificaPartitaIva(Testo(0));
     u.CampoSemplice(esito == EsitoPIVA::Corretta ? "1" : "0");
     u.Campo(Uscita(MessaggioPIVA(esito)));
-}
-
-std::string_view Elaboratore::LuogoEProvincia(const LuogoTrovato& luogo) {
-    if (luogo.Riga >= m_luoghi.size()) m_luoghi.resize(luogo.Riga + 1);
-    std::string& csv = m_luoghi[luogo.Riga];
-    if (csv.empty()) {
-        UscitaCsv u(csv, m_lavoro.separatore, "");
-        u.Campo(Uscita(luogo.Nome));
-        u.Campo(Uscita(luogo.Provincia));
-    }
-    return csv;
 }
 
 // The input's encoding: UTF-8 when the whole of a regular file, or else the text at hand,
@@ -506,7 +495,9 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     bool primo = true;
 
     const unsigned lavoratori = opzioni.lavoratori > 0 ? opzioni.lavoratori : CoreDisponibili();
-    std::vector<Elaboratore> elaboratori(lavoratori, Elaboratore(lavoro));
+    std::vector<std::unique_ptr<Elaboratore>> elaboratori;
+    for (unsigned i = 0; i < lavoratori; ++i)
+        elaboratori.push_back(std::make_unique<Elaboratore>(lavoro));
     Progresso progresso(io.err, totale);
     int erroreScrittura = 0;
     Catena catena;
@@ -520,7 +511,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         return stato == LettoreCsv::Stato::Blocco;
     };
     catena.lavora = [&](unsigned i, std::string_view b, std::string& u) {
-        return elaboratori[i].Blocco(b, u);
+        return elaboratori[i]->Blocco(b, u);
     };
     catena.scrivi = [&](std::string_view u, std::size_t linee, std::size_t letti) {
         righe += linee;
