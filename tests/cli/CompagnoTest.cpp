@@ -246,6 +246,26 @@ TEST(Compagno, BatchOfCodesReportsEveryRow) {
               "RSSMRA80,0,,,,,,Il codice fiscale deve essere di 16 caratteri.\n");
 }
 
+// A file of exactly 1 MiB whose last record holds a quoted line break and has no final
+// line end once made the reader run past its buffer and loop for ever.
+TEST(Compagno, BatchReadsTheLastQuotedRecordOfAFileOfOneMebibyte) {
+    const std::string ultimo = "\"1234\n5678\",9";
+    std::string input = "partita_iva,id\n";
+    std::size_t righe = 0;
+    for (; input.size() + 14 + 1 + ultimo.size() <= (1u << 20); ++righe) input += "12345678903,1\n";
+    input.append((1u << 20) - input.size() - ultimo.size() - 1, '1');
+    input += "\n" + ultimo;
+    ASSERT_EQ(input.size(), 1u << 20);
+    const std::string percorso = testing::TempDir() + "mebibyte.csv";
+    std::ofstream(percorso, std::ios::binary) << input;
+    const Risultato r = Esegui({"piva", "--csv", percorso});
+    std::remove(percorso.c_str());
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), righe + 4) << "header, rows, 1s, last";
+    const std::string fine = "\"1234\n5678\",9,0,La Partita I.V.A. deve essere di 11 caratteri.\n";
+    EXPECT_TRUE(r.out.ends_with(fine)) << r.out.substr(r.out.size() - 200);
+}
+
 // A quoted field left open would swallow the rest of the file: the rows before it are
 // written and the batch fails, naming the line where the field began.
 TEST(Compagno, BatchStopsAtAQuoteLeftOpen) {

@@ -62,6 +62,7 @@ inline Risultato EseguiProgramma(std::string programma, const std::vector<std::s
         std::vector<std::string> copie = argomenti;
         for (std::string& a : copie) argv.push_back(a.data());
         argv.push_back(nullptr);
+        alarm(120);  // a program that hangs is killed, and its test fails
         execv(argv[0], argv.data());
         _exit(127);
     }
