@@ -301,6 +301,9 @@ private:
     std::array<Conversione, 5> m_conv;
     std::string m_testoUscita;
     std::string m_cognome, m_nome;
+    // Per place row: whether its name and province go out as they are.
+    static constexpr std::uint8_t kDaVedere = 0, kSemplice = 1, kDaConvertire = 2;
+    std::vector<std::uint8_t> m_luoghiSemplici;
 };
 
 std::size_t Elaboratore::Blocco(std::string_view testo, std::string& uscita) {
@@ -367,8 +370,23 @@ void Elaboratore::Controlla(UscitaCsv& u) {
     u.CampoSemplice(e.DataTesto());
     u.CampoSemplice(e.CodiceLuogo.view());  // capitals and digits: the format check passed
     if (e.Luogo) {
-        u.Campo(Uscita(e.Luogo->Nome));  // read from the table row the look-up just touched
-        u.Campo(Uscita(e.Luogo->Provincia));
+        const LuogoTrovato& luogo = *e.Luogo;
+        // Read from the table row the look-up just touched; most names need neither
+        // conversion nor quotes, which is remembered per row in a byte.
+        if (luogo.Riga >= m_luoghiSemplici.size()) m_luoghiSemplici.resize(luogo.Riga + 1);
+        std::uint8_t& semplice = m_luoghiSemplici[luogo.Riga];
+        if (semplice == kDaVedere)
+            semplice = SoloAscii(luogo.Nome) && !u.VuoleVirgolette(luogo.Nome) &&
+                               SoloAscii(luogo.Provincia) && !u.VuoleVirgolette(luogo.Provincia)
+                           ? kSemplice
+                           : kDaConvertire;
+        if (semplice == kSemplice) {
+            u.CampoSemplice(luogo.Nome);
+            u.CampoSemplice(luogo.Provincia);
+        } else {
+            u.Campo(Uscita(luogo.Nome));
+            u.Campo(Uscita(luogo.Provincia));
+        }
     } else
         u.Vuoti(2);
     if (e.Valido) {

@@ -267,6 +267,12 @@ bool ParserCsv::Lento(RecordCsv& r, std::size_t massimo) {
     return true;
 }
 
+// Out of line: the compiler need not weigh a copy of any length against every short
+// text that the inline path copies.
+void UscitaCsv::CopiaLunga(char* a, const char* da, std::size_t n) {
+    std::memcpy(a, da, n);
+}
+
 void UscitaCsv::CampoTraVirgolette(std::string_view testo) {
     Separatore();
     Accoda('"');

@@ -126,9 +126,14 @@ public:
     UscitaCsv& operator=(const UscitaCsv&) = delete;
 
     void Campo(std::string_view testo) {
-        for (char c : testo)
-            if (m_speciali[static_cast<unsigned char>(c)]) return CampoTraVirgolette(testo);
+        if (VuoleVirgolette(testo)) return CampoTraVirgolette(testo);
         CampoSemplice(testo);
+    }
+    // Whether a field holds the separator, a quote or a line break.
+    bool VuoleVirgolette(std::string_view testo) const {
+        for (char c : testo)
+            if (m_speciali[static_cast<unsigned char>(c)]) return true;
+        return false;
     }
     // A field, or several already joined by the separator and quoted, as they are.
     void CampoSemplice(std::string_view testo) {
@@ -185,7 +190,7 @@ private:
         } else if (n < 4) {
             for (std::size_t i = 0; i < n; ++i) o[i] = s[i];
         } else {
-            std::memcpy(o, s, n);
+            CopiaLunga(o, s, n);
         }
         m_usati += n;
     }
@@ -201,6 +206,7 @@ private:
         m_inizioRiga = false;
     }
     void CampoTraVirgolette(std::string_view testo);
+    static void CopiaLunga(char* a, const char* da, std::size_t n);
 
     std::string& m_testo;
     std::size_t m_usati;
