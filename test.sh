@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, the
 # Debian package as a user's machine meets it, the sanitizer build and a short
-# fuzzing run of the data-file loaders.
+# fuzzing run of the data-file loaders and the CSV reader.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/install-deps.sh
@@ -11,4 +11,5 @@ scripts/cups-test.sh
 scripts/package-test.sh
 scripts/test-sanitizers.sh
 if [[ -x scripts/fuzz-places.sh ]]; then scripts/fuzz-places.sh; fi
+scripts/fuzz-csv.sh
 echo "All tests passed."

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/Tabelle.h"
 #include "engine/Win1252.h"
 #include "places/Caricamento.h"
 #include "places/Dettagli.h"
+#include "places/Verifica.h"
 #include "platform/Eccezioni.h"
 
 namespace quadrix::cli {
@@ -31,15 +33,34 @@ BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, 
     // As at the program's start: the aggregation file is read only after the place file.
     const std::filesystem::path localita = cartella / "WxDllclt0.xde";
     const std::filesystem::path aggregazioni = cartella / "WxDllslap.xde";
+    const std::filesystem::path storia = cartella / "WxDllclt1.xde";
+    std::vector<Variazione> variazioni;
     try {
         CaricaLocalita(localita, m_localita);
         try {
             CaricaAggregazioni(aggregazioni, m_aggregazioni);
+            try {
+                CaricaVariazioni(storia, variazioni);
+                m_integra = true;
+            } catch (const EInOutError& e) {
+                Riporta(err, storia, e);
+            }
         } catch (const EInOutError& e) {
             Riporta(err, aggregazioni, e);
         }
     } catch (const EInOutError& e) {
         Riporta(err, localita, e);
+    }
+    if (m_integra) {
+        if (const auto difetto = VerificaTabelle(m_localita, m_aggregazioni, variazioni)) {
+            m_integra = false;
+            const std::filesystem::path& file = difetto->File == FileDati::Localita ? localita
+                                                : difetto->File == FileDati::Aggregazioni
+                                                    ? aggregazioni
+                                                    : storia;
+            std::fprintf(err, "quadrix-cf: %s: file danneggiato o incompleto: %s\n", file.c_str(),
+                         difetto->Motivo.c_str());
+        }
     }
     m_nomi = IndiceNomi(m_localita);
     const std::filesystem::path validita = cartella / formato::kFileValidita;

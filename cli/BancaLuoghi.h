@@ -18,12 +18,16 @@ namespace quadrix::cli {
 
 class BancaLuoghi {
 public:
-    // Reads the tables from `cartella`. A file that cannot be read is reported on
-    // `err` with its message, and the database keeps what was read before, as the
-    // program runs on with what it has. The validity file may be missing: then no date is
-    // known and nothing is said about places in time. `oggi` bounds the birth days.
+    // Reads the tables from `cartella` and checks them as a whole (places/Verifica.h).
+    // A file that cannot be read, or tables that do not agree, are reported on `err`,
+    // naming the file, and leave the database not Integra(). The validity file may be
+    // missing: then no date is known and nothing is said about places in time. `oggi`
+    // bounds the birth days.
     BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err,
                 const Data& oggi = OggiDiSistema());
+
+    // Whether every table was read and they agree: the commands work on nothing less.
+    bool Integra() const { return m_integra; }
 
     const TabellaLocalita& Localita() const { return m_localita; }
     const TabellaAggregazioni& Aggregazioni() const { return m_aggregazioni; }
@@ -47,6 +51,7 @@ private:
     TabellaValidita m_validita;
     DateLuoghi m_date;
     Luoghi m_luoghi;
+    bool m_integra = false;
 };
 
 // luogo TESTO: every place whose code is TESTO or whose name begins with TESTO, as

@@ -1,11 +1,17 @@
 #include "cli/Comandi.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "cli/Catena.h"
 #include "cli/Csv.h"
 #include "cli/DateLuoghi.h"
 #include "engine/Calcolo.h"
@@ -47,8 +53,10 @@ DataDaLeggere DataPerIlMotore(std::string_view testo, int annoCorrente) {
     }
     if (SoloCifre(g) && SoloCifre(m) && SoloCifre(a) && a.size() == 4) {
         const int anno = std::stoi(std::string(a));
-        return {std::string(g) + "/" + std::string(m) + "/" + std::string(a.substr(2)), anno,
-                true};
+        // Year 0000 is no year: the text goes on as it is, and fails as a date.
+        if (anno >= kAnnoMinimo)
+            return {std::string(g) + "/" + std::string(m) + "/" + std::string(a.substr(2)), anno,
+                    true};
     }
     return {std::string(testo), annoCorrente};
 }
@@ -67,7 +75,9 @@ std::string_view SenzaSeparatori(std::string_view codice,
     return {spazio.data(), n};
 }
 
-std::string_view PrimaRiga(std::string_view testo) { return testo.substr(0, testo.find('\n')); }
+std::string_view PrimaRiga(std::string_view testo) {
+    return testo.substr(0, testo.find('\n'));
+}
 
 // `avviso` receives the warning of a place not in use on the birth date, "" for none.
 EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::string_view sesso,
@@ -78,9 +88,13 @@ EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::
     const std::optional<LuogoScelto> scelto =
         luoghi.date ? luoghi.date->Risolvi(Trim(luogo), d.testo, d.anno, d.annoCompleto, avviso)
                     : luoghi.risolvi(Trim(luogo));
-    DatiAnagrafici dati{cognome, nome, Sesso(sesso), scelto.has_value(),
+    DatiAnagrafici dati{cognome,
+                        nome,
+                        Sesso(sesso),
+                        scelto.has_value(),
                         scelto ? scelto->Provincia : std::string_view(),
-                        scelto ? scelto->Codice : std::string_view(), d.testo};
+                        scelto ? scelto->Codice : std::string_view(),
+                        d.testo};
     return CalcolaCodice(dati, d.anno);
 }
 
@@ -99,7 +113,10 @@ std::string TestoCampo(std::string_view utf8) {
 }
 
 int Calcola(const std::string (&a)[5], const Luoghi& luoghi, int annoCorrente, Uscite io) {
-    const std::string cognome = TestoCampo(a[0]), nome = TestoCampo(a[1]), sesso = TestoCampo(a[2]);
+    std::string cognome = TestoCampo(a[0]), nome = TestoCampo(a[1]);
+    ApostrofiTipografici(cognome);
+    ApostrofiTipografici(nome);
+    const std::string sesso = TestoCampo(a[2]);
     const std::string data = TestoCampo(a[3]), luogo = TestoCampo(a[4]);
     std::string avviso;
     const EsitoCalcolo e =
@@ -127,7 +144,7 @@ int Controlla(std::string_view testo, const Luoghi& luoghi, int annoCorrente, Us
     if (e.Data) ScriviRiga(io.out, "data di nascita: " + std::string(e.DataTesto()));
     if (e.Luogo)
         ScriviRiga(io.out, "luogo di nascita: " + std::string(e.Luogo->Nome) + " (" +
-                           std::string(e.Luogo->Provincia) + ")");
+                               std::string(e.Luogo->Provincia) + ")");
     if (luoghi.date)
         for (const std::string& riga : luoghi.date->RigheControllo(e)) ScriviRiga(io.out, riga);
     ScriviRapporto(e, [&](std::string_view riga) { ScriviRiga(io.out, riga); });
@@ -148,8 +165,8 @@ public:
         : m_err(err), m_totale(totale), m_attivo(totale > 0 && isatty(fileno(err))) {}
     void Aggiorna(std::size_t letti) {
         if (!m_attivo) return;
-        const int percento = static_cast<int>(100.0 * static_cast<double>(letti) /
-                                              static_cast<double>(m_totale));
+        const int percento =
+            static_cast<int>(100.0 * static_cast<double>(letti) / static_cast<double>(m_totale));
         if (percento == m_ultimo) return;
         m_ultimo = percento;
         constexpr int kLarghezza = 40;
@@ -184,23 +201,62 @@ Colonne ColonneDi(TipoBatch tipo) {
             return {{"codice_fiscale"},
                     {"valido", "sesso", "data_nascita", "codice_luogo", "luogo", "provincia",
                      "errori", "luogo_alla_nascita", "provincia_alla_nascita", "avviso"}};
-        case TipoBatch::Piva: return {{"partita_iva"}, {"valida", "messaggio"}};
+        case TipoBatch::Piva:
+            return {{"partita_iva"}, {"valida", "messaggio"}};
     }
     return {};
 }
 
-// Windows-1252 capitals of a UTF-8 field, converting only when needed.
+// What every row of one batch shares: where its columns are, and how its text is written.
+struct Lavoro {
+    TipoBatch tipo;
+    const Luoghi& luoghi;
+    int annoCorrente;
+    std::vector<std::size_t> indici;  // the read columns in the input record
+    std::size_t colonneInput = 0;     // fields of the header
+    char separatore = ',';
+    std::string_view fineRiga = "\n";
+    bool utf8 = true;
+};
+
+// Whether a field is ASCII without small letters, as most are: eight bytes at a time,
+// where adding 0x1F sets the high bit of each byte from 'a' up and adding 0x05 of each
+// byte past 'z' (no byte carries into the next, all being below 0x80).
+bool GiaMaiuscolo(std::string_view campo) {
+    constexpr std::uint64_t kAlti = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= campo.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, campo.data() + i, 8);
+        if ((w & kAlti) != 0) return false;
+        if (((w + 0x1F1F1F1F1F1F1F1Fu) & ~(w + 0x0505050505050505u) & kAlti) != 0) return false;
+    }
+    for (; i < campo.size(); ++i) {
+        const char c = campo[i];
+        if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// The Windows-1252 capitals of an input field.
 class Conversione {
 public:
-    std::string_view operator()(std::string_view utf8) {
-        m_testo.resize(utf8.size());
-        bool ascii = true;
-        for (std::size_t i = 0; i < utf8.size(); ++i) {
-            const char c = utf8[i];
-            ascii &= static_cast<unsigned char>(c) < 0x80;
-            m_testo[i] = win1252::kMaiuscole[static_cast<unsigned char>(c)];
+    std::string_view operator()(std::string_view campo, bool utf8) {
+        if (GiaMaiuscolo(campo)) return campo;
+        m_testo.resize(campo.size());  // UTF-8 never takes fewer bytes than Windows-1252
+        char* o = m_testo.data();
+        for (std::size_t i = 0; i < campo.size();) {
+            const auto c = static_cast<unsigned char>(campo[i]);
+            if (c < 0x80 || !utf8) {
+                *o++ = win1252::kMaiuscole[c];
+                ++i;
+                continue;
+            }
+            // As Utf8InWin1252: a character the code page lacks becomes '?'.
+            const int b = win1252::Byte(win1252::LeggiUtf8(campo, i));
+            *o++ = b < 0 ? '?' : win1252::kMaiuscole[static_cast<unsigned char>(b)];
         }
-        if (!ascii) m_testo = Maiuscole(Utf8InWin1252(utf8));
+        m_testo.resize(static_cast<std::size_t>(o - m_testo.data()));
         return m_testo;
     }
 
@@ -208,166 +264,317 @@ private:
     std::string m_testo;
 };
 
-// A Windows-1252 field in UTF-8.
-class Utf8Campo {
+// Turns a record into its output row: the input's columns, the added ones, then any
+// fields beyond the header's. One per worker, each on cache lines of its own; the caches
+// make repeated texts cheap.
+class alignas(64) Elaboratore {
 public:
-    std::string_view operator()(std::string_view testo) {
-        if (SoloAscii(testo)) return testo;
-        m_testo.clear();
-        AccodaWin1252InUtf8(testo, m_testo);
-        return m_testo;
-    }
+    explicit Elaboratore(const Lavoro& lavoro) : m_lavoro(lavoro) {}
+
+    // The output rows of the records of `testo`, in place of what `uscita` held; the
+    // lines read.
+    std::size_t Blocco(std::string_view testo, std::string& uscita);
 
 private:
-    std::string m_testo;
-};
+    void Riga(const RecordCsv& r, UscitaCsv& u);
 
-// The columns luogo,provincia of each place row, made once per row.
-class LuoghiCsv {
-public:
-    std::string_view operator()(const LuogoTrovato& luogo) {
-        if (luogo.Riga >= m_righe.size()) m_righe.resize(luogo.Riga + 1);
-        std::string& csv = m_righe[luogo.Riga];
-        if (csv.empty()) {
-            AccodaCampo(csv, Win1252InUtf8(luogo.Nome));
-            csv += ',';
-            AccodaCampo(csv, Win1252InUtf8(luogo.Provincia));
-        }
-        return csv;
+    // The added columns of each kind of batch, from the read columns of one record.
+    void Calcola(UscitaCsv& u);
+    void Controlla(UscitaCsv& u);
+    void Piva(UscitaCsv& u);
+    // luogo_alla_nascita, provincia_alla_nascita and avviso of a decoded code.
+    void ColonneNascita(const EsitoDecodifica& e, UscitaCsv& u);
+
+    // Read column k, in Windows-1252 capitals.
+    std::string_view Testo(std::size_t k) {
+        const std::size_t i = m_lavoro.indici[k];
+        return m_conv[k](i < m_campi->size() ? (*m_campi)[i] : std::string_view(), m_lavoro.utf8);
+    }
+    // A Windows-1252 text in the output's encoding.
+    std::string_view Uscita(std::string_view testo) {
+        if (!m_lavoro.utf8 || SoloAscii(testo)) return testo;
+        m_testoUscita.clear();
+        AccodaWin1252InUtf8(testo, m_testoUscita);
+        return m_testoUscita;
+    }
+    // A surname or name with its typographic apostrophes made plain, in `spazio` when
+    // there are any.
+    static std::string_view ConApostrofi(std::string_view testo, std::string& spazio) {
+        if (std::none_of(testo.begin(), testo.end(), [](char c) {
+                return c == '\x91' || c == '\x92' || c == '\xB4' || c == '`';
+            }))
+            return testo;
+        spazio.assign(testo);
+        ApostrofiTipografici(spazio);
+        return spazio;
     }
 
-private:
-    std::vector<std::string> m_righe;
+    const Lavoro& m_lavoro;
+    const std::vector<std::string_view>* m_campi = nullptr;
+    RecordCsv m_record;
+    std::array<Conversione, 5> m_conv;
+    std::string m_testoUscita;
+    std::string m_cognome, m_nome;
+    std::string m_avviso;
+    // Per place row: whether its name and province go out as they are.
+    static constexpr std::uint8_t kDaVedere = 0, kSemplice = 1, kDaConvertire = 2;
+    std::vector<std::uint8_t> m_luoghiSemplici;
 };
 
-// The columns luogo_alla_nascita,provincia_alla_nascita,avviso of a decoded code.
-void ColonneNascita(ScrittoreCsv& scrittore, const Luoghi& luoghi, const EsitoDecodifica& e,
-                    Utf8Campo& utf8a) {
-    if (!luoghi.date) {
-        scrittore.CampoSemplice(",,");
+std::size_t Elaboratore::Blocco(std::string_view testo, std::string& uscita) {
+    ParserCsv parser(testo, m_lavoro.separatore);
+    UscitaCsv u(uscita, m_lavoro.separatore, m_lavoro.fineRiga, true);
+    while (parser.Prossimo(m_record, m_lavoro.colonneInput)) {
+        if (m_record.grezzo.empty()) continue;  // a blank line
+        Riga(m_record, u);
+    }
+    return parser.Righe();
+}
+
+void Elaboratore::Riga(const RecordCsv& r, UscitaCsv& u) {
+    const std::size_t n = m_lavoro.colonneInput;
+    if (r.campi.size() == n && !r.eccede && !r.virgolette) {
+        u.CampoSemplice(r.grezzo);  // needs no quotes, so it goes out as it came
+    } else {
+        for (std::string_view c : r.campi) u.Campo(c);
+        u.Vuoti(n - r.campi.size());
+    }
+    m_campi = &r.campi;
+    switch (m_lavoro.tipo) {
+        case TipoBatch::Calcola:
+            Calcola(u);
+            break;
+        case TipoBatch::Controlla:
+            Controlla(u);
+            break;
+        case TipoBatch::Piva:
+            Piva(u);
+            break;
+    }
+    if (r.eccede) u.CampoSemplice(r.eccedenza);  // fields beyond the header, kept as written
+    u.FineRiga();
+}
+
+void Elaboratore::Calcola(UscitaCsv& u) {
+    const std::string_view cognome = ConApostrofi(Testo(0), m_cognome);
+    const std::string_view nome = ConApostrofi(Testo(1), m_nome);
+    const EsitoCalcolo e = CalcolaCampi(cognome, nome, Testo(2), Testo(3), Testo(4),
+                                        m_lavoro.luoghi, m_lavoro.annoCorrente, m_avviso);
+    if (e.Riuscito()) {
+        u.CampoSemplice(e.CodiceTesto());
+        u.CampoSemplice("");
+        u.Campo(Uscita(m_avviso));
+    } else {
+        u.CampoSemplice("");
+        u.Campo(Uscita(PrimaRiga(MessaggioFallimento(*e.Errore))));
+        u.Vuoti(1);
+    }
+}
+
+void Elaboratore::Controlla(UscitaCsv& u) {
+    std::array<char, kLunghezzaCodice> spazio{};
+    const std::string_view codice = SenzaSeparatori(Testo(0), spazio);
+    if (const auto rifiuto = ControllaFormatoCodice(codice)) {
+        u.CampoSemplice("0");
+        u.Vuoti(5);
+        u.Campo(Uscita(rifiuto->Messaggio));
+        u.Vuoti(3);
         return;
     }
-    for (const std::string& colonna : luoghi.date->ColonneControllo(e))
-        scrittore.Campo(utf8a(colonna));
+    const EsitoDecodifica e =
+        DecodificaCodice(Trim(codice), m_lavoro.luoghi.perCodice, m_lavoro.annoCorrente);
+    u.CampoSemplice(e.Valido ? "1" : "0");
+    u.CampoSemplice(e.Sesso == 'M' ? "M" : e.Sesso == 'F' ? "F" : "");
+    u.CampoSemplice(e.DataTesto());
+    u.CampoSemplice(e.CodiceLuogo.view());  // capitals and digits: the format check passed
+    if (e.Luogo) {
+        const LuogoTrovato& luogo = *e.Luogo;
+        // Read from the table row the look-up just touched; most names need neither
+        // conversion nor quotes, which is remembered per row in a byte.
+        if (luogo.Riga >= m_luoghiSemplici.size()) m_luoghiSemplici.resize(luogo.Riga + 1);
+        std::uint8_t& semplice = m_luoghiSemplici[luogo.Riga];
+        if (semplice == kDaVedere)
+            semplice = SoloAscii(luogo.Nome) && !u.VuoleVirgolette(luogo.Nome) &&
+                               SoloAscii(luogo.Provincia) && !u.VuoleVirgolette(luogo.Provincia)
+                           ? kSemplice
+                           : kDaConvertire;
+        if (semplice == kSemplice) {
+            u.CampoSemplice(luogo.Nome);
+            u.CampoSemplice(luogo.Provincia);
+        } else {
+            u.Campo(Uscita(luogo.Nome));
+            u.Campo(Uscita(luogo.Provincia));
+        }
+    } else
+        u.Vuoti(2);
+    if (e.Valido) {
+        u.CampoSemplice("");
+    } else {
+        std::string errori;
+        bool primo = true;
+        ScriviRapporto(e, [&](std::string_view riga) {
+            if (Trim(riga).empty()) return;
+            if (!primo) errori += " | ";
+            primo = false;
+            errori += riga;
+        });
+        u.Campo(Uscita(errori));
+    }
+    ColonneNascita(e, u);
+}
+
+void Elaboratore::ColonneNascita(const EsitoDecodifica& e, UscitaCsv& u) {
+    if (m_lavoro.luoghi.date == nullptr) {
+        u.Vuoti(3);
+        return;
+    }
+    for (const std::string& colonna : m_lavoro.luoghi.date->ColonneControllo(e))
+        u.Campo(Uscita(colonna));
+}
+
+void Elaboratore::Piva(UscitaCsv& u) {
+    const EsitoPIVA esito = VerificaPartitaIva(Testo(0));
+    u.CampoSemplice(esito == EsitoPIVA::Corretta ? "1" : "0");
+    u.Campo(Uscita(MessaggioPIVA(esito)));
+}
+
+// The input's encoding: UTF-8 when the whole of a regular file, or else the text at hand,
+// is valid UTF-8; Windows-1252 otherwise.
+// `da` is where the input began in a file, -1 when it is no file.
+bool InUtf8(std::FILE* in, off_t da, std::string_view inizio) {
+    const int fd = fileno(in);
+    struct stat st {};
+    ValidatoreUtf8 v;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && da >= 0) {
+        std::vector<char> blocco(kBloccoCsv);
+        for (off_t pos = da;;) {
+            const ssize_t n = pread(fd, blocco.data(), blocco.size(), pos);
+            if (n <= 0) break;
+            if (!v.Aggiungi({blocco.data(), static_cast<std::size_t>(n)})) return false;
+            pos += n;
+        }
+        return v.Valido();
+    }
+    return v.Aggiungi(inizio) && v.Valido();
+}
+
+void ScriviErrore(std::FILE* err, const char* cosa, int errore) {
+    std::fprintf(err, "%s: %s\n", cosa, std::strerror(errore));
 }
 
 }  // namespace
 
-int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi,
-          int annoCorrente, Uscite io) {
-    LettoreCsv lettore(in);
-    ScrittoreCsv scrittore(io.out);
-    std::vector<std::string_view> campi;
-    const Colonne colonne = ColonneDi(tipo);
+void ApostrofiTipografici(std::string& win1252) {
+    for (char& c : win1252)
+        if (c == '\x91' || c == '\x92' || c == '\xB4' || c == '`') c = '\'';
+}
 
-    if (!lettore.Prossimo(campi)) {
+int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi, int annoCorrente,
+          Uscite io, const OpzioniBatch& opzioni) {
+    const Colonne colonne = ColonneDi(tipo);
+    const auto intestazioneMancante = [&] {
         std::fprintf(io.err, "Intestazione CSV mancante: servono le colonne");
         for (auto c : colonne.lette) std::fprintf(io.err, " %.*s", int(c.size()), c.data());
         std::fputc('\n', io.err);
         return kEsitoNo;
-    }
-    if (!campi.empty() && campi[0].starts_with("\xEF\xBB\xBF")) campi[0].remove_prefix(3);
-    std::vector<std::size_t> indici;
-    for (std::string_view nome : colonne.lette) {
-        const auto it = std::find_if(campi.begin(), campi.end(),
-                                     [&](std::string_view c) { return Trim(c) == nome; });
-        if (it == campi.end()) {
-            std::fprintf(io.err, "Colonna mancante nell'intestazione CSV: %.*s\n",
-                         int(nome.size()), nome.data());
+    };
+    const off_t inizioFile = lseek(fileno(in), 0, SEEK_CUR);
+    // Blocks of 256 KiB: enough rows to make a thread's hand-over cheap, few enough that
+    // a block and its output stay in the cache while a worker is on them.
+    LettoreCsv lettore(in, opzioni.separatore, kBloccoCsv / 4);
+    std::string blocco;
+    std::size_t righe = 0;  // lines of the input before the block at hand
+    const auto fineInput = [&](LettoreCsv::Stato stato) {
+        if (stato == LettoreCsv::Stato::ErroreLettura) {
+            ScriviErrore(io.err, "Errore di lettura", lettore.ErroreSistema());
             return kEsitoNo;
         }
-        indici.push_back(static_cast<std::size_t>(it - campi.begin()));
-    }
-    const std::size_t colonneInput = campi.size();
-    for (std::string_view c : campi) scrittore.Campo(c);
-    for (std::string_view c : colonne.aggiunte) scrittore.CampoSemplice(c);
-    scrittore.FineRiga();
-
-    std::array<Conversione, 5> conv;
-    std::array<char, kLunghezzaCodice> spazio{};
-    Utf8Campo utf8a;
-    LuoghiCsv luoghiCsv;
-    std::string avviso;
-    Progresso progresso(io.err, totale);
-    std::size_t righe = 0;
-    const auto campo = [&](std::size_t k) {
-        return indici[k] < campi.size() ? campi[indici[k]] : std::string_view();
+        if (stato == LettoreCsv::Stato::VirgoletteAperte) {
+            std::fprintf(io.err, "Errore nel CSV alla riga %zu: virgolette aperte e mai chiuse\n",
+                         righe + 1);
+            return kEsitoNo;
+        }
+        return kEsitoOk;
     };
-    while (lettore.Prossimo(campi)) {
-        if (campi.size() == 1 && campi[0].empty()) continue;  // a blank line
-        if (campi.size() == colonneInput && !lettore.RigaSemplice().empty()) {
-            scrittore.Campi(lettore.RigaSemplice());
-        } else {
-            for (std::size_t k = 0; k < colonneInput; ++k)
-                scrittore.Campo(k < campi.size() ? campi[k] : std::string_view());
+    LettoreCsv::Stato stato = lettore.Prossimo(blocco);
+    if (stato == LettoreCsv::Stato::Fine) return intestazioneMancante();
+    if (stato != LettoreCsv::Stato::Blocco) return fineInput(stato);
+
+    Lavoro lavoro{tipo, luoghi, annoCorrente, {}};
+    lavoro.separatore = lettore.Separatore();
+    ParserCsv parser(blocco, lavoro.separatore);
+    RecordCsv intestazione;
+    parser.Prossimo(intestazione);
+    if (intestazione.fineRiga.starts_with("\r")) lavoro.fineRiga = "\r\n";
+    lavoro.utf8 = opzioni.codifica == Codifica::Automatica
+                      ? lettore.Bom() || InUtf8(in, inizioFile, blocco)
+                      : opzioni.codifica == Codifica::Utf8;
+    for (std::string_view nome : colonne.lette) {
+        const auto it = std::find_if(intestazione.campi.begin(), intestazione.campi.end(),
+                                     [&](std::string_view c) { return Trim(c) == nome; });
+        if (it == intestazione.campi.end()) {
+            std::fprintf(io.err, "Colonna mancante nell'intestazione CSV: %.*s\n", int(nome.size()),
+                         nome.data());
+            return kEsitoNo;
         }
-        switch (tipo) {
-            case TipoBatch::Calcola: {
-                const EsitoCalcolo e = CalcolaCampi(conv[0](campo(0)), conv[1](campo(1)),
-                                                    conv[2](campo(2)), conv[3](campo(3)),
-                                                    conv[4](campo(4)), luoghi, annoCorrente,
-                                                    avviso);
-                if (e.Riuscito()) {
-                    scrittore.CampoSemplice(e.CodiceTesto());
-                    scrittore.CampoSemplice("");
-                    scrittore.Campo(utf8a(avviso));
-                } else {
-                    scrittore.CampoSemplice("");
-                    scrittore.Campo(utf8a(PrimaRiga(MessaggioFallimento(*e.Errore))));
-                    scrittore.CampoSemplice("");
-                }
-                break;
-            }
-            case TipoBatch::Controlla: {
-                const std::string_view codice = SenzaSeparatori(conv[0](campo(0)), spazio);
-                if (const auto rifiuto = ControllaFormatoCodice(codice)) {
-                    scrittore.CampoSemplice("0,,,,,");
-                    scrittore.Campo(utf8a(rifiuto->Messaggio));
-                    scrittore.CampoSemplice(",,");
-                    break;
-                }
-                const EsitoDecodifica e =
-                    DecodificaCodice(Trim(codice), luoghi.perCodice, annoCorrente);
-                scrittore.CampoSemplice(e.Valido ? "1" : "0");
-                scrittore.CampoSemplice(e.Sesso == 'M' ? "M" : e.Sesso == 'F' ? "F" : "");
-                scrittore.CampoSemplice(e.DataTesto());
-                scrittore.Campo(utf8a(e.CodiceLuogo.view()));
-                scrittore.CampoSemplice(e.Luogo ? luoghiCsv(*e.Luogo) : std::string_view(","));
-                if (e.Valido) {
-                    scrittore.CampoSemplice("");
-                } else {
-                    std::string errori;
-                    bool primo = true;
-                    ScriviRapporto(e, [&](std::string_view riga) {
-                        if (Trim(riga).empty()) return;
-                        if (!primo) errori += " | ";
-                        primo = false;
-                        errori += riga;
-                    });
-                    scrittore.Campo(utf8a(errori));
-                }
-                ColonneNascita(scrittore, luoghi, e, utf8a);
-                break;
-            }
-            case TipoBatch::Piva: {
-                const EsitoPIVA esito = VerificaPartitaIva(conv[0](campo(0)));
-                scrittore.CampoSemplice(esito == EsitoPIVA::Corretta ? "1" : "0");
-                scrittore.Campo(MessaggioPIVA(esito));
-                break;
-            }
-        }
-        scrittore.FineRiga();
-        if ((++righe & 0x3FFF) == 0) progresso.Aggiorna(lettore.ByteLetti());
+        lavoro.indici.push_back(static_cast<std::size_t>(it - intestazione.campi.begin()));
     }
-    if (lettore.Errore()) {
-        std::fprintf(io.err, "Errore di lettura del file CSV\n");
+    lavoro.colonneInput = intestazione.campi.size();
+    righe = parser.Righe();
+
+    std::string uscita;
+    if (lettore.Bom()) uscita = "\xEF\xBB\xBF";
+    {
+        UscitaCsv u(uscita, lavoro.separatore, lavoro.fineRiga);
+        for (std::string_view c : intestazione.campi) u.Campo(c);
+        for (std::string_view c : colonne.aggiunte) u.CampoSemplice(c);
+        u.FineRiga();
+    }
+
+    // The header goes out first; the records after it in the first block make block 0.
+    if (std::fwrite(uscita.data(), 1, uscita.size(), io.out) != uscita.size()) {
+        ScriviErrore(io.err, "Errore di scrittura", errno);
         return kEsitoNo;
     }
-    if (!scrittore.Svuota()) {
-        std::fprintf(io.err, "Errore di scrittura\n");
+    std::size_t byteScritti = parser.Posizione() + (lettore.Bom() ? 3 : 0);
+    blocco.erase(0, parser.Posizione());
+    bool primo = true;
+
+    const unsigned lavoratori = opzioni.lavoratori > 0 ? opzioni.lavoratori : CoreDisponibili();
+    std::vector<std::unique_ptr<Elaboratore>> elaboratori;
+    for (unsigned i = 0; i < lavoratori; ++i)
+        elaboratori.push_back(std::make_unique<Elaboratore>(lavoro));
+    Progresso progresso(io.err, totale);
+    int erroreScrittura = 0;
+    Catena catena;
+    catena.leggi = [&](std::string& b) {
+        if (primo) {
+            primo = false;
+            b.swap(blocco);
+            return true;
+        }
+        stato = lettore.Prossimo(b);
+        return stato == LettoreCsv::Stato::Blocco;
+    };
+    catena.lavora = [&](unsigned i, std::string_view b, std::string& u) {
+        return elaboratori[i]->Blocco(b, u);
+    };
+    catena.scrivi = [&](std::string_view u, std::size_t linee, std::size_t letti) {
+        righe += linee;
+        byteScritti += letti;
+        if (std::fwrite(u.data(), 1, u.size(), io.out) != u.size()) {
+            erroreScrittura = errno;
+            return false;
+        }
+        progresso.Aggiorna(byteScritti);
+        return true;
+    };
+    Esegui(catena, lavoratori, 2 * std::size_t{lavoratori} + 2);
+    if (erroreScrittura != 0 || std::fflush(io.out) != 0) {
+        ScriviErrore(io.err, "Errore di scrittura", erroreScrittura != 0 ? erroreScrittura : errno);
         return kEsitoNo;
     }
-    return kEsitoOk;
+    return fineInput(stato);
 }
 
 }  // namespace quadrix::cli

@@ -57,13 +57,30 @@ int Controlla(std::string_view codice, const Luoghi& luoghi, int annoCorrente, U
 // piva NUMERO: 0 for a correct number, 1 otherwise.
 int Piva(std::string_view numero, Uscite io = {});
 
-enum class TipoBatch { Calcola, Controlla, Piva };
+// The typographic apostrophes ’ ‘ ´ and the grave accent ` of a Windows-1252 surname
+// or name, as typed in word processors, made the apostrophe ' that the computation
+// drops.
+void ApostrofiTipografici(std::string& win1252);
 
-// Reads CSV from `in` and writes CSV to io.out, one output row per input row.
-// `totale` is the input's size in bytes when known, for a progress bar on a
-// terminal's stderr (0: no bar). Returns 1 for a missing column or a read or
-// write error, 0 otherwise.
-int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi,
-          int annoCorrente, Uscite io = {});
+enum class TipoBatch { Calcola, Controlla, Piva };
+enum class Codifica { Automatica, Utf8, Win1252 };
+
+inline constexpr unsigned kMassimoLavoratori = 256;
+
+struct OpzioniBatch {
+    char separatore = 0;  // 0: taken from the header
+    Codifica codifica = Codifica::Automatica;
+    unsigned lavoratori = 0;  // threads working on the rows; 0: one per core
+};
+
+// Reads CSV from `in` and writes CSV to io.out, one output row per input record that
+// is not blank: the record's fields (as many as the header's, empty ones added to a
+// shorter record), the added columns, then any fields beyond the header's. The output
+// keeps the input's separator, encoding, byte-order mark and line ends (CR LF for
+// CR LF or CR). `totale` is the input's size in bytes when known, for a progress bar
+// on a terminal's stderr (0: no bar). Returns 1 for a missing column, a read or write
+// error or a quoted field left open at the end (the rows before it written), 0 otherwise.
+int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi, int annoCorrente,
+          Uscite io = {}, const OpzioniBatch& opzioni = {});
 
 }  // namespace quadrix::cli

@@ -1,190 +1,331 @@
 #include "cli/Csv.h"
 
-#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace quadrix::cli {
 
 namespace {
-constexpr std::size_t kBlocco = 1 << 20;
 
-constexpr std::array<bool, 256> TabellaSpeciali() {
-    std::array<bool, 256> t{};
-    for (char c : {',', '"', '\r', '\n'}) t[static_cast<unsigned char>(c)] = true;
-    return t;
+bool SeparatorePossibile(char c) {
+    return c == ';' || c == ',' || c == '\t';
 }
-// The characters that make a field need quotes.
-constexpr std::array<bool, 256> kSpeciali = TabellaSpeciali();
 
-bool RichiedeVirgolette(std::string_view testo) {
-    for (char c : testo)
-        if (kSpeciali[static_cast<unsigned char>(c)]) return true;
-    return false;
+const char* CercaIndietro(const char* testo, char c, std::size_t n) {
+    return static_cast<const char*>(memrchr(testo, c, n));
 }
+
 }  // namespace
 
-LettoreCsv::LettoreCsv(std::FILE* file) : m_file(file) { m_buffer.reserve(2 * kBlocco); }
+LettoreCsv::LettoreCsv(std::FILE* file, char separatore, std::size_t blocco)
+    : m_file(file), m_blocco(blocco == 0 ? 1 : blocco), m_separatore(separatore) {}
 
-// Keeps the unread tail and appends the next block; false when nothing was added.
-bool LettoreCsv::Riempi() {
-    if (m_fine) return false;
-    m_buffer.erase(0, m_pos);
-    m_pos = 0;
+bool LettoreCsv::Leggi() {
     const std::size_t vecchi = m_buffer.size();
-    m_buffer.resize(vecchi + kBlocco);
-    const std::size_t letti = std::fread(m_buffer.data() + vecchi, 1, kBlocco, m_file);
+    m_buffer.resize(vecchi + m_blocco);
+    errno = 0;
+    const std::size_t letti = std::fread(m_buffer.data() + vecchi, 1, m_blocco, m_file);
+    const int errore = errno;
     m_buffer.resize(vecchi + letti);
-    if (letti < kBlocco) m_fine = true;
+    if (letti < m_blocco) {
+        if (std::ferror(m_file) != 0)
+            m_errno = errore != 0 ? errore : EIO;
+        else
+            m_fine = true;
+    }
     return letti > 0;
 }
 
-bool LettoreCsv::Prossimo(std::vector<std::string_view>& campi) {
-    campi.clear();
-    m_spazio.clear();
-    m_inizi.clear();
-    m_rigaSemplice = {};
-    while (true) {
-        // Fast path: the record lies whole in the buffer and has no quotes.
-        const char* inizio = m_buffer.data() + m_pos;
-        const std::size_t resto = m_buffer.size() - m_pos;
-        const void* nl = std::memchr(inizio, '\n', resto);
-        if (nl != nullptr || m_fine) {
-            const std::size_t lun =
-                nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - inizio) : resto;
-            if (lun == 0 && !nl) return false;  // end of input
-            if (std::memchr(inizio, '"', lun) == nullptr) {
-                std::string_view riga(inizio, lun);
-                if (!riga.empty() && riga.back() == '\r') riga.remove_suffix(1);
-                m_rigaSemplice = riga;
-                std::size_t da = 0;
-                while (true) {
-                    const std::size_t virgola = riga.find(',', da);
-                    campi.push_back(riga.substr(da, virgola - da));
-                    if (virgola == std::string_view::npos) break;
-                    da = virgola + 1;
-                }
-                const std::size_t usati = lun + (nl ? 1 : 0);
-                m_pos += usati;
-                m_consumati += usati;
-                return true;
+// Finds where the last whole record in the buffer ends, going on from where the last
+// call stopped. Between quotes only the closing quote matters; outside them, a stretch
+// without quotes needs only its last line end. Only the first record, while the
+// separator is not yet known, is looked at byte by byte.
+void LettoreCsv::Scandisci() {
+    const char* d = m_buffer.data();
+    const std::size_t n = m_buffer.size();
+    std::size_t i = m_scandito;
+    Fase f = m_fase;
+    const auto fineRecord = [&](std::size_t dopo) {
+        i = dopo;
+        m_finiti = dopo;
+        f = Fase::Campo;
+        if (m_separatore == 0) m_separatore = ',';
+    };
+    while (i < n) {
+        if (f == Fase::Virgolette) {
+            const void* q = std::memchr(d + i, '"', n - i);
+            if (q == nullptr) {
+                i = n;
+                break;
             }
-        }
-        if (nl == nullptr && !m_fine) {
-            Riempi();
+            i = static_cast<std::size_t>(static_cast<const char*>(q) - d) + 1;
+            f = Fase::DopoVirgoletta;
             continue;
         }
-        break;
-    }
-
-    // Slow path: quoted fields, possibly holding line breaks and spanning blocks.
-    std::size_t i = m_pos;
-    bool virgolette = false;
-    bool inizioCampo = true;
-    m_inizi.push_back(0);
-    while (true) {
-        if (i >= m_buffer.size()) {
-            const std::size_t offset = i - m_pos;
-            if (!Riempi()) break;
-            i = m_pos + offset;
-            continue;
-        }
-        const char c = m_buffer[i];
-        if (virgolette) {
-            if (c == '"') {
-                if (i + 1 >= m_buffer.size() && !m_fine) {
-                    const std::size_t offset = i - m_pos;
-                    Riempi();
-                    i = m_pos + offset;
-                    continue;
-                }
-                if (i + 1 < m_buffer.size() && m_buffer[i + 1] == '"') {
-                    m_spazio.push_back('"');
-                    i += 2;
-                    continue;
-                }
-                virgolette = false;
+        if (f == Fase::DopoVirgoletta) {
+            if (d[i] == '"') {  // "" stands for one quote
+                f = Fase::Virgolette;
                 ++i;
                 continue;
             }
-            m_spazio.push_back(c);
-            ++i;
+            f = Fase::Semplice;  // characters after the closing quote belong to the field
+        }
+        if (m_separatore == 0) {
+            const char c = d[i];
+            if (c == '"' && f == Fase::Campo) {
+                f = Fase::Virgolette;
+                ++i;
+            } else if (c == '\n') {
+                fineRecord(i + 1);
+            } else if (c == '\r') {
+                if (i + 1 < n)
+                    fineRecord(i + (d[i + 1] == '\n' ? 2 : 1));
+                else if (m_fine)
+                    fineRecord(i + 1);
+                else
+                    break;  // a CR at the end waits for the next byte
+            } else if (SeparatorePossibile(c)) {
+                m_separatore = c;
+                f = Fase::Campo;
+                ++i;
+            } else {
+                f = Fase::Semplice;
+                ++i;
+            }
             continue;
         }
-        if (c == '"' && inizioCampo) {
-            virgolette = true;
-            inizioCampo = false;
-            ++i;
+        // A stretch without quotes, up to the next quote or the end of the buffer.
+        const char* q = static_cast<const char*>(std::memchr(d + i, '"', n - i));
+        const std::size_t fine = q ? static_cast<std::size_t>(q - d) : n;
+        std::size_t limite = fine;
+        // A CR at the end of the buffer may be the first half of a CR LF: it waits.
+        if (q == nullptr && !m_fine && limite > i && d[limite - 1] == '\r') --limite;
+        const char* lf = CercaIndietro(d + i, '\n', limite - i);
+        const char* cr = CercaIndietro(d + i, '\r', limite - i);
+        const char* ultimo = lf > cr ? lf : cr;
+        std::size_t coda = i;  // where the bytes after the last line end begin
+        if (ultimo != nullptr) {
+            coda = static_cast<std::size_t>(ultimo - d) + 1;
+            fineRecord(coda);
+        }
+        if (coda < limite) f = d[limite - 1] == m_separatore ? Fase::Campo : Fase::Semplice;
+        i = limite;
+        if (q == nullptr) break;
+        // The quote opens a field at its start; anywhere else it is a plain character.
+        f = f == Fase::Campo ? Fase::Virgolette : Fase::Semplice;
+        i = fine + 1;
+    }
+    m_scandito = i;
+    m_fase = f;
+}
+
+LettoreCsv::Stato LettoreCsv::Prossimo(std::string& testo) {
+    while (true) {
+        if (m_finiti > 0) {
+            testo.swap(m_buffer);
+            m_buffer.assign(testo, m_finiti);
+            testo.resize(m_finiti);
+            m_scandito -= m_finiti;
+            m_finiti = 0;
+            return Stato::Blocco;
+        }
+        if (m_errno != 0) return Stato::ErroreLettura;
+        if (m_fine && !m_inizio) {
+            if (m_separatore == 0) m_separatore = ',';
+            if (m_buffer.empty()) return Stato::Fine;
+            if (m_fase == Fase::Virgolette) return Stato::VirgoletteAperte;
+            m_finiti = m_buffer.size();  // the last record, without its line end
             continue;
         }
-        inizioCampo = false;
-        if (c == ',') {
-            m_inizi.push_back(m_spazio.size());
-            inizioCampo = true;
-            ++i;
-            continue;
+        Leggi();
+        if (m_inizio) {
+            // The byte-order mark needs its three bytes, however small the blocks.
+            if (m_buffer.size() < 3 && !m_fine && m_errno == 0) continue;
+            if (m_buffer.starts_with("\xEF\xBB\xBF")) {
+                m_buffer.erase(0, 3);
+                m_bom = true;
+            }
+            m_inizio = false;
         }
-        if (c == '\n') {
+        Scandisci();
+    }
+}
+
+ParserCsv::ParserCsv(std::string_view testo, char separatore) : m_testo(testo), m_sep(separatore) {
+    m_classe[static_cast<unsigned char>(separatore)] = kSeparatore;
+    m_classe['\n'] = kFineRiga;
+    m_classe['"'] = kAltro;
+    m_classe['\r'] = kAltro;
+}
+
+bool ParserCsv::Prossimo(RecordCsv& r, std::size_t massimo) {
+    r.campi.clear();
+    r.eccede = false;
+    r.eccedenza = {};
+    r.virgolette = false;
+    const char* d = m_testo.data();
+    const std::size_t n = m_testo.size();
+    if (m_pos >= n) return false;
+    // Fast path: a record of one line without quotes, its fields cut as it is read.
+    // Anything else (a quote, a lone CR, more fields than asked for) takes the slow one.
+    std::size_t i = m_pos;
+    std::size_t da = m_pos;
+    std::size_t fine = n;
+    while (i < n) {
+        const unsigned char classe = m_classe[static_cast<unsigned char>(d[i])];
+        if (classe == 0) {
             ++i;
+        } else if (classe == kSeparatore) {
+            if (r.campi.size() + 1 == massimo) return Lento(r, massimo);
+            r.campi.emplace_back(d + da, i - da);
+            da = ++i;
+        } else if (classe == kFineRiga) {
+            fine = i++;
             break;
+        } else if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n') {
+            fine = i;
+            i += 2;
+            break;
+        } else {
+            return Lento(r, massimo);
         }
-        m_spazio.push_back(c);
-        ++i;
     }
-    m_consumati += i - m_pos;
+    r.campi.emplace_back(d + da, fine - da);
+    r.grezzo = std::string_view(d + m_pos, fine - m_pos);
+    r.fineRiga = std::string_view(d + fine, i - fine);
     m_pos = i;
-    m_inizi.push_back(m_spazio.size());
-    for (std::size_t k = 0; k + 1 < m_inizi.size(); ++k) {
-        std::string_view campo(m_spazio.data() + m_inizi[k], m_inizi[k + 1] - m_inizi[k]);
-        if (k + 2 == m_inizi.size() && !campo.empty() && campo.back() == '\r')
-            campo.remove_suffix(1);
-        campi.push_back(campo);
-    }
+    ++m_righe;
     return true;
 }
 
-void AccodaCampo(std::string& out, std::string_view testo) {
-    if (!RichiedeVirgolette(testo)) {
-        out.append(testo);
-        return;
+bool ParserCsv::Lento(RecordCsv& r, std::size_t massimo) {
+    enum class Fase { Campo, Semplice, Virgolette, DopoVirgoletta };
+    r.campi.clear();
+    const char* d = m_testo.data();
+    const std::size_t n = m_testo.size();
+    r.spazio.clear();
+    r.limiti.clear();
+    std::size_t i = m_pos;
+    std::size_t fine = n;  // where the record's line end begins
+    std::size_t righe = 1;
+    std::size_t eccedenza = 0;
+    bool copia = massimo > 0;
+    Fase f = Fase::Campo;
+    while (i < n) {
+        const char c = d[i];
+        if (f == Fase::Virgolette) {
+            if (c == '"') {
+                f = Fase::DopoVirgoletta;
+            } else {
+                if (c == '\n' || (c == '\r' && (i + 1 >= n || d[i + 1] != '\n'))) ++righe;
+                if (copia) r.spazio.push_back(c);
+            }
+            ++i;
+            continue;
+        }
+        if (c == '"' && f != Fase::Semplice) {
+            if (f == Fase::DopoVirgoletta && copia) r.spazio.push_back('"');
+            r.virgolette = true;
+            f = Fase::Virgolette;
+            ++i;
+            continue;
+        }
+        if (c == '\n' || c == '\r') {
+            fine = i;
+            i += (c == '\r' && i + 1 < n && d[i + 1] == '\n') ? 2 : 1;
+            break;
+        }
+        if (c == m_sep) {
+            if (copia) {
+                r.limiti.push_back(r.spazio.size());
+                if (r.limiti.size() == massimo) {
+                    copia = false;
+                    r.eccede = true;
+                    eccedenza = i + 1;
+                }
+            }
+            f = Fase::Campo;
+        } else {
+            if (c == '"') r.virgolette = true;
+            if (copia) r.spazio.push_back(c);
+            f = Fase::Semplice;
+        }
+        ++i;
     }
-    out.push_back('"');
+    if (copia) r.limiti.push_back(r.spazio.size());
     std::size_t da = 0;
-    for (std::size_t q = testo.find('"'); q != std::string_view::npos; q = testo.find('"', da)) {
-        out.append(testo.substr(da, q + 1 - da));  // up to and with the quote
-        out.push_back('"');
+    for (std::size_t a : r.limiti) {
+        r.campi.emplace_back(r.spazio.data() + da, a - da);
+        da = a;
+    }
+    r.grezzo = std::string_view(d + m_pos, fine - m_pos);
+    r.fineRiga = std::string_view(d + fine, i - fine);
+    if (r.eccede) r.eccedenza = std::string_view(d + eccedenza, fine - eccedenza);
+    m_pos = i;
+    m_righe += righe;
+    return true;
+}
+
+// Out of line: the compiler need not weigh a copy of any length against every short
+// text that the inline path copies.
+void UscitaCsv::CopiaLunga(char* a, const char* da, std::size_t n) {
+    std::memcpy(a, da, n);
+}
+
+void UscitaCsv::CampoTraVirgolette(std::string_view testo) {
+    Separatore();
+    Accoda('"');
+    for (std::size_t da = 0;;) {
+        const std::size_t q = testo.find('"', da);
+        if (q == std::string_view::npos) {
+            Accoda(testo.substr(da));
+            break;
+        }
+        Accoda(testo.substr(da, q + 1 - da));
+        Accoda('"');  // the quote doubled
         da = q + 1;
     }
-    out.append(testo.substr(da));
-    out.push_back('"');
+    Accoda('"');
 }
 
-void ScrittoreCsv::Campo(std::string_view testo) {
-    Separatore();
-    if (!RichiedeVirgolette(testo)) {
-        Accoda(testo);
-        return;
+bool ValidatoreUtf8::Aggiungi(std::string_view testo) {
+    const auto* d = reinterpret_cast<const unsigned char*>(testo.data());
+    const std::size_t n = testo.size();
+    std::size_t i = 0;
+    while (m_valido && i < n) {
+        if (m_seguenti > 0) {
+            const unsigned char b = d[i++];
+            if (b < m_minimo || b > m_massimo) return m_valido = false;
+            m_minimo = 0x80, m_massimo = 0xBF;
+            --m_seguenti;
+            continue;
+        }
+        // Plain ASCII, eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t otto;
+            std::memcpy(&otto, d + i, 8);
+            if ((otto & 0x8080808080808080u) != 0) break;
+            i += 8;
+        }
+        if (i >= n) break;
+        const unsigned char b = d[i++];
+        if (b < 0x80) continue;
+        if (b >= 0xC2 && b <= 0xDF)
+            m_seguenti = 1;
+        else if (b >= 0xE0 && b <= 0xEF)
+            m_seguenti = 2;
+        else if (b >= 0xF0 && b <= 0xF4)
+            m_seguenti = 3;
+        else
+            return m_valido = false;
+        // No overlong form, no surrogate, nothing above U+10FFFF.
+        if (b == 0xE0) m_minimo = 0xA0;
+        if (b == 0xED) m_massimo = 0x9F;
+        if (b == 0xF0) m_minimo = 0x90;
+        if (b == 0xF4) m_massimo = 0x8F;
     }
-    std::string quotato;
-    AccodaCampo(quotato, testo);
-    Accoda(quotato);
-}
-
-void ScrittoreCsv::AccodaLungo(std::string_view testo) {
-    Svuota();
-    if (testo.size() <= m_buffer.size()) {
-        std::memcpy(m_buffer.data(), testo.data(), testo.size());
-        m_usati = testo.size();
-    } else if (std::fwrite(testo.data(), 1, testo.size(), m_file) != testo.size()) {
-        m_errore = true;
-    }
-}
-
-bool ScrittoreCsv::Svuota() {
-    if (m_usati > 0 && std::fwrite(m_buffer.data(), 1, m_usati, m_file) != m_usati)
-        m_errore = true;
-    m_usati = 0;
-    if (std::fflush(m_file) != 0) m_errore = true;
-    return !m_errore;
+    return m_valido;
 }
 
 }  // namespace quadrix::cli

@@ -1,7 +1,18 @@
 #pragma once
-// RFC 4180 CSV, read in blocks and written through a buffer. Fields are handed out
-// as views that stay valid until the next record is read.
+// CSV as spreadsheets write it (RFC 4180, with the separator and line ends of the
+// file): a reader that cuts the input into blocks of whole records, a parser of the
+// records of one block, and a writer of records into a text.
+//
+// The dialect read: fields separated by `,`, `;` or a tab; records ended by LF, CR LF
+// or a lone CR. A field that begins with `"` is quoted: it runs to the next lone `"`,
+// holds separators and line ends as data, and `""` stands for one `"`; characters after
+// its closing quote belong to it. A `"` anywhere else is a plain character. A UTF-8
+// byte-order mark before the first record is not part of it.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,87 +21,213 @@
 
 namespace quadrix::cli {
 
+inline constexpr std::size_t kBloccoCsv = 1 << 20;
+
+// Reads the input in blocks of whole records. The separator is given, or taken from
+// the first record: the first `;`, `,` or tab outside quotes, `,` when it has none.
 class LettoreCsv {
 public:
-    // Reads from `file`, which the caller keeps open.
-    explicit LettoreCsv(std::FILE* file);
+    enum class Stato {
+        Blocco,            // a block was handed out
+        Fine,              // the input is over
+        VirgoletteAperte,  // the input ends inside a quoted field: Aperto() holds its record
+        ErroreLettura,     // reading failed (ErroreSistema()); a record cut short is dropped
+    };
 
-    // The next record's fields; false at the end of the input. A record that ends
-    // inside quotes at the end of the input keeps what it read.
-    bool Prossimo(std::vector<std::string_view>& campi);
-    // Bytes consumed so far, for progress.
-    std::size_t ByteLetti() const { return m_consumati; }
-    bool Errore() const { return std::ferror(m_file) != 0; }
-    // The last record as it stands in the input, without its line break, when none of
-    // its fields was quoted: its fields then need no quotes either, and the record can
-    // be written out as it is. Empty otherwise.
-    std::string_view RigaSemplice() const { return m_rigaSemplice; }
+    // Reads `file`, which the caller keeps open, `blocco` bytes at a time.
+    explicit LettoreCsv(std::FILE* file, char separatore = 0, std::size_t blocco = kBloccoCsv);
+
+    // Puts the next records, whole, in `testo` in place of its old content; the buffer
+    // `testo` had is kept for the reading that follows.
+    Stato Prossimo(std::string& testo);
+
+    // The separator, known once the first block is out.
+    char Separatore() const { return m_separatore; }
+    // Whether the input began with a UTF-8 byte-order mark.
+    bool Bom() const { return m_bom; }
+    // The errno of a failed read.
+    int ErroreSistema() const { return m_errno; }
+    // The record left open at the end of the input.
+    std::string_view Aperto() const { return m_buffer; }
 
 private:
-    bool Riempi();
+    enum class Fase : unsigned char { Campo, Semplice, Virgolette, DopoVirgoletta };
+
+    bool Leggi();
+    void Scandisci();
 
     std::FILE* m_file;
+    std::size_t m_blocco;
     std::string m_buffer;
-    std::size_t m_pos = 0;
-    std::size_t m_consumati = 0;
+    std::size_t m_scandito = 0;  // bytes of m_buffer looked at
+    std::size_t m_finiti = 0;    // bytes of m_buffer that make whole records
+    Fase m_fase = Fase::Campo;
+    char m_separatore;
+    bool m_inizio = true;
+    bool m_bom = false;
     bool m_fine = false;
-    std::string m_spazio;  // unquoted copies of quoted fields
-    std::vector<std::size_t> m_inizi;
-    std::string_view m_rigaSemplice;
+    int m_errno = 0;
 };
 
-// Appends `testo` to `out` as one CSV field, quoted when it holds a comma, a quote
-// or a line break.
-void AccodaCampo(std::string& out, std::string_view testo);
+// One record: its first fields, unquoted, and what follows them as it stands.
+struct RecordCsv {
+    std::vector<std::string_view> campi;  // at most the number asked for
+    std::string_view grezzo;              // the record as written, without its line end
+    std::string_view eccedenza;           // the fields after those, as written
+    bool eccede = false;                  // whether there are fields after those
+    bool virgolette = false;              // whether the record holds a `"`
+    std::string_view fineRiga;            // its line end: "\n", "\r\n", "\r" or none
+    std::string spazio;                   // the unquoted copies of quoted fields
+    std::vector<std::size_t> limiti;      // where each copied field ends in spazio
+};
 
-class ScrittoreCsv {
+// The records of a text of whole records, such as a block of LettoreCsv.
+class ParserCsv {
 public:
-    explicit ScrittoreCsv(std::FILE* file) : m_file(file), m_buffer(kCapacita) {}
-    ~ScrittoreCsv() { Svuota(); }
-    ScrittoreCsv(const ScrittoreCsv&) = delete;
-    ScrittoreCsv& operator=(const ScrittoreCsv&) = delete;
+    ParserCsv(std::string_view testo, char separatore);
 
-    // A field, quoted when it holds a comma, a quote or a line break.
-    void Campo(std::string_view testo);
-    // Fields already joined by commas and quoted where needed, such as
-    // LettoreCsv::RigaSemplice.
-    void Campi(std::string_view csv) { CampoSemplice(csv); }
-    // A field, or several already joined by commas, that needs no quotes.
+    // The next record with at most `massimo` fields apart; false at the end of the text.
+    bool Prossimo(RecordCsv& r, std::size_t massimo = static_cast<std::size_t>(-1));
+    // Lines of the text consumed so far, line ends inside quoted fields included.
+    std::size_t Righe() const { return m_righe; }
+    // Bytes consumed so far.
+    std::size_t Posizione() const { return m_pos; }
+
+private:
+    bool Lento(RecordCsv& r, std::size_t massimo);
+
+    std::string_view m_testo;
+    char m_sep;
+    std::size_t m_pos = 0;
+    std::size_t m_righe = 0;
+    // What each byte is to the fast path: nothing special, the separator, LF, or
+    // something only the slow path reads (a quote, a CR).
+    static constexpr unsigned char kSeparatore = 1, kFineRiga = 2, kAltro = 3;
+    std::array<unsigned char, 256> m_classe{};
+};
+
+// Writes records into a text, with the separator and line end asked for; a field is
+// quoted when it holds the separator, a quote or a line break.
+class UscitaCsv {
+public:
+    // Appends to `testo`, which holds the rows written once the object is gone; with
+    // `sovrascrivi`, writes over its old content instead, using its size as room.
+    UscitaCsv(std::string& testo, char separatore, std::string_view fineRiga,
+              bool sovrascrivi = false)
+        : m_testo(testo),
+          m_usati(sovrascrivi ? 0 : testo.size()),
+          m_sep(separatore),
+          m_fineRiga(fineRiga) {
+        for (char c : {separatore, '"', '\r', '\n'})
+            m_speciali[static_cast<unsigned char>(c)] = true;
+    }
+    ~UscitaCsv() { m_testo.resize(m_usati); }
+    UscitaCsv(const UscitaCsv&) = delete;
+    UscitaCsv& operator=(const UscitaCsv&) = delete;
+
+    void Campo(std::string_view testo) {
+        if (VuoleVirgolette(testo)) return CampoTraVirgolette(testo);
+        CampoSemplice(testo);
+    }
+    // Whether a field holds the separator, a quote or a line break.
+    bool VuoleVirgolette(std::string_view testo) const {
+        for (char c : testo)
+            if (m_speciali[static_cast<unsigned char>(c)]) return true;
+        return false;
+    }
+    // A field, or several already joined by the separator and quoted, as they are.
     void CampoSemplice(std::string_view testo) {
         Separatore();
         Accoda(testo);
     }
-    void FineRiga() {
-        Accoda("\n");
-        m_inizioRiga = true;
-        if (m_usati >= kSoglia) Svuota();
+    // Empty fields.
+    void Vuoti(std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) Separatore();
     }
-    // Writes out what is buffered; false once a write has failed.
-    bool Svuota();
+    void FineRiga() {
+        Accoda(m_fineRiga);
+        m_inizioRiga = true;
+    }
 
 private:
-    static constexpr std::size_t kSoglia = 1 << 20;
-    static constexpr std::size_t kCapacita = 2 * kSoglia;
-
+    // The text grows in steps and is cut to what was written at the end, so that a
+    // field costs a copy and no more.
+    // Most fields are short: they are copied in overlapping moves of fixed size,
+    // cheaper than a call to memcpy.
+    void Accoda(std::string_view t) {
+        const std::size_t n = t.size();
+        if (n > m_testo.size() - m_usati) Cresci(n);
+        char* o = m_testo.data() + m_usati;
+        const char* s = t.data();
+        struct Sedici {
+            char b[16];
+        };
+        if (n > 16 && n <= 64) {
+            Sedici a, b;
+            std::memcpy(&a, s, 16);
+            std::memcpy(&b, s + n - 16, 16);
+            if (n > 32) {
+                Sedici c, d;
+                std::memcpy(&c, s + 16, 16);
+                std::memcpy(&d, s + n - 32, 16);
+                std::memcpy(o + 16, &c, 16);
+                std::memcpy(o + n - 32, &d, 16);
+            }
+            std::memcpy(o, &a, 16);
+            std::memcpy(o + n - 16, &b, 16);
+        } else if (n >= 8 && n <= 16) {
+            std::uint64_t a, b;
+            std::memcpy(&a, s, 8);
+            std::memcpy(&b, s + n - 8, 8);
+            std::memcpy(o, &a, 8);
+            std::memcpy(o + n - 8, &b, 8);
+        } else if (n >= 4 && n < 8) {
+            std::uint32_t a, b;
+            std::memcpy(&a, s, 4);
+            std::memcpy(&b, s + n - 4, 4);
+            std::memcpy(o, &a, 4);
+            std::memcpy(o + n - 4, &b, 4);
+        } else if (n < 4) {
+            for (std::size_t i = 0; i < n; ++i) o[i] = s[i];
+        } else {
+            CopiaLunga(o, s, n);
+        }
+        m_usati += n;
+    }
+    void Accoda(char c) {
+        if (m_usati == m_testo.size()) Cresci(1);
+        m_testo[m_usati++] = c;
+    }
+    void Cresci(std::size_t almeno) {
+        m_testo.resize(std::max(2 * m_testo.size(), m_usati + almeno + 256));
+    }
     void Separatore() {
-        if (!m_inizioRiga) Accoda(",");
+        if (!m_inizioRiga) Accoda(m_sep);
         m_inizioRiga = false;
     }
-    void Accoda(std::string_view testo) {
-        if (testo.empty()) return;  // its data() may be null, which memcpy does not take
-        if (testo.size() > m_buffer.size() - m_usati) AccodaLungo(testo);
-        else {
-            std::memcpy(m_buffer.data() + m_usati, testo.data(), testo.size());
-            m_usati += testo.size();
-        }
-    }
-    void AccodaLungo(std::string_view testo);
+    void CampoTraVirgolette(std::string_view testo);
+    static void CopiaLunga(char* a, const char* da, std::size_t n);
 
-    std::FILE* m_file;
-    std::vector<char> m_buffer;
-    std::size_t m_usati = 0;
+    std::string& m_testo;
+    std::size_t m_usati;
+    char m_sep;
+    std::string_view m_fineRiga;
     bool m_inizioRiga = true;
-    bool m_errore = false;
+    std::array<bool, 256> m_speciali{};  // what makes a field need quotes
+};
+
+// Tells whether a text, given in pieces, is well-formed UTF-8.
+class ValidatoreUtf8 {
+public:
+    // False once the text so far cannot be UTF-8.
+    bool Aggiungi(std::string_view testo);
+    // Whether the whole text is UTF-8, with no sequence left open.
+    bool Valido() const { return m_valido && m_seguenti == 0; }
+
+private:
+    bool m_valido = true;
+    int m_seguenti = 0;                               // continuation bytes still expected
+    unsigned char m_minimo = 0x80, m_massimo = 0xBF;  // the range of the next one
 };
 
 }  // namespace quadrix::cli

@@ -100,7 +100,7 @@ std::optional<LuogoScelto> DateLuoghi::Risolvi(std::string_view testo, std::stri
     // The birth days: the day itself when its year is known, else every day its two digits
     // may stand for. A date that cannot be read leaves the choice as it is without dates.
     Letture giorni;
-    if (const std::optional<Data> d = LeggiData(dataTesto, annoCompleto ? anno : 0)) {
+    if (const std::optional<Data> d = LeggiData(dataTesto, annoCompleto ? anno : kAnnoDueCifre)) {
         if (annoCompleto)
             giorni.Aggiungi(*d);
         else

@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,7 +29,7 @@ constexpr const char* kAiuto = R"(Uso:
   quadrix-cf controlla CODICE
   quadrix-cf piva NUMERO
   quadrix-cf luogo TESTO
-  quadrix-cf calcola|controlla|piva --csv [FILE]
+  quadrix-cf calcola|controlla|piva --csv [OPZIONI] [FILE]
   quadrix-cf --help | --version
 
 calcola     calcola il codice fiscale e lo stampa su una riga.
@@ -54,6 +56,20 @@ e scrive un CSV sullo standard output, una riga per ogni riga letta:
              luogo_alla_nascita,provincia_alla_nascita,avviso
   piva:      colonna partita_iva
              aggiunge valida,messaggio
+Una riga con più campi dell'intestazione li tiene dopo le colonne aggiunte.
+Virgolette aperte e mai chiuse fino alla fine del file sono un errore:
+le righe precedenti sono scritte, e lo stato di uscita è 1.
+Il CSV può essere separato da virgole, punti e virgola o tabulazioni (il
+separatore è il primo dei tre nell'intestazione), in UTF-8, anche con BOM,
+o in Windows-1252 (se non è UTF-8 valido), con righe che terminano con LF,
+CR LF o CR. L'uscita ha lo stesso separatore, la stessa codifica e lo
+stesso BOM, e righe che terminano con CR LF se l'ingresso ha CR LF o CR.
+  --separatore C   impone il separatore: ";", "," oppure "tab"
+  --codifica C     impone la codifica: utf-8 oppure windows-1252
+  -j N             lavora con N thread (predefinito: uno per core)
+
+Nel cognome e nel nome gli apostrofi tipografici ’ ‘ ´ e l'accento grave `
+valgono come l'apostrofo ', che il calcolo tralascia.
 
 Stato di uscita: 0 riuscito o valido; 1 errore o non valido;
 2 codice rifiutato dai controlli di formato, o uso errato.
@@ -67,14 +83,49 @@ int Uso(const char* messaggio) {
 // The VAT check needs no place.
 const Luoghi& NessunaBanca() {
     static const NessunLuogo nessuno;
-    static const Luoghi luoghi{nessuno, [](std::string_view) { return std::optional<LuogoScelto>(); }};
+    static const Luoghi luoghi{nessuno,
+                               [](std::string_view) { return std::optional<LuogoScelto>(); }};
     return luoghi;
 }
 
-int BatchDa(TipoBatch tipo, const std::vector<std::string_view>& resto, const Luoghi& luoghi) {
+int BatchDa(TipoBatch tipo, const std::vector<std::string_view>& argomenti, const Luoghi& luoghi) {
+    OpzioniBatch opzioni;
+    std::vector<std::string_view> resto;
+    for (std::size_t i = 0; i < argomenti.size(); ++i) {
+        const std::string_view a = argomenti[i];
+        if (a != "--separatore" && a != "--codifica" && a != "-j") {
+            resto.push_back(a);
+            continue;
+        }
+        if (++i == argomenti.size()) return Uso("manca il valore di un'opzione");
+        const std::string_view valore = argomenti[i];
+        if (a == "--separatore") {
+            if (valore == "tab" || valore == "\t")
+                opzioni.separatore = '\t';
+            else if (valore == ";" || valore == ",")
+                opzioni.separatore = valore[0];
+            else
+                return Uso("--separatore vuole \";\", \",\" oppure \"tab\"");
+        } else if (a == "--codifica") {
+            if (valore == "utf-8" || valore == "UTF-8")
+                opzioni.codifica = Codifica::Utf8;
+            else if (valore == "windows-1252" || valore == "WINDOWS-1252")
+                opzioni.codifica = Codifica::Win1252;
+            else
+                return Uso("--codifica vuole utf-8 oppure windows-1252");
+        } else {
+            const std::string numero(valore);
+            char* fine = nullptr;
+            errno = 0;
+            const long n = std::strtol(numero.c_str(), &fine, 10);
+            if (numero.empty() || *fine != '\0' || errno != 0 || n < 1 || n > kMassimoLavoratori)
+                return Uso("-j vuole un numero di thread da 1 a 256");
+            opzioni.lavoratori = static_cast<unsigned>(n);
+        }
+    }
     if (resto.size() > 1) return Uso("troppi argomenti dopo --csv");
     if (resto.empty() || resto[0] == "-")
-        return Batch(tipo, stdin, 0, luoghi, AnnoDiSistema());
+        return Batch(tipo, stdin, 0, luoghi, AnnoDiSistema(), {}, opzioni);
     const std::string percorso(resto[0]);
     std::FILE* f = std::fopen(percorso.c_str(), "rb");
     struct stat st {};
@@ -89,15 +140,12 @@ int BatchDa(TipoBatch tipo, const std::vector<std::string_view>& resto, const Lu
         return kEsitoNo;
     }
     const int esito =
-        Batch(tipo, f, static_cast<std::size_t>(st.st_size), luoghi, AnnoDiSistema());
+        Batch(tipo, f, static_cast<std::size_t>(st.st_size), luoghi, AnnoDiSistema(), {}, opzioni);
     std::fclose(f);
     return esito;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+int Comando(const std::vector<std::string_view>& args) {
     if (args.empty()) return Uso("manca il comando");
     if (args[0] == "--help" || args[0] == "-h") {
         std::fputs(kAiuto, stdout);
@@ -136,6 +184,7 @@ int main(int argc, char** argv) {
     if (!trovata)
         std::fprintf(stderr, "quadrix-cf: cartelle dei dati cercate: %s\n",
                      ElencoCartelle(cartelle).c_str());
+    if (!banca.Integra()) return kEsitoNo;
     const Luoghi& luoghi = banca.PerComandi();
 
     if (comando == "luogo") {
@@ -156,4 +205,25 @@ int main(int argc, char** argv) {
         return Controlla(resto[0], luoghi, AnnoDiSistema());
     }
     return Uso("comando sconosciuto");
+}
+
+// What a command printed must reach standard output, or the command fails, whatever
+// it answered.
+int ConUscitaScritta(int esito) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "quadrix-cf: Errore di scrittura: %s\n", std::strerror(errno));
+        return kEsitoNo;
+    }
+    return esito;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return ConUscitaScritta(Comando(std::vector<std::string_view>(argv + 1, argv + argc)));
+    } catch (const std::exception& e) {  // out of memory, or no thread to be had
+        std::fprintf(stderr, "quadrix-cf: %s\n", e.what());
+        return kEsitoNo;
+    }
 }

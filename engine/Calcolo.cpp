@@ -1,6 +1,8 @@
 #include "engine/Calcolo.h"
 
 #include <chrono>
+#include <stdexcept>
+#include <string>
 
 #include "engine/Messaggi.h"
 #include "engine/Tabelle.h"
@@ -144,7 +146,13 @@ std::array<char, 3> CodiceCognome(std::string_view lettere) {
 
 std::array<char, 3> CodiceNome(std::string_view lettere) { return CodiceDaLettere(lettere, true); }
 
+void RichiediAnnoCorrente(int annoCorrente) {
+    if (annoCorrente < kAnnoMinimo || annoCorrente > kAnnoMassimo)
+        throw std::invalid_argument("current year outside 1-9999: " + std::to_string(annoCorrente));
+}
+
 std::optional<Data> LeggiData(std::string_view testo, int annoCorrente) {
+    RichiediAnnoCorrente(annoCorrente);
     std::array<int, 3> numeri{};
     std::size_t i = 0;
     const auto saltaBlank = [&] {
@@ -221,6 +229,7 @@ std::string FormaEstesa(std::string_view codice) {
 }
 
 EsitoCalcolo CalcolaCodice(const DatiAnagrafici& dati, int annoCorrente) {
+    RichiediAnnoCorrente(annoCorrente);
     Lettere cognome;
     Lettere nome;
     if (Trim(dati.Cognome).size() < 2) return Fallito(Fallimento::CognomeCorto, std::nullopt);

@@ -69,8 +69,16 @@ struct EsitoCalcolo {
 // The current year of the system clock, for the century of two-digit years.
 int AnnoDiSistema();
 
+// The current years the engine takes: 1 to 9999.
+inline constexpr int kAnnoMinimo = 1;
+inline constexpr int kAnnoMassimo = 9999;
+// Raises std::invalid_argument for a current year outside kAnnoMinimo-kAnnoMassimo: a
+// caller's mistake, never the user's input.
+void RichiediAnnoCorrente(int annoCorrente);
+
 // Runs the checks in order and reports only the first failure. `annoCorrente`
-// fixes the century of the two-digit year.
+// fixes the century of the two-digit year; outside 1-9999 it raises
+// std::invalid_argument.
 EsitoCalcolo CalcolaCodice(const DatiAnagrafici& dati, int annoCorrente);
 
 // The letters of a surname or first name: blanks and apostrophes removed, accented
@@ -90,7 +98,8 @@ struct Data {
 
 // Reads "GG/MM/AA": three runs of one or two digits separated by "/", blanks
 // skipped before a number, before a separator and at the end. The two-digit year
-// lies in the century of `annoCorrente`. Empty when the text is no valid date.
+// lies in the century of `annoCorrente` (1-9999, else std::invalid_argument). Empty
+// when the text is no valid date.
 std::optional<Data> LeggiData(std::string_view testo, int annoCorrente);
 bool DataValida(std::string_view testo, int annoCorrente);
 // Whether the day exists in that month of that full year (Gregorian leap years).

@@ -1,5 +1,6 @@
 #include "engine/Decodifica.h"
 
+#include "engine/Calcolo.h"
 #include "engine/Messaggi.h"
 #include "engine/Tabelle.h"
 
@@ -64,6 +65,7 @@ std::optional<RifiutoFormato> ControllaFormatoCodice(std::string_view testo) {
 
 EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& luoghi,
                                  int annoCorrente) {
+    RichiediAnnoCorrente(annoCorrente);
     codice = codice.substr(0, kLunghezzaCodice);
     EsitoDecodifica e;
     e.Codice.Assegna(codice);

@@ -85,7 +85,8 @@ struct EsitoDecodifica {
 // Decodes the first 16 characters of `codice`. In the digit positions (7, 8, 10,
 // 11, 13, 14, 15) the letters L M N P Q R S T U V stand for the digits 0-9, the
 // substitution used for codes that would otherwise be equal; the check character
-// is computed on the code as written.
+// is computed on the code as written. `annoCorrente` fixes the century of the year
+// digits; outside 1-9999 it raises std::invalid_argument.
 EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& luoghi,
                                  int annoCorrente);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -37,9 +38,20 @@ EInOutError ErroreApertura(int errore) {
 // A file open for reading, closed when the object goes.
 class File {
 public:
+    // Opens without waiting, so that a FIFO cannot block, and refuses what no data file
+    // can be before reading a byte. A folder opens and then fails at the first read.
     explicit File(const std::filesystem::path& percorso)
-        : m_fd(::open(percorso.c_str(), O_RDONLY | O_CLOEXEC)) {
+        : m_fd(::open(percorso.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
         if (m_fd < 0) throw ErroreApertura(errno);
+        struct stat stato {};
+        if (::fstat(m_fd, &stato) != 0) Rifiuta(EInOutError("Cannot open file", errno));
+        if (!S_ISREG(stato.st_mode) && !S_ISDIR(stato.st_mode))
+            Rifiuta(EInOutError("Not a regular file"));
+        if (static_cast<std::uintmax_t>(stato.st_size) > kDimensioneMassimaFile)
+            Rifiuta(EInOutError("File too large", EFBIG));
+        const int flag = ::fcntl(m_fd, F_GETFL);
+        if (flag < 0 || ::fcntl(m_fd, F_SETFL, flag & ~O_NONBLOCK) != 0)
+            Rifiuta(EInOutError("Cannot open file", errno));
     }
     ~File() { ::close(m_fd); }
     File(const File&) = delete;
@@ -72,6 +84,11 @@ public:
     }
 
 private:
+    [[noreturn]] void Rifiuta(const EInOutError& errore) {
+        ::close(m_fd);
+        throw errore;
+    }
+
     int m_fd;
 };
 
@@ -205,6 +222,12 @@ bool CaricaValiditaSePresente(const std::filesystem::path& percorso, TabellaVali
     }
     CaricaValidita(*file, tabella);
     return true;
+}
+
+void CaricaVariazioni(const std::filesystem::path& percorso, std::vector<Variazione>& righe) {
+    righe.clear();
+    SorgenteFile file(percorso);
+    LeggiRecord(file, Formato::Variazione, righe);
 }
 
 Variazione LeggiVariazione(const std::filesystem::path& percorso, std::size_t riga) {

@@ -5,9 +5,12 @@
 // Failures raise quadrix::EInOutError (platform/Eccezioni.h) with these messages:
 // "File not found" (missing file or folder), "Access denied", "Cannot open file" (any
 // other failure to open), "Read error" (a failing read, also for a path that names a
-// folder) and "Read beyond end of file" (a history record that the file does not hold).
+// folder), "Not a regular file" (a FIFO, a device, a socket: refused when opened, before
+// any read), "File too large" (larger than kDimensioneMassimaFile, also refused before
+// reading) and "Read beyond end of file" (a history record that the file does not hold).
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -19,6 +22,10 @@
 #include "places/Validita.h"
 
 namespace quadrix {
+
+// No data file comes near this size (the place file holds some 600 kB); one larger is
+// not a data file, and reading it whole would cost its size in memory.
+inline constexpr std::uintmax_t kDimensioneMassimaFile = 64u << 20;
 
 // The folder of the place files: the first of `cartelle` (platform/CartelleDati.h) that
 // holds the place file. The place, aggregation and history files are read from the same
@@ -66,6 +73,10 @@ void CaricaValidita(Sorgente& sorgente, TabellaValidita& tabella);
 // and the program runs without dates. Any other failure raises its EInOutError as
 // CaricaValidita does, with the table holding what was read.
 bool CaricaValiditaSePresente(const std::filesystem::path& percorso, TabellaValidita& tabella);
+
+// Reads the whole history file, one record per place row, by the same block rule; for a
+// check of the tables as a whole (places/Verifica.h), not for the look-ups.
+void CaricaVariazioni(const std::filesystem::path& percorso, std::vector<Variazione>& righe);
 
 // Reads the history record of place row `riga`: the 40 data bytes at offset riga x 42
 // (the terminator may be missing after the last record). Opens and closes the file on

@@ -191,8 +191,9 @@ NotaNascita NotaPerNascita(const TabellaLocalita& tabella, const TabellaValidita
     NotaNascita nota;
     nota.Codice = codice;
     if (!rigaDiOggi || *rigaDiOggi >= tabella.Righe()) return nota;
-    // "DD/MM/YY" as the decoder writes it; the year's two digits count, not its century.
-    const std::optional<Data> letta = LeggiData(dataDecodificata, 0);
+    // "DD/MM/YY" as the decoder writes it; the year's two digits count, not its century,
+    // so it is read in the first century (year 1's), where the year is those digits.
+    const std::optional<Data> letta = LeggiData(dataDecodificata, kAnnoDueCifre);
     if (!letta || validita.Vuota()) return nota;
     // The common case, cheaply: the place of today was in force on the first day the year
     // allows, so it is the place at birth.

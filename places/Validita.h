@@ -112,6 +112,10 @@ private:
     std::size_t m_quante = 0;
 };
 
+// The current year that makes LeggiData keep a two-digit year as it is (0-99): any year of
+// the first century; LettureAnno then gives it its possible centuries.
+inline constexpr int kAnnoDueCifre = 1;
+
 // The days a birth written with the two-digit year `aa` (0-99) on `giorno`/`mese` may
 // be: one per century from 1800 up to today's, keeping only the days that exist, that are
 // not before 1861 and not after `oggi`. In order of preference: first the day of the

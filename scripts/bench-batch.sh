@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Times the companion's batches end to end (read CSV, compute or check with the place
-# look-up, write CSV) on generated rows, one process on one core; best of three runs.
+# look-up, write CSV) on generated rows from a file, best of three runs, side by side:
+# -j 1 pinned to one core (taskset -c 0), and the default (one worker per core). Reports
+# rows per second and the peak resident memory, and checks that both outputs are the
+# same, byte for byte.
 # Usage: scripts/bench-batch.sh [ROWS]   (default 1000000)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -8,18 +11,27 @@ rows=${1:-1000000}
 scripts/build.sh >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+echo "$(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 for kind in controlla calcola; do
     build/bin/quadrix-genera-csv "$kind" "$rows" >"$work/$kind.csv"
-    best=
-    for _ in 1 2 3; do
-        start=$(date +%s%N)
-        taskset -c 0 build/bin/quadrix-cf "$kind" --csv "$work/$kind.csv" >"$work/out.csv"
-        end=$(date +%s%N)
-        ns=$((end - start))
-        if [[ -z "$best" || $ns -lt $best ]]; then best=$ns; fi
+    for jobs in 1 default; do
+        if [[ $jobs == 1 ]]; then run=(taskset -c 0 build/bin/quadrix-cf "$kind" --csv -j 1)
+        else run=(build/bin/quadrix-cf "$kind" --csv); fi
+        best=
+        peak=0
+        for _ in 1 2 3; do
+            start=$(date +%s%N)
+            /usr/bin/time -o "$work/time" -f %M "${run[@]}" "$work/$kind.csv" >"$work/out-$jobs.csv"
+            end=$(date +%s%N)
+            ns=$((end - start))
+            if [[ -z "$best" || $ns -lt $best ]]; then best=$ns; fi
+            kb=$(tail -n 1 "$work/time")
+            if ((kb > peak)); then peak=$kb; fi
+        done
+        [[ $(wc -l <"$work/out-$jobs.csv") -eq $((rows + 1)) ]] || { echo "wrong row count" >&2; exit 1; }
+        awk -v k="$kind" -v j="$jobs" -v n="$rows" -v ns="$best" -v kb="$peak" \
+            'BEGIN { printf "%-9s -j %-7s %d rows in %.3f s: %.2f million rows per second, peak %.1f MB\n", k, j, n, ns / 1e9, n / (ns / 1e9) / 1e6, kb / 1024 }'
     done
-    [[ $(wc -l <"$work/out.csv") -eq $((rows + 1)) ]] || { echo "wrong row count" >&2; exit 1; }
-    awk -v k="$kind" -v n="$rows" -v ns="$best" \
-        'BEGIN { printf "%-9s %d rows in %.3f s: %.2f million rows per second\n", k, n, ns / 1e9, n / (ns / 1e9) / 1e6 }'
+    cmp -s "$work/out-1.csv" "$work/out-default.csv" || { echo "$kind: -j 1 and the default differ" >&2; exit 1; }
 done

@@ -1,9 +1,12 @@
 // The companion driven from outside: arguments, standard input, files, exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,8 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              "NCLJSO05E05A074C\n",
              ""},
-        Caso{"ComputeLeapDayOf2000", {"calcola", "ROSSI", "MARIO", "M", "29/02/2000", "ROMA"},
-             0, "RSSMRA00B29H501Y\n", ""},
+        Caso{"ComputeLeapDayOf2000",
+             {"calcola", "ROSSI", "MARIO", "M", "29/02/2000", "ROMA"},
+             0,
+             "RSSMRA00B29H501Y\n",
+             ""},
         Caso{"ComputeNoLeapDayIn1900",
              {"calcola", "ROSSI", "MARIO", "M", "29/02/1900", "ROMA"},
              1,
@@ -140,6 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              "",
              "Selezionare il Luogo di Nascita!\n"},
+        Caso{"ComputeTypographicApostrophe",
+             {"calcola", "D’Amico", "Mario", "M", "01/01/80", "Roma"},
+             0,
+             "DMCMRA80A01H501G\n",
+             ""},
+        Caso{"ComputeYearZero",
+             {"calcola", "ROSSI", "MARIO", "M", "01/01/0000", "ROMA"},
+             1,
+             "",
+             "Data non valida\n"},
         Caso{"ComputeBadDate",
              {"calcola", "ROSSI", "MARIO", "M", "31/04/60", "ROMA"},
              1,
@@ -155,33 +171,61 @@ INSTANTIATE_TEST_SUITE_P(
              "  ABETONE CUTIGLIANO (PT)\nABETONE CUTIGLIANO (PT) M376\n  in uso: dal 01/01/2017\n",
              ""},
         Caso{"PlaceUnknown", {"luogo", "ATLANTIDE"}, 1, "", ""},
-        Caso{"UnknownCommand", {"stampa"}, 2, "",
+        Caso{"UnknownCommand",
+             {"stampa"},
+             2,
+             "",
              "quadrix-cf: comando sconosciuto\nProvare 'quadrix-cf --help'.\n"},
-        Caso{"MissingArguments", {"controlla"}, 2, "",
+        Caso{"MissingArguments",
+             {"controlla"},
+             2,
+             "",
              "quadrix-cf: controlla vuole un CODICE\nProvare 'quadrix-cf --help'.\n"}),
     [](const testing::TestParamInfo<Caso>& caso) { return caso.param.nome; });
 
 TEST(Compagno, HelpAndVersionGoToStandardOutput) {
     const Risultato aiuto = Esegui({"--help"});
     EXPECT_EQ(aiuto.stato, 0);
-    EXPECT_NE(aiuto.out.find("quadrix-cf calcola COGNOME NOME SESSO DATA LUOGO"), std::string::npos);
+    EXPECT_NE(aiuto.out.find("quadrix-cf calcola COGNOME NOME SESSO DATA LUOGO"),
+              std::string::npos);
     const Risultato versione = Esegui({"--version"});
     EXPECT_EQ(versione.stato, 0);
     EXPECT_EQ(versione.out.rfind("quadrix-cf ", 0), 0u);
 }
 
+// A command whose answer cannot be written has failed, whatever the answer was.
+TEST(Compagno, EveryCommandFailsWhenItsOutputCannotBeWritten) {
+    const std::vector<std::vector<std::string>> comandi = {
+        {"calcola", "Rossi", "Mario", "M", "01/01/1980", "Roma"},
+        {"controlla", "RSSMRA80A01H501U"},
+        {"controlla", "RSSMRA80A01H501X"},
+        {"piva", "12345678903"},
+        {"luogo", "H501"},
+        {"--help"},
+        {"--version"},
+        {"piva", "--csv"},
+    };
+    for (const Uscita uscita : {Uscita::Piena, Uscita::Chiusa}) {
+        for (const auto& argomenti : comandi) {
+            const Risultato r = Esegui(argomenti, "partita_iva\n12345678903\n", uscita);
+            EXPECT_EQ(r.stato, 1) << argomenti[0] << " " << argomenti.back();
+            EXPECT_NE(r.err.find("Errore di scrittura"), std::string::npos)
+                << argomenti[0] << " " << argomenti.back() << ": " << r.err;
+        }
+    }
+}
+
 TEST(Compagno, CheckDecodesValidCodes) {
     const Risultato r = Esegui({"controlla", "RSSMRA80A41H501Y"});
     EXPECT_EQ(r.stato, 0);
-    EXPECT_EQ(r.out,
-              "valido\nsesso: F\ndata di nascita: 01/01/80\nluogo di nascita: ROMA (RM)\n");
+    EXPECT_EQ(r.out, "valido\nsesso: F\ndata di nascita: 01/01/80\nluogo di nascita: ROMA (RM)\n");
     const Risultato omocodice = Esegui({"controlla", "RSS MRA 80A01 H50MM"});
     EXPECT_EQ(omocodice.stato, 0) << omocodice.out;
 }
 
 TEST(Compagno, BatchOfVatNumbersKeepsInputColumnsAndOrder) {
-    const Risultato r = Esegui({"piva", "--csv"},
-                               "id,partita_iva\n1,12345678903\n2,\"1234567890\"\n3,\n4,12345678901\n");
+    const Risultato r = Esegui(
+        {"piva", "--csv"}, "id,partita_iva\n1,12345678903\n2,\"1234567890\"\n3,\n4,12345678901\n");
     EXPECT_EQ(r.stato, 0) << r.err;
     EXPECT_EQ(r.out,
               "id,partita_iva,valida,messaggio\n"
@@ -203,6 +247,187 @@ TEST(Compagno, BatchOfCodesReportsEveryRow) {
               "\"ERRORI in: RSSMRA80A01H501X | - Il carattere di controllo, in  | "
               "  posizione n° 16, è errato! |   Dovrebbe essere: U\",,,\n"
               "RSSMRA80,0,,,,,,Il codice fiscale deve essere di 16 caratteri.,,,\n");
+}
+
+// A file of exactly 1 MiB whose last record holds a quoted line break and has no final
+// line end once made the reader run past its buffer and loop for ever.
+TEST(Compagno, BatchReadsTheLastQuotedRecordOfAFileOfOneMebibyte) {
+    const std::string ultimo = "\"1234\n5678\",9";
+    std::string input = "partita_iva,id\n";
+    std::size_t righe = 0;
+    for (; input.size() + 14 + 1 + ultimo.size() <= (1u << 20); ++righe) input += "12345678903,1\n";
+    input.append((1u << 20) - input.size() - ultimo.size() - 1, '1');
+    input += "\n" + ultimo;
+    ASSERT_EQ(input.size(), 1u << 20);
+    const std::string percorso = testing::TempDir() + "mebibyte.csv";
+    std::ofstream(percorso, std::ios::binary) << input;
+    const Risultato r = Esegui({"piva", "--csv", percorso});
+    std::remove(percorso.c_str());
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), righe + 4) << "header, rows, 1s, last";
+    const std::string fine = "\"1234\n5678\",9,0,La Partita I.V.A. deve essere di 11 caratteri.\n";
+    EXPECT_TRUE(r.out.ends_with(fine)) << r.out.substr(r.out.size() - 200);
+}
+
+// A quoted field left open would swallow the rest of the file: the rows before it are
+// written and the batch fails, naming the line where the field began.
+TEST(Compagno, BatchStopsAtAQuoteLeftOpen) {
+    const Risultato r =
+        Esegui({"piva", "--csv"}, "id,partita_iva\n1,12345678903\n2,\"123\n3,12345678903\n4,1\n");
+    EXPECT_EQ(r.stato, 1);
+    EXPECT_EQ(
+        r.out,
+        "id,partita_iva,valida,messaggio\n1,12345678903,1,Partita IVA formalmente corretta\n");
+    EXPECT_EQ(r.err, "Errore nel CSV alla riga 3: virgolette aperte e mai chiuse\n");
+}
+
+// Nothing of a record is lost or changed on its way: a quote inside a plain field, a CR
+// inside quotes, fields beyond the header's.
+TEST(Compagno, BatchKeepsEveryFieldAsItCame) {
+    const Risultato r = Esegui({"piva", "--csv"},
+                               "id,partita_iva\n"
+                               "1,1234\"5678903\n"
+                               "2,\"12345678903\r\"\n"
+                               "3,12345678903,x,\"y,z\",\n"
+                               "4\n");
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "id,partita_iva,valida,messaggio\n"
+              "1,\"1234\"\"5678903\",0,Partita IVA non corretta\n"
+              "2,\"12345678903\r\",0,Partita IVA non corretta\n"
+              "3,12345678903,1,Partita IVA formalmente corretta,x,\"y,z\",\n"
+              "4,,0,Nessuna Partita I.V.A. immessa\n");
+}
+
+// A failed read is said as such, never as a missing header, and fails the batch.
+TEST(Compagno, BatchReportsReadErrors) {
+    const struct {
+        const char* nome;
+        std::vector<std::string> argomenti;
+        std::string ingresso;
+        std::string messaggio;
+    } casi[] = {
+        {"a folder as standard input",
+         {"piva", "--csv"},
+         "/tmp",
+         "Errore di lettura: Is a directory\n"},
+        {"standard input closed",
+         {"piva", "--csv"},
+         "-",
+         "Errore di lettura: Bad file descriptor\n"},
+        {"a file that cannot be read",
+         {"piva", "--csv", "/proc/self/mem"},
+         "",
+         "Errore di lettura: "},
+    };
+    for (const auto& c : casi) {
+        const Risultato r = EseguiProgramma(QUADRIX_CF, c.argomenti, "", Uscita::File, c.ingresso);
+        EXPECT_EQ(r.stato, 1) << c.nome;
+        EXPECT_EQ(r.out, "") << c.nome;
+        EXPECT_EQ(r.err.rfind(c.messaggio, 0), 0u) << c.nome << ": " << r.err;
+    }
+}
+
+// What an Italian spreadsheet saves as CSV: semicolons, Windows-1252, CR LF, a
+// typographic apostrophe. It comes back computed in the same dialect, accents intact.
+TEST(Compagno, BatchAnswersAnItalianSpreadsheetInItsOwnDialect) {
+    const Risultato r = Esegui({"calcola", "--csv"},
+                               "cognome;nome;sesso;data_nascita;luogo\r\n"
+                               "D\x92"
+                               "Amico;Nicol\xD2;M;01/01/1980;Roma\r\n"
+                               "R;Mario;M;01/01/80;Agli\xC8\r\n");
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "cognome;nome;sesso;data_nascita;luogo;codice_fiscale;errore;avviso\r\n"
+              "D\x92"
+              "Amico;Nicol\xD2;M;01/01/1980;Roma;DMCNCL80A01H501P;;\r\n"
+              "R;Mario;M;01/01/80;Agli\xC8;;Il Cognome non \xE8 valido.;\r\n");
+}
+
+// UTF-8 with a byte-order mark before a quoted header: the output keeps the mark and
+// the encoding; every typographic apostrophe counts as the apostrophe.
+TEST(Compagno, BatchKeepsAByteOrderMarkAndReadsEveryApostrophe) {
+    const Risultato r = Esegui({"calcola", "--csv"},
+                               "\xEF\xBB\xBF\"cognome\";\"nome\";sesso;data_nascita;luogo\n"
+                               "D’Amico;Nicolò;M;01/01/1980;Roma\n"
+                               "D‘Amico;Nicolò;M;01/01/1980;Roma\n"
+                               "D´Amico;Nicolò;M;01/01/1980;Roma\n"
+                               "D`Amico;Nicolò;M;01/01/1980;Roma\n"
+                               "R;Mario;M;01/01/80;Roma\n");
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "\xEF\xBB\xBF"
+              "cognome;nome;sesso;data_nascita;luogo;codice_fiscale;errore;avviso\n"
+              "D’Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;;\n"
+              "D‘Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;;\n"
+              "D´Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;;\n"
+              "D`Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;;\n"
+              "R;Mario;M;01/01/80;Roma;;Il Cognome non è valido.;\n");
+}
+
+TEST(Compagno, BatchDialectCanBeForced) {
+    const Risultato cr = Esegui({"piva", "--csv"}, "partita_iva\r12345678903\r1\r");
+    EXPECT_EQ(cr.out,
+              "partita_iva,valida,messaggio\r\n12345678903,1,Partita IVA formalmente corretta\r\n"
+              "1,0,La Partita I.V.A. deve essere di 11 caratteri.\r\n")
+        << "lone CR in, CR LF out";
+    const Risultato virgola =
+        Esegui({"piva", "--csv", "--separatore", ","}, "id;x,partita_iva\n1;2,12345678903\n");
+    EXPECT_EQ(
+        virgola.out,
+        "id;x,partita_iva,valida,messaggio\n1;2,12345678903,1,Partita IVA formalmente corretta\n");
+    const Risultato tab =
+        Esegui({"piva", "--csv", "--separatore", "tab"}, "partita_iva;id\n12345678903;1\n");
+    EXPECT_EQ(tab.stato, 1) << "no column partita_iva when the separator is a tab";
+    const std::string nicolo =
+        "cognome,nome,sesso,data_nascita,luogo\nRossi,Nicolò,M,01/01/80,Roma\n";
+    EXPECT_EQ(Esegui({"calcola", "--csv", "--codifica", "utf-8"}, nicolo).out,
+              "cognome,nome,sesso,data_nascita,luogo,codice_fiscale,errore,avviso\n"
+              "Rossi,Nicolò,M,01/01/80,Roma,RSSNCL80A01H501D,,\n");
+    EXPECT_EQ(Esegui({"calcola", "--csv", "--codifica", "windows-1252"}, nicolo).out,
+              "cognome,nome,sesso,data_nascita,luogo,codice_fiscale,errore,avviso\n"
+              "Rossi,Nicolò,M,01/01/80,Roma,,Il Nome contiene caratteri non validi.,\n")
+        << "the two bytes of ò read as two characters";
+}
+
+TEST(Compagno, BatchOptionsAreChecked) {
+    for (const std::vector<std::string>& argomenti :
+         std::vector<std::vector<std::string>>{{"piva", "--csv", "--separatore", "|"},
+                                               {"piva", "--csv", "--codifica", "latin1"},
+                                               {"piva", "--csv", "-j", "0"},
+                                               {"piva", "--csv", "-j", "2x"},
+                                               {"piva", "--csv", "-j"}}) {
+        const Risultato r = Esegui(argomenti, "partita_iva\n");
+        EXPECT_EQ(r.stato, 2) << argomenti[2] << " " << argomenti.back();
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The rows go out in the order they came, byte for byte the same whatever the number of
+// threads, over input of several blocks with every kind of row in it.
+TEST(Compagno, BatchOutputIsTheSameForEveryNumberOfThreads) {
+    std::string input = "id;codice_fiscale\r\n";
+    const char* codici[] = {"RSSMRA80A01H501U",
+                            "RSSMRA80A01H501X",
+                            "RSS MRA 80A01 H501U",
+                            "\"RSSMRA80A41H501Y\"",
+                            "RSSMRA80",
+                            "\"a;\r\nb\"",
+                            ""};
+    for (int i = 0; i < 150000; ++i) input += std::to_string(i) + ";" + codici[i % 7] + "\r\n";
+    const std::string percorso = testing::TempDir() + "codici.csv";
+    std::ofstream(percorso, std::ios::binary) << input;
+    const Risultato uno = Esegui({"controlla", "--csv", "-j", "1", percorso});
+    ASSERT_EQ(uno.stato, 0) << uno.err;
+    EXPECT_EQ(std::count(uno.out.begin(), uno.out.end(), '\n'), 150000 + 1 + 150000 / 7);
+    for (const char* n : {"2", "3", "7"}) {
+        const Risultato r = Esegui({"controlla", "--csv", "-j", n, percorso});
+        EXPECT_EQ(r.stato, 0) << r.err;
+        EXPECT_TRUE(r.out == uno.out) << "-j " << n;
+    }
+    const Risultato predefinito = Esegui({"controlla", "--csv", percorso});
+    EXPECT_TRUE(predefinito.out == uno.out);
+    std::remove(percorso.c_str());
 }
 
 TEST(Compagno, BatchWithoutItsColumnFails) {
@@ -288,8 +513,7 @@ TEST_P(Installato, FindsItsDataWhereTheyAreInstalled) {
         EXPECT_EQ(r.err, "quadrix-cf: " + b + "/WxDllclt0.xde: File not found\n" +
                              "quadrix-cf: cartelle dei dati cercate: " + b + ", " + b + "/data, " +
                              (radice / "prefix/share/quadrix").string() + ", " +
-                             (radice / c.xdg / "quadrix").string() + "\n" +
-                             "Selezionare il Luogo di Nascita!\n");
+                             (radice / c.xdg / "quadrix").string() + "\n");
     }
     fs::remove_all(radice);
 }
@@ -433,12 +657,94 @@ TEST(Compagno, WithoutTheValidityFileEverythingIsAsBefore) {
     std::filesystem::remove_all(dir);
 }
 
+// A copy of the program in a folder of its own, with the data files a test gives it.
+class Installazione {
+public:
+    explicit Installazione(const std::map<std::string, std::string>& dati) {
+        char modello[] = "/tmp/quadrix-solo-XXXXXX";
+        if (mkdtemp(modello) == nullptr) throw std::runtime_error("mkdtemp");
+        m_cartella = modello;
+        std::filesystem::copy_file(QUADRIX_CF, m_cartella / "quadrix-cf");
+        if (dati.empty()) return;
+        std::filesystem::create_directory(m_cartella / "data");
+        for (const auto& [nome, contenuto] : dati)
+            std::ofstream(m_cartella / "data" / nome, std::ios::binary) << contenuto;
+    }
+    ~Installazione() { std::filesystem::remove_all(m_cartella); }
+    Installazione(const Installazione&) = delete;
+    Installazione& operator=(const Installazione&) = delete;
+
+    Risultato Esegui(const std::vector<std::string>& argomenti,
+                     const std::string& input = "") const {
+        return EseguiProgramma(m_cartella / "quadrix-cf", argomenti, input);
+    }
+
+private:
+    std::filesystem::path m_cartella;
+};
+
+// The program reads its place files from the folder of its own executable.
+TEST(Compagno, WithoutItsDataFilesSaysSoAndStops) {
+    const Installazione sola({});
+    const Risultato r = sola.Esegui({"calcola", "ROSSI", "MARIO", "M", "01/01/80", "ROMA"});
+    EXPECT_EQ(r.stato, 1);
+    EXPECT_NE(r.err.find("WxDllclt0.xde: File not found\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+// Damaged tables would make every code look invalid: the companion refuses them, names the
+// file, and writes nothing.
+TEST(Compagno, RefusesDamagedDataFiles) {
+    const std::string dati = QUADRIX_DATA_DIR;
+    const std::string luoghi = LeggiFile(dati + "/WxDllclt0.xde");
+    const std::string aggregazioni = LeggiFile(dati + "/WxDllslap.xde");
+    const std::string storia = LeggiFile(dati + "/WxDllclt1.xde");
+    std::string inserito = luoghi;
+    inserito.insert(inserito.size() / 2, 1, ' ');
+    const struct {
+        const char* nome;
+        std::map<std::string, std::string> file;
+        const char* nominato;
+    } casi[] = {
+        {"no place file",
+         {{"WxDllslap.xde", aggregazioni}, {"WxDllclt1.xde", storia}},
+         "WxDllclt0.xde: File not found"},
+        {"empty place file",
+         {{"WxDllclt0.xde", ""}, {"WxDllslap.xde", aggregazioni}, {"WxDllclt1.xde", storia}},
+         "WxDllclt0.xde: file danneggiato o incompleto: nessun luogo"},
+        {"place file cut short",
+         {{"WxDllclt0.xde", luoghi.substr(0, luoghi.size() / 2)},
+          {"WxDllslap.xde", aggregazioni},
+          {"WxDllclt1.xde", storia}},
+         "WxDllclt0.xde: file danneggiato o incompleto: "},
+        {"a byte inserted",
+         {{"WxDllclt0.xde", inserito}, {"WxDllslap.xde", aggregazioni}, {"WxDllclt1.xde", storia}},
+         "WxDllclt0.xde: file danneggiato o incompleto: "},
+        {"no history file",
+         {{"WxDllclt0.xde", luoghi}, {"WxDllslap.xde", aggregazioni}},
+         "WxDllclt1.xde: File not found"},
+    };
+    for (const auto& c : casi) {
+        const Installazione installata(c.file);
+        const Risultato r =
+            installata.Esegui({"controlla", "--csv"}, "codice_fiscale\nRSSMRA80A01H501U\n");
+        EXPECT_EQ(r.stato, 1) << c.nome;
+        EXPECT_EQ(r.out, "") << c.nome;
+        EXPECT_NE(r.err.find(c.nominato), std::string::npos) << c.nome << ": " << r.err;
+    }
+    const Installazione intera(
+        {{"WxDllclt0.xde", luoghi}, {"WxDllslap.xde", aggregazioni}, {"WxDllclt1.xde", storia}});
+    EXPECT_EQ(intera.Esegui({"controlla", "RSSMRA80A01H501U"}).stato, 0) << "the whole files";
+}
+
 TEST(Compagno, BatchReadsAFile) {
     const std::string percorso = testing::TempDir() + "piva.csv";
     std::ofstream(percorso) << "partita_iva\r\n00000000000\r\n";
     const Risultato r = Esegui({"piva", "--csv", percorso});
     EXPECT_EQ(r.stato, 0);
-    EXPECT_EQ(r.out, "partita_iva,valida,messaggio\n00000000000,1,Partita IVA formalmente corretta\n");
+    EXPECT_EQ(r.out,
+              "partita_iva,valida,messaggio\r\n00000000000,1,Partita IVA formalmente corretta\r\n")
+        << "the input's line ends";
 }
 
 }  // namespace

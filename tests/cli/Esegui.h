@@ -28,8 +28,16 @@ inline std::string LeggiFile(const std::string& percorso) {
     return s.str();
 }
 
+// Where the program's standard output goes.
+enum class Uscita {
+    File,    // a file, read back into Risultato::out
+    Piena,   // /dev/full: every write fails
+    Chiusa,  // no standard output at all
+};
+
 inline Risultato EseguiProgramma(std::string programma, const std::vector<std::string>& argomenti,
-                                 const std::string& input = "") {
+                                 const std::string& input = "", Uscita uscita = Uscita::File,
+                                 const std::string& ingresso = "") {
     char cartella[] = "/tmp/quadrix-cf-XXXXXX";
     if (mkdtemp(cartella) == nullptr) return {};
     const std::string dir = cartella;
@@ -38,17 +46,23 @@ inline Risultato EseguiProgramma(std::string programma, const std::vector<std::s
 
     const pid_t pid = fork();
     if (pid == 0) {
-        const int fin = open(in.c_str(), O_RDONLY);
-        const int fout = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // Standard input: `input` in a file, or the path `ingresso`, or none for "-".
+        const int fin = open(ingresso.empty() ? in.c_str() : ingresso.c_str(), O_RDONLY);
+        const int fout = uscita == Uscita::Piena
+                             ? open("/dev/full", O_WRONLY)
+                             : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int ferr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fin, 0);
         dup2(fout, 1);
         dup2(ferr, 2);
+        if (uscita == Uscita::Chiusa) close(1);
+        if (ingresso == "-") close(0);
         std::vector<char*> argv;
         argv.push_back(programma.data());
         std::vector<std::string> copie = argomenti;
         for (std::string& a : copie) argv.push_back(a.data());
         argv.push_back(nullptr);
+        alarm(120);  // a program that hangs is killed, and its test fails
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -65,8 +79,9 @@ inline Risultato EseguiProgramma(std::string programma, const std::vector<std::s
     return r;
 }
 
-inline Risultato Esegui(const std::vector<std::string>& argomenti, const std::string& input = "") {
-    return EseguiProgramma(QUADRIX_CF, argomenti, input);
+inline Risultato Esegui(const std::vector<std::string>& argomenti, const std::string& input = "",
+                        Uscita uscita = Uscita::File) {
+    return EseguiProgramma(QUADRIX_CF, argomenti, input, uscita);
 }
 
 }  // namespace quadrix::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "TestoW.h"
@@ -197,6 +199,17 @@ TEST(CalcolaCodice, WritesTheNormalisedDate) {
     Persona p;
     p.data = " 1/ 5/60";
     EXPECT_EQ(p.Calcola().DataTesto(), "01/05/60");
+}
+
+// The current year comes from the caller, never from the user: one outside 1-9999 is
+// refused as a mistake, before it can index the digit table or overflow the century.
+TEST(CalcolaCodice, RefusesACurrentYearOutsideOneTo9999) {
+    const Persona p;
+    for (int anno : {-150, 0, 10000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
+        EXPECT_THROW(p.Calcola(anno), std::invalid_argument) << anno;
+    EXPECT_THROW(LeggiData("01/01/80", std::numeric_limits<int>::max()), std::invalid_argument);
+    EXPECT_EQ(p.Calcola(1).CodiceTesto(), "RSSMRA80A01H501U");
+    EXPECT_EQ(p.Calcola(9999).CodiceTesto(), "RSSMRA80A01H501U");
 }
 
 TEST(CarattereControllo, ReadsOnlyTheFirstFifteenCharacters) {

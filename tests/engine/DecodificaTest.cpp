@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The year characters are read as the date field reads its year: one digit with a
 // blank beside it still makes a year, two blanks none.
+TEST(DecodificaCodice, RefusesACurrentYearOutsideOneTo9999) {
+    for (int anno : {-150, 0, 10000, std::numeric_limits<int>::max()})
+        EXPECT_THROW(Decodifica("RSSMRA80A01H501U", anno), std::invalid_argument) << anno;
+    EXPECT_TRUE(Decodifica("RSSMRA80A01H501U", 9999).Valido);
+}
+
 TEST(DecodificaCodice, YearCharactersAreReadAsTheDateFieldReadsThem) {
     EXPECT_EQ(Decodifica("RSSMRA8 A01H501").DataTesto(), "01/01/08");
     EXPECT_EQ(Decodifica("RSSMRA 8A01H501").DataTesto(), "01/01/08");

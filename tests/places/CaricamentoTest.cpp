@@ -322,6 +322,38 @@ TEST(CaricaLocalita, PathThatNamesAFolderRaisesReadError) {
     EXPECT_EQ(tabella.Righe(), 0u);
 }
 
+// What cannot be a data file is refused before a byte is read: a FIFO would block the
+// open for ever, a device or a huge sparse file would be read without end or bound.
+TEST(CaricaLocalita, RefusesWhatIsNotARegularFileOfAPlausibleSize) {
+    CartellaTemporanea cartella;
+    const auto fifo = cartella.Percorso() / "fifo.xde";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto grande = cartella.Scrivi("grande.xde", "");
+    std::filesystem::resize_file(grande, kDimensioneMassimaFile + 1);
+    const auto alLimite = cartella.Scrivi("limite.xde", "");
+    std::filesystem::resize_file(alLimite, 43 * 10);
+    const struct {
+        std::filesystem::path percorso;
+        const char* messaggio;
+    } casi[] = {{fifo, "Not a regular file"},
+                {"/dev/zero", "Not a regular file"},
+                {grande, "File too large"}};
+    for (const auto& c : casi) {
+        TabellaLocalita tabella(LuoghiNumerati(3));
+        try {
+            CaricaLocalita(c.percorso, tabella);
+            ADD_FAILURE() << c.percorso << ": no error raised";
+        } catch (const EInOutError& e) {
+            EXPECT_STREQ(e.what(), c.messaggio) << c.percorso;
+        }
+        EXPECT_EQ(tabella.Righe(), 0u) << c.percorso;
+        EXPECT_THROW(LeggiVariazione(c.percorso, 0), EInOutError) << c.percorso;
+    }
+    TabellaLocalita tabella;
+    CaricaLocalita(alLimite, tabella);
+    EXPECT_EQ(tabella.Righe(), 10u) << "a regular file of a plausible size is read";
+}
+
 TEST(CaricaLocalita, FileWithoutReadPermissionRaisesAccessDeniedUnlessRoot) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions";
     CartellaTemporanea cartella;

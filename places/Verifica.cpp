@@ -1,0 +1,92 @@
+#include "places/Verifica.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+
+namespace quadrix {
+
+namespace {
+
+bool CodiceBenFormato(std::string_view codice) {
+    const auto cifra = [](char c) { return c >= '0' && c <= '9'; };
+    return codice.size() == 4 && codice[0] >= 'A' && codice[0] <= 'Z' && cifra(codice[1]) &&
+           cifra(codice[2]) && cifra(codice[3]);
+}
+
+bool LetteraNota(char lettera) {
+    return lettera == ' ' || lettera == 'O' || lettera == 'V' || lettera == 'A' || lettera == 'P';
+}
+
+std::string NumeroRecord(std::size_t riga) {
+    return "record " + std::to_string(riga + 1) + ": ";
+}
+
+// What is wrong with one place record, as the place table or an aggregation row holds it.
+template <typename R>
+std::optional<std::string> DifettoLuogo(const R& luogo) {
+    if (luogo.Nome().front() == ' ') return "nome mancante";
+    if (!CodiceBenFormato(luogo.Codice())) return "codice del luogo non valido";
+    if (!LetteraNota(luogo.TipoVariazione())) return "lettera di variazione sconosciuta";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DifettoDati> VerificaTabelle(const TabellaLocalita& localita,
+                                           const TabellaAggregazioni& aggregazioni,
+                                           std::span<const Variazione> variazioni) {
+    const auto difetto = [](FileDati file, std::string motivo) {
+        return std::optional<DifettoDati>(DifettoDati{file, std::move(motivo)});
+    };
+    if (localita.Righe() == 0) return difetto(FileDati::Localita, "nessun luogo");
+    std::unordered_set<std::string_view> divisi;  // the P places, by their whole record
+    for (std::size_t i = 0; i < localita.Righe(); ++i) {
+        const Localita& l = localita.Riga(i);
+        if (const auto d = DifettoLuogo(l))
+            return difetto(FileDati::Localita, NumeroRecord(i) + *d);
+        if (i > 0 && l.Nome() < localita.Riga(i - 1).Nome())
+            return difetto(FileDati::Localita, NumeroRecord(i) + "nome fuori ordine");
+        if (l.TipoVariazione() == 'P') divisi.insert(l.Chiave());
+    }
+
+    // One record per place row: the shorter file is the one cut short.
+    if (variazioni.size() < localita.Righe())
+        return difetto(FileDati::Variazioni, std::to_string(variazioni.size()) +
+                                                 " record, la tabella dei luoghi ne ha " +
+                                                 std::to_string(localita.Righe()));
+    if (variazioni.size() > localita.Righe())
+        return difetto(FileDati::Localita, std::to_string(localita.Righe()) +
+                                               " record, il file della storia ne ha " +
+                                               std::to_string(variazioni.size()));
+
+    std::unordered_set<std::string_view> aggregati;
+    for (std::size_t i = 0; i < aggregazioni.Righe(); ++i) {
+        const Aggregazione& a = aggregazioni.Riga(i);
+        if (const auto d = DifettoLuogo(a))
+            return difetto(FileDati::Aggregazioni, NumeroRecord(i) + *d);
+        if (!divisi.contains(a.Chiave()))
+            return difetto(FileDati::Aggregazioni,
+                           NumeroRecord(i) + "luogo assente dalla tabella dei luoghi");
+        if (!CodiceBenFormato(a.NuovoCodice()))
+            return difetto(FileDati::Aggregazioni,
+                           NumeroRecord(i) + "codice di destinazione non valido");
+        if (i > 0 && a.Nome() < aggregazioni.Riga(i - 1).Nome())
+            return difetto(FileDati::Aggregazioni, NumeroRecord(i) + "nome fuori ordine");
+        aggregati.insert(a.Chiave());
+    }
+    if (aggregati.size() != divisi.size())
+        return difetto(FileDati::Aggregazioni, std::to_string(divisi.size() - aggregati.size()) +
+                                                   " luoghi divisi senza i loro record");
+
+    for (std::size_t i = 0; i < variazioni.size(); ++i) {
+        const char lettera = localita.Riga(i).TipoVariazione();
+        if ((lettera == 'O' || lettera == 'V' || lettera == 'A') &&
+            !CodiceBenFormato(variazioni[i].NuovoCodice()))
+            return difetto(FileDati::Variazioni,
+                           NumeroRecord(i) + "codice di destinazione non valido");
+    }
+    return std::nullopt;
+}
+
+}  // namespace quadrix

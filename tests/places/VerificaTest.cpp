@@ -1,0 +1,149 @@
+// The check of the three tables as a whole: consistent tables pass, and each kind of
+// damage, in memory or in the files themselves, is named with its file.
+
+#include "places/Verifica.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "places/Caricamento.h"
+
+namespace quadrix {
+namespace {
+
+using test::Aggregata;
+using test::Luogo;
+using test::Storia;
+
+// Four places in name order: one of today, one renamed, one merged, one split in two.
+struct Tabelle {
+    std::vector<Localita> luoghi{Luogo("ALFA", "RM", "A001"), Luogo("BETA", "RM", "A002", 'O'),
+                                 Luogo("GAMMA", "RM", "A003", 'A'),
+                                 Luogo("ZETA", "TO", "Z004", 'P')};
+    std::vector<Aggregazione> aggregazioni{Aggregata(luoghi[3], "ALFA", "RM", "A001"),
+                                           Aggregata(luoghi[3], "ETA", "TO", "E005")};
+    std::vector<Variazione> storia{Storia("", "", ""), Storia("BETA NUOVA", "RM", "B002"),
+                                   Storia("ALFA", "RM", "A001"), Storia("", "", "")};
+
+    std::optional<DifettoDati> Verifica() const {
+        return VerificaTabelle(TabellaLocalita(luoghi), TabellaAggregazioni(aggregazioni), storia);
+    }
+};
+
+TEST(VerificaTabelle, ConsistentTablesPass) {
+    EXPECT_FALSE(Tabelle{}.Verifica());
+}
+
+struct Danno {
+    const char* nome;
+    std::function<void(Tabelle&)> danneggia;
+    FileDati file;
+    std::string motivo;
+};
+
+class Danni : public testing::TestWithParam<Danno> {};
+
+TEST_P(Danni, AreNamedWithTheirFile) {
+    Tabelle t;
+    GetParam().danneggia(t);
+    const auto d = t.Verifica();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->File, GetParam().file);
+    EXPECT_EQ(d->Motivo, GetParam().motivo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Danni,
+    testing::Values(
+        Danno{"NoPlaces", [](Tabelle& x) { x.luoghi.clear(), x.storia.clear(); },
+              FileDati::Localita, "nessun luogo"},
+        Danno{"BlankName", [](Tabelle& x) { x.luoghi[0] = Luogo("", "RM", "A001"); },
+              FileDati::Localita, "record 1: nome mancante"},
+        Danno{"CodeOfBlanks", [](Tabelle& x) { x.luoghi[2] = Luogo("GAMMA", "RM", "", 'A'); },
+              FileDati::Localita, "record 3: codice del luogo non valido"},
+        Danno{"CodeWithASmallLetter", [](Tabelle& x) { x.luoghi[0] = Luogo("ALFA", "RM", "a001"); },
+              FileDati::Localita, "record 1: codice del luogo non valido"},
+        Danno{"UnknownLetter", [](Tabelle& x) { x.luoghi[1].Dati[40] = 'X'; }, FileDati::Localita,
+              "record 2: lettera di variazione sconosciuta"},
+        Danno{"NamesOutOfOrder", [](Tabelle& x) { std::swap(x.luoghi[0], x.luoghi[1]); },
+              FileDati::Localita, "record 2: nome fuori ordine"},
+        Danno{"AggregationOfAnUnknownPlace",
+              [](Tabelle& x) {
+                  x.aggregazioni[1] =
+                      Aggregata(Luogo("ZETA", "TO", "Z009", 'P'), "ETA", "TO", "E005");
+              },
+              FileDati::Aggregazioni, "record 2: luogo assente dalla tabella dei luoghi"},
+        Danno{"AggregationToABadCode",
+              [](Tabelle& x) { x.aggregazioni[0] = Aggregata(x.luoghi[3], "ALFA", "RM", "A0"); },
+              FileDati::Aggregazioni, "record 1: codice di destinazione non valido"},
+        Danno{"SplitPlaceWithoutAggregations", [](Tabelle& x) { x.aggregazioni.clear(); },
+              FileDati::Aggregazioni, "1 luoghi divisi senza i loro record"},
+        Danno{"PlacesShorterThanTheHistory",
+              [](Tabelle& x) { x.luoghi.pop_back(), x.aggregazioni.clear(); }, FileDati::Localita,
+              "3 record, il file della storia ne ha 4"},
+        Danno{"HistoryShorterThanThePlaces", [](Tabelle& x) { x.storia.pop_back(); },
+              FileDati::Variazioni, "3 record, la tabella dei luoghi ne ha 4"},
+        Danno{"HistoryOfAMergedPlaceWithoutCode",
+              [](Tabelle& x) { x.storia[2] = Storia("ALFA", "RM", ""); }, FileDati::Variazioni,
+              "record 3: codice di destinazione non valido"}),
+    [](const testing::TestParamInfo<Danno>& d) { return d.param.nome; });
+
+// The committed files, whole and damaged as files get damaged: each damage is found.
+class FileDanneggiati : public testing::Test {
+protected:
+    static std::optional<DifettoDati> Carica(const std::string& luoghi, const std::string& storia) {
+        test::CartellaTemporanea cartella;
+        TabellaLocalita l;
+        TabellaAggregazioni a;
+        std::vector<Variazione> v;
+        CaricaLocalita(cartella.Scrivi("l", luoghi), l);
+        CaricaAggregazioni(cartella.Scrivi("a", s_aggregazioni), a);
+        CaricaVariazioni(cartella.Scrivi("v", storia), v);
+        return VerificaTabelle(l, a, v);
+    }
+    static void SetUpTestSuite() {
+        const std::filesystem::path dati = QUADRIX_DATA_DIR;
+        s_luoghi = test::LeggiFile(dati / formato::kFileLocalita);
+        s_aggregazioni = test::LeggiFile(dati / formato::kFileAggregazioni);
+        s_storia = test::LeggiFile(dati / formato::kFileVariazioni);
+    }
+    static inline std::string s_luoghi, s_aggregazioni, s_storia;
+};
+
+TEST_F(FileDanneggiati, CommittedFilesPass) {
+    ASSERT_GT(s_luoghi.size(), 100000u);
+    EXPECT_FALSE(Carica(s_luoghi, s_storia));
+}
+
+TEST_F(FileDanneggiati, EveryDamageIsFound) {
+    std::string inserito = s_luoghi;
+    inserito.insert(inserito.size() / 2, 1, 'x');
+    const struct {
+        const char* nome;
+        std::string luoghi, storia;
+        FileDati file;
+    } casi[] = {
+        {"empty place file", "", s_storia, FileDati::Localita},
+        {"one byte inserted", inserito, s_storia, FileDati::Localita},
+        {"place file cut by whole records", s_luoghi.substr(0, s_luoghi.size() - 43 * 10), s_storia,
+         FileDati::Localita},
+        {"place file cut inside a record", s_luoghi.substr(0, s_luoghi.size() - 20), s_storia,
+         FileDati::Localita},
+        {"empty history", s_luoghi, "", FileDati::Variazioni},
+        {"history cut short", s_luoghi, s_storia.substr(0, s_storia.size() / 2),
+         FileDati::Variazioni},
+    };
+    for (const auto& c : casi) {
+        const auto d = Carica(c.luoghi, c.storia);
+        ASSERT_TRUE(d) << c.nome;
+        EXPECT_EQ(d->File, c.file) << c.nome << ": " << d->Motivo;
+    }
+}
+
+}  // namespace
+}  // namespace quadrix
