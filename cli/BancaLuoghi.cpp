@@ -51,24 +51,31 @@ BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, 
     } catch (const EInOutError& e) {
         Riporta(err, localita, e);
     }
+    // The validity file may be missing; one that is there must be whole, like the others.
+    const std::filesystem::path validita = cartella / formato::kFileValidita;
     if (m_integra) {
-        if (const auto difetto = VerificaTabelle(m_localita, m_aggregazioni, variazioni)) {
+        try {
+            CaricaValiditaSePresente(validita, m_validita);
+        } catch (const EInOutError& e) {
+            Riporta(err, validita, e);
+            m_integra = false;
+        }
+    }
+    if (m_integra) {
+        auto difetto = VerificaTabelle(m_localita, m_aggregazioni, variazioni);
+        if (!difetto) difetto = VerificaValidita(m_localita, m_validita);
+        if (difetto) {
             m_integra = false;
             const std::filesystem::path& file = difetto->File == FileDati::Localita ? localita
                                                 : difetto->File == FileDati::Aggregazioni
                                                     ? aggregazioni
-                                                    : storia;
+                                                : difetto->File == FileDati::Variazioni ? storia
+                                                                                        : validita;
             std::fprintf(err, "quadrix-cf: %s: file danneggiato o incompleto: %s\n", file.c_str(),
                          difetto->Motivo.c_str());
         }
     }
     m_nomi = IndiceNomi(m_localita);
-    const std::filesystem::path validita = cartella / formato::kFileValidita;
-    try {
-        CaricaValiditaSePresente(validita, m_validita);
-    } catch (const EInOutError& e) {
-        Riporta(err, validita, e);
-    }
     if (!m_validita.Vuota()) m_luoghi.date = &m_date;
 }
 

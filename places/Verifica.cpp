@@ -1,6 +1,7 @@
 #include "places/Verifica.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <unordered_set>
 
@@ -86,6 +87,35 @@ std::optional<DifettoDati> VerificaTabelle(const TabellaLocalita& localita,
             return difetto(FileDati::Variazioni,
                            NumeroRecord(i) + "codice di destinazione non valido");
     }
+    return std::nullopt;
+}
+
+std::optional<DifettoDati> VerificaValidita(const TabellaLocalita& localita,
+                                            const TabellaValidita& validita) {
+    if (validita.Vuota()) return std::nullopt;
+    const auto difetto = [](std::string motivo) {
+        return std::optional<DifettoDati>(DifettoDati{FileDati::Validita, std::move(motivo)});
+    };
+    const auto giornoValido = [](std::uint32_t giorno) {
+        return DataEsiste(DataDaPacchetto(giorno));
+    };
+    std::size_t coperti = 0;
+    for (std::size_t riga = 0; riga < localita.Righe(); ++riga) {
+        const std::span<const Periodo> periodi = validita.PeriodiDi(riga);
+        if (periodi.empty())
+            return difetto("nessun periodo per il luogo " + std::to_string(riga + 1));
+        coperti += periodi.size();
+        for (std::size_t k = 0; k < periodi.size(); ++k) {
+            const Periodo& p = periodi[k];
+            if ((p.InizioNoto() && !giornoValido(p.Dal)) || (!p.Aperto() && !giornoValido(p.Al)))
+                return difetto("data non valida per il luogo " + std::to_string(riga + 1));
+            if (p.Dal > p.Al || (k > 0 && p.Dal <= periodi[k - 1].Al))
+                return difetto("periodi fuori ordine per il luogo " + std::to_string(riga + 1));
+        }
+    }
+    if (coperti != validita.Periodi())
+        return difetto(std::to_string(validita.Periodi() - coperti) +
+                       " periodi di luoghi che la tabella dei luoghi non ha");
     return std::nullopt;
 }
 

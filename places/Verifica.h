@@ -11,11 +11,12 @@
 
 #include "places/Record.h"
 #include "places/Tabelle.h"
+#include "places/Validita.h"
 
 namespace quadrix {
 
 // The file whose table is found wrong.
-enum class FileDati { Localita, Aggregazioni, Variazioni };
+enum class FileDati { Localita, Aggregazioni, Variazioni, Validita };
 
 struct DifettoDati {
     FileDati File;
@@ -33,5 +34,14 @@ struct DifettoDati {
 std::optional<DifettoDati> VerificaTabelle(const TabellaLocalita& localita,
                                            const TabellaAggregazioni& aggregazioni,
                                            std::span<const Variazione> variazioni);
+
+// The first fault of a validity table read from its file, against the place table it
+// belongs to, or nothing when it is sound; an empty table (no file) is sound. Every place
+// row has at least one period (the file covers the whole table, so one cut short leaves
+// rows without), no period names a row beyond the table, every known day exists, and the
+// periods of a row run forward: each starts no later than it ends and after the previous
+// one ended.
+std::optional<DifettoDati> VerificaValidita(const TabellaLocalita& localita,
+                                            const TabellaValidita& validita);
 
 }  // namespace quadrix

@@ -699,6 +699,7 @@ TEST(Compagno, RefusesDamagedDataFiles) {
     const std::string luoghi = LeggiFile(dati + "/WxDllclt0.xde");
     const std::string aggregazioni = LeggiFile(dati + "/WxDllslap.xde");
     const std::string storia = LeggiFile(dati + "/WxDllclt1.xde");
+    const std::string validita = LeggiFile(dati + "/WxDllclt2.xde");
     std::string inserito = luoghi;
     inserito.insert(inserito.size() / 2, 1, ' ');
     const struct {
@@ -723,6 +724,12 @@ TEST(Compagno, RefusesDamagedDataFiles) {
         {"no history file",
          {{"WxDllclt0.xde", luoghi}, {"WxDllslap.xde", aggregazioni}},
          "WxDllclt1.xde: File not found"},
+        {"validity file cut short",
+         {{"WxDllclt0.xde", luoghi},
+          {"WxDllslap.xde", aggregazioni},
+          {"WxDllclt1.xde", storia},
+          {"WxDllclt2.xde", validita.substr(0, validita.size() / 2)}},
+         "WxDllclt2.xde: file danneggiato o incompleto: "},
     };
     for (const auto& c : casi) {
         const Installazione installata(c.file);

@@ -145,5 +145,45 @@ TEST_F(FileDanneggiati, EveryDamageIsFound) {
     }
 }
 
+// The validity file against the committed place table: whole, it passes; missing, there is
+// nothing to check; cut short, shifted by a byte or naming rows the table lacks, it is
+// named as the damaged file.
+TEST_F(FileDanneggiati, EveryDamageOfTheValidityFileIsFound) {
+    const std::string validita =
+        test::LeggiFile(std::filesystem::path(QUADRIX_DATA_DIR) / formato::kFileValidita);
+    test::CartellaTemporanea cartella;
+    TabellaLocalita luoghi;
+    CaricaLocalita(cartella.Scrivi("l", s_luoghi), luoghi);
+    const auto verifica = [&](const std::string& contenuto) {
+        TabellaValidita tabella;
+        CaricaValidita(cartella.Scrivi("p", contenuto), tabella);
+        return VerificaValidita(luoghi, tabella);
+    };
+    EXPECT_FALSE(verifica(validita)) << "the committed file";
+    EXPECT_FALSE(verifica("")) << "no period at all: no dates known, nothing to check";
+
+    std::string inserito = validita;
+    inserito.insert(inserito.size() / 2, 1, 'x');
+    TabellaLocalita meta;
+    CaricaLocalita(cartella.Scrivi("m", s_luoghi.substr(0, 43 * 7000)), meta);
+    const struct {
+        const char* nome;
+        const TabellaLocalita& luoghi;
+        std::string validita;
+    } casi[] = {
+        {"cut by whole records", luoghi, validita.substr(0, validita.size() - 11 * 50)},
+        {"cut inside a record", luoghi, validita.substr(0, validita.size() / 2 + 5)},
+        {"one byte inserted", luoghi, inserito},
+        {"rows beyond the place table", meta, validita},
+    };
+    for (const auto& c : casi) {
+        TabellaValidita tabella;
+        CaricaValidita(cartella.Scrivi("p", c.validita), tabella);
+        const auto d = VerificaValidita(c.luoghi, tabella);
+        ASSERT_TRUE(d) << c.nome;
+        EXPECT_EQ(d->File, FileDati::Validita) << c.nome << ": " << d->Motivo;
+    }
+}
+
 }  // namespace
 }  // namespace quadrix
