@@ -61,7 +61,9 @@ export XDG_DATA_DIRS=$work/vuota
 cd "$work/lavoro"
 expect "calcola" RSSMRA80A01H501U \
     "$("$root/usr/bin/quadrix-cf" calcola Rossi Mario M 01/01/1980 Roma)"
-expect "--version" "quadrix-cf $version" "$("$root/usr/bin/quadrix-cf" --version)"
+expect "--version" "quadrix-cf $version" "$("$root/usr/bin/quadrix-cf" --version | head -n 1)"
+expect "--version, the date of the place data" "dati dei luoghi al 13/06/2025" \
+    "$("$root/usr/bin/quadrix-cf" --version | sed -n 2p)"
 "$root/usr/bin/quadrix-cf" controlla RSSMRA80A01H501U | grep -qx "luogo di nascita: ROMA (RM)" ||
     fail "controlla does not decode the place"
 "$root/usr/bin/quadrix-cf" luogo ROMA | grep -qx "ROMA (RM) H501" || fail "luogo ROMA lists no ROMA (RM) H501"
