@@ -82,6 +82,14 @@ public:
         return testo;
     }
 
+    // The place a row names in its first three columns (name, province, code), as the
+    // name, province and code fields of its place record: the key that ties the rows of
+    // the files together.
+    std::string Chiave(const std::vector<std::string>& campi) const {
+        return Nome(campi[0]) + Campo(campi[1], f::kLarghezzaProvincia, "province") +
+               Campo(campi[2], f::kLarghezzaCodice, "code");
+    }
+
 private:
     std::string_view m_file;
     std::size_t m_linea;
@@ -159,9 +167,7 @@ std::string CompilaValidita(std::string_view validityCsv, const std::vector<Riga
     for (const auto& riga : Righe(kValidita, validityCsv, kIntestazioneValidita)) {
         const Posizione pos(kValidita, riga.Linea);
         const auto& c = riga.Campi;
-        const std::string chiave = pos.Nome(c[0]) +
-                                   pos.Campo(c[1], f::kLarghezzaProvincia, "province") +
-                                   pos.Campo(c[2], f::kLarghezzaCodice, "code");
+        const std::string chiave = pos.Chiave(c);
         const auto trovato = rigaPerLuogo.find(chiave);
         if (trovato == rigaPerLuogo.end())
             pos.Errore(c[0] + " (" + c[1] + ") " + c[2] + " is no row of places.csv");
@@ -209,9 +215,7 @@ FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregatio
         const char tipo = c[3].empty() ? ' ' : c[3][0];
 
         RigaLuogo r;
-        const std::string chiave = pos.Nome(c[0]) +
-                                   pos.Campo(c[1], f::kLarghezzaProvincia, "province") +
-                                   pos.Campo(c[2], f::kLarghezzaCodice, "code");
+        const std::string chiave = pos.Chiave(c);
         Copia(r.luogo.Dati, f::kInizioNome, chiave);
         r.luogo.Dati[f::kInizioTipo] = tipo;
         Copia(r.variazione.Dati, f::kVarNuovoNome, pos.Nome(c[4]));
@@ -228,9 +232,7 @@ FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregatio
     for (const auto& riga : Righe(kAggregazioni, aggregationsCsv, kIntestazioneAggregazioni)) {
         const Posizione pos(kAggregazioni, riga.Linea);
         const auto& c = riga.Campi;
-        const std::string chiave = pos.Nome(c[0]) +
-                                   pos.Campo(c[1], f::kLarghezzaProvincia, "province") +
-                                   pos.Campo(c[2], f::kLarghezzaCodice, "code");
+        const std::string chiave = pos.Chiave(c);
         const auto trovato = tipoPerLuogo.find(chiave);
         if (trovato == tipoPerLuogo.end() || trovato->second != 'P')
             pos.Errore(c[0] + " (" + c[1] + ") " + c[2] + " is not a P row of places.csv");
