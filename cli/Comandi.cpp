@@ -424,7 +424,7 @@ void Elaboratore::Controlla(UscitaCsv& u) {
 }
 
 void Elaboratore::ColonneNascita(const EsitoDecodifica& e, UscitaCsv& u) {
-    if (m_lavoro.luoghi.date == nullptr) {
+    if (m_lavoro.luoghi.date == nullptr || m_lavoro.luoghi.date->Nota(e).Vuota()) {
         u.Vuoti(3);
         return;
     }

@@ -97,6 +97,16 @@ std::optional<LuogoScelto> DateLuoghi::Risolvi(std::string_view testo, std::stri
         return provincia.empty() || Trim(m_localita.Riga(r).Provincia()) == provincia;
     };
 
+    // Most often a place of that name was in force on the first of the days a two-digit year
+    // may stand for: then it is the one, whatever the other days.
+    if (!annoCompleto)
+        if (const auto giorno = GiornoDellaRegolaDelSecolo(dataTesto, m_oggi))
+            for (std::size_t r : candidate)
+                if (ammessa(r) && m_validita.InVigore(r, *giorno)) {
+                    const Localita& l = m_localita.Riga(r);
+                    return LuogoScelto{l.Provincia(), l.Codice()};
+                }
+
     // The birth days: the day itself when its year is known, else every day its two digits
     // may stand for. A date that cannot be read leaves the choice as it is without dates.
     Letture giorni;

@@ -59,8 +59,10 @@ public:
     // The warning of a code not in use at birth, without "avviso: ".
     static std::string TestoAvviso(std::string_view codice);
 
-private:
+    // The note of a decoded code, before it is put into words: empty for most codes.
     NotaNascita Nota(const EsitoDecodifica& esito) const;
+
+private:
     std::string NomeEProvincia(std::size_t riga) const;
 
     const TabellaLocalita& m_localita;

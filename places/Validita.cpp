@@ -157,15 +157,14 @@ Letture LettureAnno(int giorno, int mese, int aa, const Data& oggi) {
     return letture;
 }
 
-LuogoAllaNascita CercaLuogoAllaNascita(const TabellaLocalita& tabella,
-                                       const TabellaValidita& validita, std::string_view codice,
-                                       std::span<const Data> letture,
-                                       std::optional<std::size_t> preferita) {
+namespace {
+
+// The place at birth among `righe`, the rows of one code, all with known dates.
+template <typename Righe>
+LuogoAllaNascita CercaTraLeRighe(const TabellaValidita& validita, const Righe& righe,
+                                 std::span<const Data> letture,
+                                 std::optional<std::size_t> preferita) {
     LuogoAllaNascita esito;
-    const std::vector<std::size_t> righe = RigheDelCodice(tabella, codice);
-    if (righe.empty() || std::any_of(righe.begin(), righe.end(),
-                                     [&](std::size_t r) { return validita.PeriodiDi(r).empty(); }))
-        return esito;  // the dates are not known
     for (const Data& d : letture) {
         const std::uint32_t giorno = GiornoPacchetto(d);
         std::optional<std::size_t> scelta;
@@ -185,16 +184,59 @@ LuogoAllaNascita CercaLuogoAllaNascita(const TabellaLocalita& tabella,
     return esito;
 }
 
+}  // namespace
+
+LuogoAllaNascita CercaLuogoAllaNascita(const TabellaLocalita& tabella,
+                                       const TabellaValidita& validita, std::string_view codice,
+                                       std::span<const Data> letture,
+                                       std::optional<std::size_t> preferita) {
+    LuogoAllaNascita esito;
+    const auto cerca = [&](const auto& righe) {
+        if (righe.empty() || std::any_of(righe.begin(), righe.end(), [&](std::size_t r) {
+                return validita.PeriodiDi(r).empty();
+            }))
+            return esito;  // the dates are not known
+        return CercaTraLeRighe(validita, righe, letture, preferita);
+    };
+    // The code's rows straight from the direct table where it has them, without a copy.
+    if (const auto dirette = tabella.RigheConCodice(codice)) return cerca(*dirette);
+    return cerca(RigheDelCodice(tabella, codice));
+}
+
+std::optional<std::uint32_t> GiornoDellaRegolaDelSecolo(std::string_view testo, const Data& oggi) {
+    const auto cifre = [&](std::size_t i) -> int {
+        const char a = testo[i], b = testo[i + 1];
+        if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+        return (a - '0') * 10 + (b - '0');
+    };
+    if (testo.size() != 8 || testo[2] != '/' || testo[5] != '/') return std::nullopt;
+    const int giorno = cifre(0), mese = cifre(3), aa = cifre(6);
+    if (giorno < 1 || mese < 1 || mese > 12 || aa < 0 || (giorno == 29 && mese == 2))
+        return std::nullopt;
+    Data d{giorno, mese, oggi.Anno / 100 * 100 + aa};
+    if (GiornoPacchetto(d) > GiornoPacchetto(oggi)) d.Anno -= 100;
+    if (!DataEsiste(d)) return std::nullopt;
+    return GiornoPacchetto(d);
+}
+
 NotaNascita NotaPerNascita(const TabellaLocalita& tabella, const TabellaValidita& validita,
                            std::string_view codice, std::optional<std::size_t> rigaDiOggi,
                            std::string_view dataDecodificata, const Data& oggi) {
     NotaNascita nota;
     nota.Codice = codice;
     if (!rigaDiOggi || *rigaDiOggi >= tabella.Righe()) return nota;
+    if (validita.Vuota()) return nota;
+    // The common case first, without reading the date as a whole: the place of today was in
+    // force on the day of the century rule (this century's, or the last one's when that day
+    // is still to come), so it is the place at birth. Any other case, a day that does not
+    // exist among them, is left to the full reading below, which finds no note for it.
+    if (const auto giorno = GiornoDellaRegolaDelSecolo(dataDecodificata, oggi);
+        giorno && validita.InVigore(*rigaDiOggi, *giorno))
+        return nota;
     // "DD/MM/YY" as the decoder writes it; the year's two digits count, not its century,
     // so it is read in the first century (year 1's), where the year is those digits.
     const std::optional<Data> letta = LeggiData(dataDecodificata, kAnnoDueCifre);
-    if (!letta || validita.Vuota()) return nota;
+    if (!letta) return nota;
     // The common case, cheaply: the place of today was in force on the first day the year
     // allows, so it is the place at birth.
     bool primaLettura = true;

@@ -116,6 +116,12 @@ private:
 // the first century; LettureAnno then gives it its possible centuries.
 inline constexpr int kAnnoDueCifre = 1;
 
+// The first of the days LettureAnno gives for "DD/MM/YY" (exactly that shape), packed: the
+// day in the century of `oggi`, or in the century before when that day is after `oggi`.
+// Nothing for text of another shape, for a day that does not exist, and for 29 February,
+// whose readings differ from century to century: LettureAnno tells those.
+std::optional<std::uint32_t> GiornoDellaRegolaDelSecolo(std::string_view testo, const Data& oggi);
+
 // The days a birth written with the two-digit year `aa` (0-99) on `giorno`/`mese` may
 // be: one per century from 1800 up to today's, keeping only the days that exist, that are
 // not before 1861 and not after `oggi`. In order of preference: first the day of the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,31 @@ TEST(LettureAnno, OneDayPerCenturyFrom1861UpToTodayRuleFirstThenLatest) {
         }
         EXPECT_EQ(anni, c.anni) << c.caso;
     }
+}
+
+// The quick first reading of a decoded date agrees with LettureAnno on every day of every
+// two-digit year, and leaves to it only 29 February and days that do not exist.
+TEST(LettureAnno, TheQuickFirstReadingIsLettureAnnosFirst) {
+    for (const Data& oggi : {kOggi, Data{1, 6, 2101}, Data{28, 2, 2000}}) {
+        for (int aa = 0; aa < 100; ++aa) {
+            for (int mese = 1; mese <= 12; ++mese) {
+                for (int giorno = 1; giorno <= 31; ++giorno) {
+                    char testo[16];
+                    std::snprintf(testo, sizeof testo, "%02d/%02d/%02d", giorno, mese, aa);
+                    const auto rapida = GiornoDellaRegolaDelSecolo(testo, oggi);
+                    const Letture letture = LettureAnno(giorno, mese, aa, oggi);
+                    if (rapida) {
+                        ASSERT_FALSE(letture.empty()) << testo;
+                        EXPECT_EQ(*rapida, GiornoPacchetto(*letture.begin())) << testo;
+                    } else {
+                        EXPECT_TRUE(letture.empty() || (giorno == 29 && mese == 2)) << testo;
+                    }
+                }
+            }
+        }
+    }
+    for (const char* forma : {"1/01/80", "01/01/1980", "01-01-80", "01/01/8 ", ""})
+        EXPECT_FALSE(GiornoDellaRegolaDelSecolo(forma, kOggi)) << forma;
 }
 
 TEST_F(LuoghiNelTempo, NoteOfACheckNamesThePlaceAtBirthOrWarns) {
