@@ -8,16 +8,11 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-seconds=${FUZZ_SECONDS:-20}
-build=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUADRIX_FUZZ=ON -DQUADRIX_CORE_ONLY=ON -DQUADRIX_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target csv_fuzz >/dev/null
+. scripts/fuzz-comune.sh
+fuzz_prepara csv_fuzz
 
 # Seeds: the dialects the batch meets, each behind the byte that picks the tiny block
 # size (and, with its high bit, a forced semicolon).
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
 seed() {  # seed NAME SELECTOR TEXT
     printf "\\x$2%b" "$3" >"$corpus/$1"
 }
@@ -27,12 +22,4 @@ seed lone-cr 05 'a\tb\r1\t"2""3"\r4'
 seed open-quote 10 'a,b\n1,"2\n3,4'
 seed stray-quote 00 'a,b\n1"2,3"\n"x"y,z\n'
 
-mkdir -p "$build/fuzz-artifacts"
-"$build/tests/csv_fuzz" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
-    -artifact_prefix="$build/fuzz-artifacts/" "$corpus" 2>"$build/fuzz-csv.log" || {
-    tail -n 40 "$build/fuzz-csv.log" >&2
-    echo "fuzz-csv: the fuzzer found a failure (see $build/fuzz-artifacts)" >&2
-    exit 1
-}
-grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz-csv.log" || true
-echo "fuzz-csv: no failure in ${seconds}s"
+fuzz_esegui fuzz-csv csv_fuzz 4096

@@ -7,16 +7,11 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-seconds=${FUZZ_SECONDS:-20}
-build=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUADRIX_FUZZ=ON -DQUADRIX_CORE_ONLY=ON -DQUADRIX_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target places_fuzz >/dev/null
+. scripts/fuzz-comune.sh
+fuzz_prepara places_fuzz
 
 # Seeds: slices of the real files, each behind the byte that picks its loader
 # (0 places, 1 aggregations, 2 validity), so the fuzzer starts from well-formed records.
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
 seed() {  # seed NAME SELECTOR FILE BYTES
     { printf "\\x$2"; head -c "$4" "data/$3"; } >"$corpus/$1"
 }
@@ -30,12 +25,4 @@ seed validity-block 02 WxDllclt2.xde 1101          # a full block and a stray by
 # Inputs that once made the target fail stay in the corpus.
 cp tests/places/fuzz-regressioni/* "$corpus"/
 
-mkdir -p "$build/fuzz-artifacts"
-"$build/tests/places_fuzz" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len=20000 -print_final_stats=1 \
-    -artifact_prefix="$build/fuzz-artifacts/" "$corpus" 2>"$build/fuzz.log" || {
-    tail -n 40 "$build/fuzz.log" >&2
-    echo "fuzz-places: the fuzzer found a failure (see $build/fuzz-artifacts)" >&2
-    exit 1
-}
-grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz.log" || true
-echo "fuzz-places: no failure in ${seconds}s"
+fuzz_esegui fuzz-places places_fuzz 20000
