@@ -129,31 +129,18 @@ bool DateNote(const TabellaLocalita& tabella, const TabellaValidita& validita,
     });
 }
 
-namespace {
-
-// The days of LettureAnno, in its order, handed to `riceve` until it returns true.
-template <typename Riceve>
-void PerOgniLettura(int giorno, int mese, int aa, const Data& oggi, Riceve&& riceve) {
-    if (aa < 0 || aa > 99) return;
+Letture LettureAnno(int giorno, int mese, int aa, const Data& oggi) {
+    Letture letture;
+    if (aa < 0 || aa > 99) return letture;
     const std::uint32_t limite = GiornoPacchetto(oggi);
     const int secoloRegola = oggi.Anno / 100;
     const auto prova = [&](int secolo) {
         const Data d{giorno, mese, secolo * 100 + aa};
-        return d.Anno >= kPrimoAnno && DataEsiste(d) && GiornoPacchetto(d) <= limite && riceve(d);
+        if (d.Anno >= kPrimoAnno && DataEsiste(d) && GiornoPacchetto(d) <= limite)
+            letture.Aggiungi(d);
     };
-    if (prova(secoloRegola)) return;
-    for (int secolo = secoloRegola; secolo-- > kPrimoSecolo;)
-        if (prova(secolo)) return;
-}
-
-}  // namespace
-
-Letture LettureAnno(int giorno, int mese, int aa, const Data& oggi) {
-    Letture letture;
-    PerOgniLettura(giorno, mese, aa, oggi, [&letture](const Data& d) {
-        letture.Aggiungi(d);
-        return false;
-    });
+    prova(secoloRegola);
+    for (int secolo = secoloRegola; secolo-- > kPrimoSecolo;) prova(secolo);
     return letture;
 }
 
@@ -228,25 +215,16 @@ NotaNascita NotaPerNascita(const TabellaLocalita& tabella, const TabellaValidita
     if (validita.Vuota()) return nota;
     // The common case first, without reading the date as a whole: the place of today was in
     // force on the day of the century rule (this century's, or the last one's when that day
-    // is still to come), so it is the place at birth. Any other case, a day that does not
-    // exist among them, is left to the full reading below, which finds no note for it.
+    // is still to come), so it is the place at birth. Every other case (29 February, a
+    // place of today not in force on that day) takes the full reading below.
     if (const auto giorno = GiornoDellaRegolaDelSecolo(dataDecodificata, oggi);
         giorno && validita.InVigore(*rigaDiOggi, *giorno))
         return nota;
     // "DD/MM/YY" as the decoder writes it; the year's two digits count, not its century,
     // so it is read in the first century (year 1's), where the year is those digits.
+    // Among the days it may be, the place of today is preferred where it was in force.
     const std::optional<Data> letta = LeggiData(dataDecodificata, kAnnoDueCifre);
     if (!letta) return nota;
-    // The common case, cheaply: the place of today was in force on the first day the year
-    // allows, so it is the place at birth.
-    bool primaLettura = true;
-    bool oggiAllaNascita = false;
-    PerOgniLettura(letta->Giorno, letta->Mese, letta->Anno, oggi, [&](const Data& d) {
-        oggiAllaNascita = primaLettura && validita.InVigore(*rigaDiOggi, GiornoPacchetto(d));
-        primaLettura = false;
-        return true;
-    });
-    if (oggiAllaNascita) return nota;
     const Letture letture = LettureAnno(letta->Giorno, letta->Mese, letta->Anno, oggi);
     const LuogoAllaNascita luogo =
         CercaLuogoAllaNascita(tabella, validita, codice, letture, rigaDiOggi);
