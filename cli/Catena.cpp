@@ -122,14 +122,14 @@ void Scrittore(const Catena& catena, Stato& s) {
                 s.fatti.erase(it);
             }
             const bool avanti = catena.scrivi(r.uscita, r.conto, r.letti);
-            std::lock_guard lock(s.m);
-            s.liberiUscita.push_back(std::move(r.uscita));
-            ++s.scritti;
-            s.daLeggere.notify_one();
+            {
+                std::lock_guard lock(s.m);
+                s.liberiUscita.push_back(std::move(r.uscita));
+                ++s.scritti;
+                s.daLeggere.notify_one();
+            }
             if (!avanti) {
-                s.fermo = true;
-                s.daLeggere.notify_all();
-                s.daLavorare.notify_all();
+                s.Ferma();
                 return;
             }
         }
