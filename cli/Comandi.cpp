@@ -424,12 +424,13 @@ void Elaboratore::Controlla(UscitaCsv& u) {
 }
 
 void Elaboratore::ColonneNascita(const EsitoDecodifica& e, UscitaCsv& u) {
-    if (m_lavoro.luoghi.date == nullptr || m_lavoro.luoghi.date->Nota(e).Vuota()) {
+    const DateLuoghi* date = m_lavoro.luoghi.date;
+    const NotaNascita nota = date != nullptr ? date->Nota(e) : NotaNascita{};
+    if (nota.Vuota()) {
         u.Vuoti(3);
         return;
     }
-    for (const std::string& colonna : m_lavoro.luoghi.date->ColonneControllo(e))
-        u.Campo(Uscita(colonna));
+    for (const std::string& colonna : date->ColonneControllo(nota)) u.Campo(Uscita(colonna));
 }
 
 void Elaboratore::Piva(UscitaCsv& u) {

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/Win1252.h"
+#include "places/Dettagli.h"
 
 namespace quadrix::cli {
 
@@ -30,11 +31,6 @@ std::string DateLuoghi::TestoAvviso(std::string_view codice) {
     return "il codice " + std::string(codice) + " non era in uso alla data di nascita";
 }
 
-std::string DateLuoghi::NomeEProvincia(std::size_t riga) const {
-    const Localita& l = m_localita.Riga(riga);
-    return std::string(Trim(l.Nome())) + " (" + std::string(Trim(l.Provincia())) + ")";
-}
-
 NotaNascita DateLuoghi::Nota(const EsitoDecodifica& esito) const {
     return NotaPerNascita(
         m_localita, m_validita, esito.CodiceLuogo.view(),
@@ -46,14 +42,13 @@ std::vector<std::string> DateLuoghi::RigheControllo(const EsitoDecodifica& esito
     std::vector<std::string> righe;
     const NotaNascita nota = Nota(esito);
     if (nota.RigaAllaNascita)
-        righe.push_back("luogo alla nascita: " + NomeEProvincia(*nota.RigaAllaNascita));
+        righe.push_back("luogo alla nascita: " + NomeEProvincia(m_localita.Riga(*nota.RigaAllaNascita)));
     if (nota.NonInUso) righe.push_back("avviso: " + TestoAvviso(nota.Codice));
     return righe;
 }
 
-std::array<std::string, 3> DateLuoghi::ColonneControllo(const EsitoDecodifica& esito) const {
+std::array<std::string, 3> DateLuoghi::ColonneControllo(const NotaNascita& nota) const {
     std::array<std::string, 3> colonne;
-    const NotaNascita nota = Nota(esito);
     if (nota.RigaAllaNascita) {
         const Localita& l = m_localita.Riga(*nota.RigaAllaNascita);
         colonne[0] = Trim(l.Nome());

@@ -38,8 +38,9 @@ public:
     // the days its two-digit year allows.
     std::vector<std::string> RigheControllo(const EsitoDecodifica& esito) const;
     // controlla --csv: the values of luogo_alla_nascita, provincia_alla_nascita and avviso
-    // (the warning's text after "avviso: "); empty where there is nothing to say.
-    std::array<std::string, 3> ColonneControllo(const EsitoDecodifica& esito) const;
+    // (the warning's text after "avviso: ") of the note Nota gave; empty where there is
+    // nothing to say.
+    std::array<std::string, 3> ColonneControllo(const NotaNascita& nota) const;
 
     // calcola: the place `testo` (Windows-1252 capitals, trimmed) as the place field accepts
     // it: a name, "NOME (PR)" or a code. Among several places of that name (and province)
@@ -63,8 +64,6 @@ public:
     NotaNascita Nota(const EsitoDecodifica& esito) const;
 
 private:
-    std::string NomeEProvincia(std::size_t riga) const;
-
     const TabellaLocalita& m_localita;
     const TabellaValidita& m_validita;
     const IndiceNomi& m_nomi;

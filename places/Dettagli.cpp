@@ -25,6 +25,10 @@ std::string RigaLuogo(std::string_view nome, std::string_view provincia) {
 
 }  // namespace
 
+std::string NomeEProvincia(const Localita& luogo) {
+    return RigaLuogo(Trim(luogo.Nome()), Trim(luogo.Provincia()));
+}
+
 std::vector<std::string> RigheDettagli(const Localita& luogo, const Variazione& variazione,
                                        const TabellaAggregazioni& aggregazioni) {
     const char tipo = luogo.TipoVariazione();
@@ -111,10 +115,8 @@ AzioneDettagli DecidiDettagli(bool luogoNoto, bool dettagliDaAggiungere, bool er
 std::vector<std::string> RigheNotaNascita(const NotaNascita& nota, const TabellaLocalita& tabella) {
     std::vector<std::string> righe;
     if (nota.RigaAllaNascita && *nota.RigaAllaNascita < tabella.Righe()) {
-        const Localita& luogo = tabella.Riga(*nota.RigaAllaNascita);
         righe.insert(righe.end(), {"Alla data di nascita:", "",
-                                   std::string(Trim(luogo.Nome())) + " (" +
-                                       std::string(Trim(luogo.Provincia())) + ")"});
+                                   NomeEProvincia(tabella.Riga(*nota.RigaAllaNascita))});
     }
     if (nota.NonInUso)
         righe.insert(righe.end(), {"ATTENZIONE:", "",

@@ -14,6 +14,9 @@
 
 namespace quadrix {
 
+// A place row as the details and notes name it: "NOME (PR)", both trimmed.
+std::string NomeEProvincia(const Localita& luogo);
+
 // The history lines of a place row: "INFORMAZIONI:", an empty line, the place as
 // "NOME (PR)", then what became of it according to its letter ("O" renamed, moved or
 // given another code; "V" changed into a place that changed again; "A" merged into the
