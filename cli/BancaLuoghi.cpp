@@ -9,7 +9,7 @@
 #include "places/Caricamento.h"
 #include "places/Dettagli.h"
 #include "places/Verifica.h"
-#include "platform/Eccezioni.h"
+#include "base/Eccezioni.h"
 
 namespace quadrix::cli {
 
@@ -25,15 +25,16 @@ BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, 
     : m_cartella(cartella),
       m_date(m_localita, m_validita, m_nomi, oggi),
       m_luoghi{m_localita, [this](std::string_view testo) -> std::optional<LuogoScelto> {
-                   const auto riga = Risolvi(testo);
-                   if (!riga) return std::nullopt;
-                   const quadrix::Localita& l = m_localita.Riga(*riga);
+                   // Without a birth date: the first place of a name in table order.
+                   const auto luogo = m_date.Risolutore().Risolvi(testo);
+                   if (!luogo) return std::nullopt;
+                   const quadrix::Localita& l = m_localita.Riga(luogo->Riga);
                    return LuogoScelto{l.Provincia(), l.Codice()};
                }} {
     // As at the program's start: the aggregation file is read only after the place file.
-    const std::filesystem::path localita = cartella / "WxDllclt0.xde";
-    const std::filesystem::path aggregazioni = cartella / "WxDllslap.xde";
-    const std::filesystem::path storia = cartella / "WxDllclt1.xde";
+    const std::filesystem::path localita = cartella / formato::kFileLocalita;
+    const std::filesystem::path aggregazioni = cartella / formato::kFileAggregazioni;
+    const std::filesystem::path storia = cartella / formato::kFileVariazioni;
     std::vector<Variazione> variazioni;
     try {
         CaricaLocalita(localita, m_localita);
@@ -79,33 +80,13 @@ BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, 
     if (!m_validita.Vuota()) m_luoghi.date = &m_date;
 }
 
-std::optional<std::size_t> BancaLuoghi::Risolvi(std::string_view testo) const {
-    testo = Trim(testo);
-    if (testo.size() > 4 && testo.back() == ')') {
-        const std::size_t aperta = testo.rfind('(');
-        if (aperta != std::string_view::npos) {
-            const std::string_view nome = Trim(testo.substr(0, aperta));
-            const std::string_view provincia =
-                Trim(testo.substr(aperta + 1, testo.size() - aperta - 2));
-            if (const auto riga = m_nomi.CercaPerNomeEProvincia(nome, provincia)) return riga;
-        }
-    }
-    if (const auto riga = m_nomi.CercaPerNome(testo)) return riga;
-    return m_localita.RigaPerCodice(testo);
-}
-
 int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {
     const TabellaLocalita& tabella = banca.Localita();
     const std::vector<std::size_t> righe = banca.Nomi().Elenca(testo);
-    const std::filesystem::path storia = banca.Cartella() / "WxDllclt1.xde";
+    const std::filesystem::path storia = banca.Cartella() / formato::kFileVariazioni;
     for (std::size_t riga : righe) {
         const quadrix::Localita& l = tabella.Riga(riga);
-        std::string testata(Trim(l.Nome()));
-        testata += " (";
-        testata += Trim(l.Provincia());
-        testata += ") ";
-        testata += Trim(l.Codice());
-        ScriviRiga(io.out, testata);
+        ScriviRiga(io.out, NomeEProvincia(l) + " " + std::string(Trim(l.Codice())));
         for (const std::string& r : banca.Date().RighePeriodi(riga)) ScriviRiga(io.out, r);
         if (l.TipoVariazione() == ' ') continue;
         try {

@@ -21,10 +21,9 @@ public:
     // Reads the tables from `cartella` and checks them as a whole (places/Verifica.h).
     // A file that cannot be read, or tables that do not agree, are reported on `err`,
     // naming the file, and leave the database not Integra(). The validity file may be
-    // missing: then no date is known and nothing is said about places in time. `oggi`
-    // bounds the birth days.
-    BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err,
-                const Data& oggi = OggiDiSistema());
+    // missing: then no date is known and nothing is said about places in time. `oggi` is
+    // the day of the run (read once from the clock): it bounds the birth days.
+    BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, const Data& oggi);
 
     // Whether every table was read and they agree: the commands work on nothing less.
     bool Integra() const { return m_integra; }
@@ -36,9 +35,8 @@ public:
     const DateLuoghi& Date() const { return m_date; }
     const std::filesystem::path& Cartella() const { return m_cartella; }
 
-    // A place as the place field accepts it (Windows-1252 capitals, trimmed): a whole
-    // name (the first place of that name in table order), "NOME (PR)", or a code.
-    std::optional<std::size_t> Risolvi(std::string_view testo) const;
+    // The day the database was opened for.
+    const Data& Oggi() const { return m_date.Risolutore().Oggi(); }
 
     // What the commands need of the database.
     const Luoghi& PerComandi() const { return m_luoghi; }

@@ -1,8 +1,6 @@
 #include "cli/DateLuoghi.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 #include "engine/Win1252.h"
 #include "places/Dettagli.h"
@@ -20,13 +18,6 @@ std::string DataLunga(const Data& d) {
 
 }  // namespace
 
-Data OggiDiSistema() {
-    const std::time_t adesso = std::time(nullptr);
-    std::tm locale{};
-    localtime_r(&adesso, &locale);
-    return {locale.tm_mday, locale.tm_mon + 1, locale.tm_year + 1900};
-}
-
 std::string DateLuoghi::TestoAvviso(std::string_view codice) {
     return "il codice " + std::string(codice) + " non era in uso alla data di nascita";
 }
@@ -35,7 +26,7 @@ NotaNascita DateLuoghi::Nota(const EsitoDecodifica& esito) const {
     return NotaPerNascita(
         m_localita, m_validita, esito.CodiceLuogo.view(),
         esito.Luogo ? std::optional<std::size_t>(esito.Luogo->Riga) : std::nullopt,
-        esito.DataTesto(), m_oggi);
+        esito.DataTesto(), m_risolutore.Oggi());
 }
 
 std::vector<std::string> DateLuoghi::RigheControllo(const EsitoDecodifica& esito) const {
@@ -62,76 +53,11 @@ std::optional<LuogoScelto> DateLuoghi::Risolvi(std::string_view testo, std::stri
                                                int anno, bool annoCompleto,
                                                std::string& avviso) const {
     avviso.clear();
-    // The candidates, in table order, as the place field would accept the text: the places
-    // of a name in a province, of a name, or the place of a code.
-    std::span<const std::size_t> candidate;
-    std::string_view provincia;
-    if (testo.size() > 4 && testo.back() == ')') {
-        const std::size_t aperta = testo.rfind('(');
-        if (aperta != std::string_view::npos) {
-            provincia = Trim(testo.substr(aperta + 1, testo.size() - aperta - 2));
-            candidate = m_nomi.Righe(Trim(testo.substr(0, aperta)));
-            if (std::none_of(candidate.begin(), candidate.end(), [&](std::size_t r) {
-                    return Trim(m_localita.Riga(r).Provincia()) == provincia;
-                }))
-                candidate = {};
-        }
-    }
-    if (candidate.empty()) {
-        provincia = {};
-        candidate = m_nomi.Righe(testo);
-    }
-    std::size_t perCodice = 0;
-    if (candidate.empty()) {
-        const auto riga = m_localita.RigaPerCodice(testo);
-        if (!riga) return std::nullopt;
-        perCodice = *riga;
-        candidate = {&perCodice, 1};
-    }
-    const auto ammessa = [&](std::size_t r) {
-        return provincia.empty() || Trim(m_localita.Riga(r).Provincia()) == provincia;
-    };
-
-    // Most often a place of that name was in force on the first of the days a two-digit year
-    // may stand for: then it is the one, whatever the other days.
-    if (!annoCompleto)
-        if (const auto giorno = GiornoDellaRegolaDelSecolo(dataTesto, m_oggi))
-            for (std::size_t r : candidate)
-                if (ammessa(r) && m_validita.InVigore(r, *giorno)) {
-                    const Localita& l = m_localita.Riga(r);
-                    return LuogoScelto{l.Provincia(), l.Codice()};
-                }
-
-    // The birth days: the day itself when its year is known, else every day its two digits
-    // may stand for. A date that cannot be read leaves the choice as it is without dates.
-    Letture giorni;
-    if (const std::optional<Data> d = LeggiData(dataTesto, annoCompleto ? anno : kAnnoDueCifre)) {
-        if (annoCompleto)
-            giorni.Aggiungi(*d);
-        else
-            giorni = LettureAnno(d->Giorno, d->Mese, d->Anno, m_oggi);
-    }
-    std::size_t scelta = *std::find_if(candidate.begin(), candidate.end(), ammessa);
-    bool trovata = false;
-    for (const Data& d : giorni) {
-        for (std::size_t r : candidate) {
-            if (ammessa(r) && m_validita.InVigore(r, GiornoPacchetto(d))) {
-                scelta = r;
-                trovata = true;
-                break;
-            }
-        }
-        if (trovata) break;
-    }
-
-    const Localita& l = m_localita.Riga(scelta);
-    // A place in force on a birth day has its code in use then; otherwise ask the code.
-    if (!trovata && !giorni.empty()) {
-        const LuogoAllaNascita allaNascita =
-            CercaLuogoAllaNascita(m_localita, m_validita, l.Codice(), giorni);
-        if (allaNascita.Stato == LuogoAllaNascita::Esito::NonInUso)
-            avviso = TestoAvviso(Trim(l.Codice()));
-    }
+    const std::optional<LuogoRisolto> luogo = m_risolutore.Risolvi(
+        testo, {dataTesto, annoCompleto ? std::optional<int>(anno) : std::nullopt});
+    if (!luogo) return std::nullopt;
+    const Localita& l = m_localita.Riga(luogo->Riga);
+    if (luogo->NonInUsoAllaNascita) avviso = TestoAvviso(Trim(l.Codice()));
     return LuogoScelto{l.Provincia(), l.Codice()};
 }
 

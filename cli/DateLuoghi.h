@@ -17,20 +17,18 @@
 #include "engine/Calcolo.h"
 #include "engine/Decodifica.h"
 #include "places/IndiceNomi.h"
+#include "places/RisolutoreLuoghi.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
 
 namespace quadrix::cli {
-
-// Today in the local time of the system clock.
-Data OggiDiSistema();
 
 class DateLuoghi {
 public:
     // The tables must outlive the object. `oggi` bounds the days a two-digit year may be.
     DateLuoghi(const TabellaLocalita& localita, const TabellaValidita& validita,
                const IndiceNomi& nomi, const Data& oggi)
-        : m_localita(localita), m_validita(validita), m_nomi(nomi), m_oggi(oggi) {}
+        : m_localita(localita), m_validita(validita), m_risolutore(localita, nomi, validita, oggi) {}
 
     // controlla: the lines after "luogo di nascita:": "luogo alla nascita: NOME (PR)" when the
     // place in force at birth differs from the place the code gives today, and "avviso: il
@@ -42,13 +40,12 @@ public:
     // nothing to say.
     std::array<std::string, 3> ColonneControllo(const NotaNascita& nota) const;
 
-    // calcola: the place `testo` (Windows-1252 capitals, trimmed) as the place field accepts
-    // it: a name, "NOME (PR)" or a code. Among several places of that name (and province)
-    // the first in table order that was in force on the birth date, else the first in
-    // table order; then `avviso` gets the warning when the place's code was in force on none
-    // of the birth days. `dataTesto` is "GG/MM/AA" as the engine reads it, in the century of
-    // `anno`; with `annoCompleto` the year is known (a four-digit year was typed), otherwise
-    // the birth may be in any century its two digits allow. Nothing for an unknown place.
+    // calcola: the place `testo` (Windows-1252 capitals, trimmed) as RisolutoreLuoghi chooses
+    // it on the birth date: a name, "NOME (PR)" or a code; `avviso` gets the warning when the
+    // place's code was in force on none of the birth days. `dataTesto` is "GG/MM/AA" as the
+    // engine reads it, in the century of `anno`; with `annoCompleto` the year is known (a
+    // four-digit year was typed), otherwise the birth may be in any century its two digits
+    // allow. Nothing for an unknown place.
     std::optional<LuogoScelto> Risolvi(std::string_view testo, std::string_view dataTesto, int anno,
                                        bool annoCompleto, std::string& avviso) const;
 
@@ -63,11 +60,13 @@ public:
     // The note of a decoded code, before it is put into words: empty for most codes.
     NotaNascita Nota(const EsitoDecodifica& esito) const;
 
+    // The choice of a place by name, on the tables and the day of this object.
+    const RisolutoreLuoghi& Risolutore() const { return m_risolutore; }
+
 private:
     const TabellaLocalita& m_localita;
     const TabellaValidita& m_validita;
-    const IndiceNomi& m_nomi;
-    Data m_oggi;
+    RisolutoreLuoghi m_risolutore;
 };
 
 }  // namespace quadrix::cli

@@ -16,8 +16,9 @@
 #include "cli/Comandi.h"
 #include "engine/Calcolo.h"
 #include "places/Caricamento.h"
-#include "platform/CartelleDati.h"
-#include "platform/Eccezioni.h"
+#include "base/CartelleDati.h"
+#include "base/Orologio.h"
+#include "base/Eccezioni.h"
 
 namespace {
 
@@ -80,6 +81,13 @@ int Uso(const char* messaggio) {
     return kEsitoFormato;
 }
 
+// The day of this run, read once from the clock: every command and the place data see
+// the same day, also across midnight on New Year's Eve.
+const Data& Oggi() {
+    static const Data oggi = OrologioDiSistema().Oggi();
+    return oggi;
+}
+
 // The VAT check needs no place.
 const Luoghi& NessunaBanca() {
     static const NessunLuogo nessuno;
@@ -125,7 +133,7 @@ int BatchDa(TipoBatch tipo, const std::vector<std::string_view>& argomenti, cons
     }
     if (resto.size() > 1) return Uso("troppi argomenti dopo --csv");
     if (resto.empty() || resto[0] == "-")
-        return Batch(tipo, stdin, 0, luoghi, AnnoDiSistema(), {}, opzioni);
+        return Batch(tipo, stdin, 0, luoghi, Oggi().Anno, {}, opzioni);
     const std::string percorso(resto[0]);
     std::FILE* f = std::fopen(percorso.c_str(), "rb");
     struct stat st {};
@@ -140,7 +148,7 @@ int BatchDa(TipoBatch tipo, const std::vector<std::string_view>& argomenti, cons
         return kEsitoNo;
     }
     const int esito =
-        Batch(tipo, f, static_cast<std::size_t>(st.st_size), luoghi, AnnoDiSistema(), {}, opzioni);
+        Batch(tipo, f, static_cast<std::size_t>(st.st_size), luoghi, Oggi().Anno, {}, opzioni);
     std::fclose(f);
     return esito;
 }
@@ -180,7 +188,7 @@ int Comando(const std::vector<std::string_view>& args) {
     // does, reading fails in the first folder and the message names every folder searched.
     const std::vector<std::filesystem::path> cartelle = CartelleDati();
     const std::optional<std::filesystem::path> trovata = TrovaCartellaDati(cartelle);
-    const BancaLuoghi banca(trovata.value_or(cartelle.front()), stderr);
+    const BancaLuoghi banca(trovata.value_or(cartelle.front()), stderr, Oggi());
     if (!trovata)
         std::fprintf(stderr, "quadrix-cf: cartelle dei dati cercate: %s\n",
                      ElencoCartelle(cartelle).c_str());
@@ -197,12 +205,12 @@ int Comando(const std::vector<std::string_view>& args) {
         const std::string a[5] = {std::string(resto[0]), std::string(resto[1]),
                                   std::string(resto[2]), std::string(resto[3]),
                                   std::string(resto[4])};
-        return Calcola(a, luoghi, AnnoDiSistema());
+        return Calcola(a, luoghi, Oggi().Anno);
     }
     if (comando == "controlla") {
         if (csv) return BatchDa(TipoBatch::Controlla, resto, luoghi);
         if (resto.size() != 1) return Uso("controlla vuole un CODICE");
-        return Controlla(resto[0], luoghi, AnnoDiSistema());
+        return Controlla(resto[0], luoghi, Oggi().Anno);
     }
     return Uso("comando sconosciuto");
 }

@@ -1,6 +1,5 @@
 #include "engine/Calcolo.h"
 
-#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -126,12 +125,6 @@ Campo CampoFallimento(Fallimento f) {
         case Fallimento::DataNonValida: return Campo::Data;
     }
     return Campo::Cognome;
-}
-
-int AnnoDiSistema() {
-    const auto oggi = std::chrono::year_month_day(
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-    return static_cast<int>(oggi.year());
 }
 
 std::optional<std::string> NormalizzaLettere(std::string_view testo) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Data.h"
+
 namespace quadrix {
 
 // The person data, as the window's fields hold them. The views must stay valid
@@ -66,9 +68,6 @@ struct EsitoCalcolo {
     std::string_view DataTesto() const { return {DataNormalizzata.data(), DataNormalizzata.size()}; }
 };
 
-// The current year of the system clock, for the century of two-digit years.
-int AnnoDiSistema();
-
 // The current years the engine takes: 1 to 9999.
 inline constexpr int kAnnoMinimo = 1;
 inline constexpr int kAnnoMassimo = 9999;
@@ -89,12 +88,6 @@ std::optional<std::string> NormalizzaLettere(std::string_view testo);
 // Three letters from a letter string (A-Z only).
 std::array<char, 3> CodiceCognome(std::string_view lettere);
 std::array<char, 3> CodiceNome(std::string_view lettere);
-
-struct Data {
-    int Giorno = 0;
-    int Mese = 0;
-    int Anno = 0;  // full year
-};
 
 // Reads "GG/MM/AA": three runs of one or two digits separated by "/", blanks
 // skipped before a number, before a separator and at the end. The two-digit year

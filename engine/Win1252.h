@@ -102,6 +102,20 @@ constexpr char Maiuscola(char c) {
         default: return c;
     }
 }
+// The small letter of a Windows-1252 capital, the inverse of Maiuscola on its capitals;
+// other characters stay.
+constexpr char Minuscola(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7))
+        return static_cast<char>(b + 0x20);
+    switch (b) {
+        case 0x8A: return static_cast<char>(0x9A);
+        case 0x8C: return static_cast<char>(0x9C);
+        case 0x8E: return static_cast<char>(0x9E);
+        case 0x9F: return static_cast<char>(0xFF);
+        default: return c;
+    }
+}
 namespace win1252 {
 constexpr std::array<char, 256> TabellaMaiuscole() {
     std::array<char, 256> t{};

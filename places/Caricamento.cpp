@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/CartelleDati.h"
-#include "platform/Eccezioni.h"
+#include "base/CartelleDati.h"
+#include "base/Eccezioni.h"
 
 namespace quadrix {
 

@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CartelleDati.h"
+#include "base/CartelleDati.h"
 
 class QListWidget;
 class QTextBrowser;

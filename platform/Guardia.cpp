@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/Eccezioni.h"
+#include "base/Eccezioni.h"
 
 namespace quadrix {
 

@@ -5,7 +5,7 @@
 // dialog), and the event loop goes on.
 //
 //     connect(btnCalcola, &QPushButton::clicked, this, Guarded(this, &TfrmMain::btnCalcolaClick));
-//     connect(edtNome, &MaskedEdit::Cliccato, this, Guarded(this, &TfrmMain::ClickOnEdit, edtNome));
+//     connect(edtNome, &EditMascherato::Cliccato, this, Guarded(this, &TfrmMain::ClickOnEdit, edtNome));
 //     connect(&timNow, &QTimer::timeout, this, Guarded([this] { OnTimerNow(); }));
 //
 // and inside a virtual event handler: `Protetto([&] { ... });`.

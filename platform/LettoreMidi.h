@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Eccezioni.h"
+#include "base/Eccezioni.h"
 
 namespace quadrix {
 

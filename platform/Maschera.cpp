@@ -41,19 +41,6 @@ bool LetteraWin1252(char c) noexcept {
     }
 }
 
-char Minuscola(char c) noexcept {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7))
-        return static_cast<char>(b + 0x20);
-    switch (b) {
-        case 0x8A: return static_cast<char>(0x9A);
-        case 0x8C: return static_cast<char>(0x9C);
-        case 0x8E: return static_cast<char>(0x9E);
-        case 0x9F: return static_cast<char>(0xFF);
-        default: return c;
-    }
-}
-
 Maschera::Maschera(std::string_view definizione, char separatoreData, char separatoreOra)
     : m_definizione(definizione),
       m_separatoreData(separatoreData),

@@ -126,7 +126,5 @@ private:
 // A letter for the masks: A-Z, a-z and the letters of Windows-1252 (accented
 // letters, Š, Œ, Ž, Ÿ, ƒ, ª, µ, º and their small forms).
 bool LetteraWin1252(char c) noexcept;
-// The small letter of a Windows-1252 capital; other characters stay.
-char Minuscola(char c) noexcept;
 
 }  // namespace quadrix

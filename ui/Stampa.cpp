@@ -12,7 +12,7 @@
 
 #include <cups/cups.h>
 
-#include "platform/Eccezioni.h"
+#include "platform/EccezioniFinestre.h"
 #include "platform/TestoQt.h"
 
 namespace quadrix {

@@ -23,7 +23,7 @@
 #include "platform/Aiuto.h"
 #include "platform/EditMaiuscole.h"
 #include "platform/Guardia.h"
-#include "platform/MaskedEdit.h"
+#include "platform/EditMascherato.h"
 #include "platform/TestoQt.h"
 #include "ui/Caratteri.h"
 #include "ui/Icone.h"
@@ -194,7 +194,7 @@ void TfrmMain::CreaComponenti() {
 
     // Entry fields.
     const QFont campo = Carattere(Famiglia::SansSerif, 12, true);
-    edmCodiceFiscale = CampoSu<MaskedEdit>(w, "edmCodiceFiscale", {58, 136, 267, 18},
+    edmCodiceFiscale = CampoSu<EditMascherato>(w, "edmCodiceFiscale", {58, 136, 267, 18},
                                            Carattere(Famiglia::SansSerif, 13, true));
     edmCodiceFiscale->SetEditMask(kMascheraCodice);
     edmCodiceFiscale->SetAutoSelect(false);
@@ -214,7 +214,7 @@ void TfrmMain::CreaComponenti() {
     edtProvincia = CampoSu<QLineEdit>(w, "edtProvincia", {58, 211, 27, 18}, campo);
     edtProvincia->setReadOnly(true);
     edtProvincia->setFocusPolicy(Qt::ClickFocus);
-    edmDataNascita = CampoSu<MaskedEdit>(w, "edmDataNascita", {201, 211, 61, 18}, campo);
+    edmDataNascita = CampoSu<EditMascherato>(w, "edmDataNascita", {201, 211, 61, 18}, campo);
     edmDataNascita->SetEditMask(kMascheraData);
     edmDataNascita->SetText("");
 
@@ -472,10 +472,10 @@ void TfrmMain::Collegamenti() {
     connect(edtSesso, &QLineEdit::textChanged, this, Guarded([this] { edtSessoChange(); }));
     connect(edtLuogoDiNascita, &QLineEdit::textChanged, this,
             Guarded([this] { edtLuogoDiNascitaChange(); }));
-    connect(edmDataNascita, &MaskedEdit::Entrato, this, Guarded([this] { edmDataNascitaEnter(); }));
-    for (MaskedEdit* m : {edmDataNascita, edmCodiceFiscale}) {
-        connect(m, &MaskedEdit::Cliccato, this, Guarded(this, &TfrmMain::ClickOnEdit, m));
-        connect(m, &MaskedEdit::DoppioClic, this, Guarded(this, &TfrmMain::ClickOnEdit, m));
+    connect(edmDataNascita, &EditMascherato::Entrato, this, Guarded([this] { edmDataNascitaEnter(); }));
+    for (EditMascherato* m : {edmDataNascita, edmCodiceFiscale}) {
+        connect(m, &EditMascherato::Cliccato, this, Guarded(this, &TfrmMain::ClickOnEdit, m));
+        connect(m, &EditMascherato::DoppioClic, this, Guarded(this, &TfrmMain::ClickOnEdit, m));
     }
     connect(stgLCLT, &QTableView::doubleClicked, this, Guarded([this] { stgLCLTDblClick(); }));
     connect(stgLCLT->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -594,8 +594,7 @@ void TfrmMain::keyPressEvent(QKeyEvent* evento) {
     });
 }
 
-QString TfrmMain::TestoOrologio() const {
-    const DataOra d = m_orologio.Adesso();
+QString TfrmMain::TestoOrologio(const DataOra& d) {
     return QStringLiteral("%1/%2/%3 - %4:%5")
         .arg(d.Giorno, 2, 10, QLatin1Char('0'))
         .arg(d.Mese, 2, 10, QLatin1Char('0'))
@@ -607,7 +606,9 @@ QString TfrmMain::TestoOrologio() const {
 void TfrmMain::FormCreate() {
     setWindowTitle(QString::fromLatin1(impostazioni::kTitolo).left(80));
     pnlJobState->setText(QStringLiteral(" Calcolo Codice Fiscale "));
-    pnlNow->setText(QStringLiteral("  ") + TestoOrologio() + QStringLiteral(" "));
+    // One reading of the clock: the status bar and the card's year show the same day.
+    const DataOra adesso = m_orologio.Adesso();
+    pnlNow->setText(QStringLiteral("  ") + TestoOrologio(adesso) + QStringLiteral(" "));
     timNow->start();
     // The place tables: on a failure they keep what was read, and the error ends the
     // creation steps here.
@@ -621,7 +622,7 @@ void TfrmMain::FormCreate() {
     edmDataNascita->setToolTip(QStringLiteral("Digitare la data nella\nforma: GG/MM/AA       "));
     btnControlla->setGeometry(btnCalcola->geometry());
     btnContinua->setGeometry(btnCalcola->geometry());
-    lblAnnoCard->setText(QString::number(m_orologio.AnnoCorrente()));
+    lblAnnoCard->setText(QString::number(adesso.Anno));
     m_tesserino->DisegnaAnnoTesserino(lblAnnoCard->text());
     edmCodiceFiscale->SetText(" ");
     edtCognome->setFocus();
@@ -639,7 +640,7 @@ void TfrmMain::OnTimerNow() {
     const bool testoNegliAppunti = QApplication::clipboard()->mimeData() &&
                                    QApplication::clipboard()->mimeData()->hasText();
     AbilitaIncolla(CodiceHaIlFuoco() && testoNegliAppunti);
-    pnlNow->setText(QStringLiteral(" ") + TestoOrologio() + QStringLiteral("  "));
+    pnlNow->setText(QStringLiteral(" ") + TestoOrologio(m_orologio.Adesso()) + QStringLiteral("  "));
     if (m_about) {
         if (QApplication::activeWindow() == m_about && m_about->ScorrimentoAttivo())
             m_about->ScorriCrediti();

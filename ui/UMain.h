@@ -32,7 +32,7 @@
 #include "places/SelezioneLuogo.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
-#include "platform/Orologio.h"
+#include "base/Orologio.h"
 #include "ui/Stampa.h"
 
 class QAction;
@@ -47,7 +47,7 @@ class QToolButton;
 namespace quadrix {
 
 class EditMaiuscole;
-class MaskedEdit;
+class EditMascherato;
 class ModelloLocalita;
 class Tesserino;
 class WidgetTesserino;
@@ -136,7 +136,7 @@ private:
     void CreaMenu();
     void CreaBarraStrumenti();
     void Collegamenti();
-    QString TestoOrologio() const;
+    static QString TestoOrologio(const DataOra& adesso);
     bool TastoDiAccesso(const QShortcutEvent& evento);
     bool CodiceHaIlFuoco() const;
 
@@ -213,13 +213,13 @@ public:
     QToolButton* spbHelp = nullptr;
     WidgetTesserino* imgCardCF = nullptr;
     QLabel* lblNonValido = nullptr;
-    MaskedEdit* edmCodiceFiscale = nullptr;
+    EditMascherato* edmCodiceFiscale = nullptr;
     EditMaiuscole* edtCognome = nullptr;
     EditMaiuscole* edtNome = nullptr;
     EditMaiuscole* edtSesso = nullptr;
     EditMaiuscole* edtLuogoDiNascita = nullptr;
     QLineEdit* edtProvincia = nullptr;
-    MaskedEdit* edmDataNascita = nullptr;
+    EditMascherato* edmDataNascita = nullptr;
     QFrame* lsbBordoComune = nullptr;
     QTableView* stgLCLT = nullptr;
     QPushButton* btnCalcola = nullptr;

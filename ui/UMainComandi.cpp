@@ -20,8 +20,8 @@
 #include "places/Formato.h"
 #include "places/Validita.h"
 #include "platform/EditMaiuscole.h"
-#include "platform/Eccezioni.h"
-#include "platform/MaskedEdit.h"
+#include "platform/EccezioniFinestre.h"
+#include "platform/EditMascherato.h"
 #include "platform/TestoQt.h"
 #include "ui/Tesserino.h"
 #include "ui/UDettagli.h"
@@ -342,7 +342,9 @@ void TfrmMain::btnControllaClick() {
     }
     m_statoRisultato = StatoRisultato::Controllato;
 
-    const EsitoDecodifica e = DecodificaCodice(Trim(testo), m_localita, m_orologio.AnnoCorrente());
+    // One reading of the clock for the whole check: the century and the note see one day.
+    const Data oggi = m_orologio.Oggi();
+    const EsitoDecodifica e = DecodificaCodice(Trim(testo), m_localita, oggi.Anno);
     if (m_dettagli) {
         m_dettagli->Svuota();
         ScriviRapporto(e, [this](std::string_view riga) { m_dettagli->AggiungiRiga(riga); });
@@ -350,11 +352,10 @@ void TfrmMain::btnControllaClick() {
     m_erroriDecodifica = e.ErroriDecodifica;
     m_luogoNoto = e.LuogoNoto;
     m_dettagliDaAggiungere = e.DettagliDaAggiungere;
-    const DataOra oggi = m_orologio.Adesso();
     m_notaNascita = RigheNotaNascita(
         NotaPerNascita(m_localita, m_validita, e.CodiceLuogo.view(),
                        e.Luogo ? std::optional<std::size_t>(e.Luogo->Riga) : std::nullopt,
-                       e.DataTesto(), Data{oggi.Giorno, oggi.Mese, oggi.Anno}),
+                       e.DataTesto(), oggi),
         m_localita);
     if (e.Sesso) edtSesso->setText(QString(QLatin1Char(e.Sesso)));
     edmDataNascita->SetText(e.DataTesto());

@@ -8,7 +8,7 @@
 
 #include "places/Dettagli.h"
 #include "platform/EditMaiuscole.h"
-#include "platform/MaskedEdit.h"
+#include "platform/EditMascherato.h"
 #include "platform/TestoQt.h"
 #include "ui/UMain.h"
 

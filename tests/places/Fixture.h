@@ -21,7 +21,7 @@
 #include "places/Record.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
-#include "platform/Eccezioni.h"
+#include "base/Eccezioni.h"
 #include "tests/engine/TestoW.h"
 
 namespace quadrix::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Eccezioni.h"
+#include "platform/EccezioniFinestre.h"
 
 namespace quadrix {
 namespace {

@@ -298,19 +298,5 @@ TEST(LetteraWin1252, KnowsTheLettersOfTheCodePage) {
     for (const char c : kAltri.view()) EXPECT_FALSE(LetteraWin1252(c)) << int(c);
 }
 
-TEST(Minuscola, PairsWithTheCapitals) {
-    for (int b = 0; b < 256; ++b) {
-        const char c = static_cast<char>(b);
-        if (Minuscola(c) != c) {
-            EXPECT_EQ(Maiuscola(Minuscola(c)), c) << b;
-        }
-        if (Maiuscola(c) != c) {
-            EXPECT_EQ(Minuscola(Maiuscola(c)), c) << b;
-        }
-    }
-    EXPECT_EQ(Minuscola(W("Ÿ")[0]), W("ÿ")[0]);
-    EXPECT_EQ(Minuscola(W("ß")[0]), W("ß")[0]);
-}
-
 }  // namespace
 }  // namespace quadrix

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "places/Formato.h"
-#include "platform/Eccezioni.h"
+#include "base/Eccezioni.h"
 #include "platform/TestoQt.h"
 #include "tests/places/Fixture.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Eccezioni.h"
+#include "platform/EccezioniFinestre.h"
 #include "platform/Guardia.h"
 #include "platform/TestoQt.h"
 #include "tests/engine/TestoW.h"

@@ -23,8 +23,8 @@
 #include "platform/Aiuto.h"
 #include "platform/EditMaiuscole.h"
 #include "platform/Guardia.h"
-#include "platform/MaskedEdit.h"
-#include "platform/Orologio.h"
+#include "platform/EditMascherato.h"
+#include "base/Orologio.h"
 #include "platform/TestoQt.h"
 #include "ui/Tesserino.h"
 #include "ui/UDettagli.h"
@@ -46,7 +46,7 @@ class MainTest : public QObject {
     Q_OBJECT
 
 private:
-    OrologioFisso m_orologio{DataOra{2026, 12, 16, 9, 5, 0}};
+    OrologioFisso m_orologio{DataOra{{16, 12, 2026}, 9, 5, 0}};
     std::unique_ptr<TfrmMain> m_main;
     std::unique_ptr<TfrmInpBox> m_inpBox;
     std::unique_ptr<TfrmDettagli> m_dettagli;
@@ -182,7 +182,7 @@ void MainTest::startsInTheComputeEntryView() {
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Quadrix 3.10 for Win 95/98/NT"));
     QVERIFY(m_main->Localita().Righe() > 14000);
 
-    m_orologio.Imposta(DataOra{2026, 12, 16, 9, 6, 0});
+    m_orologio.Imposta(DataOra{{16, 12, 2026}, 9, 6, 0});
     QTRY_COMPARE_WITH_TIMEOUT(Trova<QLabel>("pnlNow")->text(),
                               QStringLiteral(" 16/12/2026 - 09:06  "), 1000);
 }
@@ -364,7 +364,7 @@ void MainTest::placeSharedByTwoProvincesIsChosenFromTheList() {
 void MainTest::checksAWrongCodeAndExplainsIt() {
     m_main->mnuControllaCFClick();
     QCOMPARE(Trova<QLabel>("pnlJobState")->text(), QStringLiteral(" Controllo Codice Fiscale "));
-    auto* codice = Trova<MaskedEdit>("edmCodiceFiscale");
+    auto* codice = Trova<EditMascherato>("edmCodiceFiscale");
     QCOMPARE(QApplication::focusWidget(), codice);
     Digita(codice, QStringLiteral("rssmra80a01h501x"));
     Tasto(Qt::Key_Return);
@@ -383,7 +383,7 @@ void MainTest::checksAWrongCodeAndExplainsIt() {
 
 void MainTest::checksAValidCodeAndDecodesItsPlace() {
     m_main->mnuControllaCFClick();
-    auto* codice = Trova<MaskedEdit>("edmCodiceFiscale");
+    auto* codice = Trova<EditMascherato>("edmCodiceFiscale");
     Digita(codice, QStringLiteral("RSSMRA80A41Z404V"));
     Trova<QPushButton>("btnControlla")->click();
     QVERIFY(!Trova<QLabel>("lblNonValido")->isVisible());
@@ -407,7 +407,7 @@ void MainTest::checkRefusesAnIncompleteCode() {
 
 void MainTest::continueAfterACheckKeepsTheCode() {
     m_main->mnuControllaCFClick();
-    auto* codice = Trova<MaskedEdit>("edmCodiceFiscale");
+    auto* codice = Trova<EditMascherato>("edmCodiceFiscale");
     Digita(codice, QStringLiteral("RSSMRA80A01H501U"));
     Tasto(Qt::Key_Return);
     Tasto(Qt::Key_Return);  // Continua
@@ -485,7 +485,7 @@ void MainTest::checkAfterAComputationEmptiesEveryField() {
     m_main->mnuCalcolaCFClick();
     for (const char* nome : {"edtCognome", "edtNome", "edtSesso", "edtLuogoDiNascita", "edtProvincia"})
         QVERIFY2(Trova<QLineEdit>(nome)->text().isEmpty(), nome);
-    QCOMPARE(QString::fromStdString(Trova<MaskedEdit>("edmDataNascita")->Text()),
+    QCOMPARE(QString::fromStdString(Trova<EditMascherato>("edmDataNascita")->Text()),
              QStringLiteral("  /  /  "));
 }
 
@@ -584,7 +584,7 @@ void MainTest::enterChecksAnIncompleteCode() {
     QFETCH(QString, tasti);
     QFETCH(QString, messaggio);
     m_main->mnuControllaCFClick();
-    auto* codice = Trova<MaskedEdit>("edmCodiceFiscale");
+    auto* codice = Trova<EditMascherato>("edmCodiceFiscale");
     for (const QChar c : tasti) {
         if (c == QLatin1Char('>'))
             QTest::keyClick(codice, Qt::Key_Right);
@@ -614,7 +614,7 @@ void MainTest::pastesThroughTheMenuOpenedFromTheKeyboard() {
     QVERIFY(m_main->mnuPasteClipBoard->isEnabled());
     TastoAttivo(Qt::Key_O);
     QTRY_VERIFY(!menu->isVisible());
-    auto* codice = Trova<MaskedEdit>("edmCodiceFiscale");
+    auto* codice = Trova<EditMascherato>("edmCodiceFiscale");
     QCOMPARE(codice->text(), QStringLiteral("RSS MRA 80A01 H501U"));
     QTRY_COMPARE(QApplication::focusWidget(), codice);
     QVERIFY(m_errori.empty());
@@ -792,7 +792,7 @@ void MainTest::altPRunsPulisciWhileItIsShown() {
         QCOMPARE(QApplication::focusWidget(), campo);
         const QString testo = campo == Trova<QWidget>("edtCognome")
                                   ? Trova<QLineEdit>("edtCognome")->text()
-                                  : ToQString(Trova<MaskedEdit>("edmCodiceFiscale")->Text());
+                                  : ToQString(Trova<EditMascherato>("edmCodiceFiscale")->Text());
         QVERIFY2(testo.trimmed().isEmpty(), qPrintable(testo));
     } else {
         QTRY_VERIFY(menu->isVisible());

@@ -27,7 +27,7 @@
 #include <string>
 
 #include "platform/Applicazione.h"
-#include "platform/Eccezioni.h"
+#include "platform/EccezioniFinestre.h"
 #include "platform/Guardia.h"
 #include "ui/DisegnoTesserino.h"
 #include "ui/Tesserino.h"

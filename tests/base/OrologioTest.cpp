@@ -1,4 +1,4 @@
-#include "platform/Orologio.h"
+#include "base/Orologio.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@ namespace quadrix {
 namespace {
 
 TEST(OrologioFisso, TellsTheTimeItIsSetTo) {
-    OrologioFisso orologio({2026, 12, 31, 23, 59, 58});
+    OrologioFisso orologio({{31, 12, 2026}, 23, 59, 58});
     const Orologio& o = orologio;
-    EXPECT_EQ(o.Adesso(), (DataOra{2026, 12, 31, 23, 59, 58}));
+    EXPECT_EQ(o.Adesso(), (DataOra{{31, 12, 2026}, 23, 59, 58}));
     EXPECT_EQ(o.AnnoCorrente(), 2026);
-    orologio.Imposta({1998, 1, 2, 3, 4, 5});
+    orologio.Imposta({{2, 1, 1998}, 3, 4, 5});
     EXPECT_EQ(o.AnnoCorrente(), 1998);
     EXPECT_EQ(o.Adesso().Mese, 1);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The error kinds of the program. The error dialog tells them apart by the exact
-// class name that ClassName() reports, never by derivation, so every kind that the
-// dialog must recognise overrides it with its own name.
+// The error kinds the core raises (the place files, conversions), and their base. The
+// error dialog tells the kinds apart by the exact class name that ClassName() reports,
+// never by derivation, so every kind that the dialog must recognise overrides it with its
+// own name. The kinds only the windows raise are in platform/EccezioniFinestre.h.
 // Messages are Windows-1252 text and may hold line feeds.
 
 #include <stdexcept>
@@ -23,14 +24,6 @@ private:
     int m_contestoAiuto;
 };
 
-// Raised by the program itself for every refused input and message to the user.
-// Always built from a message alone, so its help context is 0.
-class EMyException : public Exception {
-public:
-    explicit EMyException(const std::string& messaggio) : Exception(messaggio) {}
-    const char* ClassName() const noexcept override { return "EMyException"; }
-};
-
 // A text that does not convert to a number or a date.
 class EConvertError : public Exception {
 public:
@@ -49,21 +42,6 @@ public:
 
 private:
     int m_codiceErrore;
-};
-
-// The printing of the platform failed: a job that could not be started, or that the
-// print system refused or lost.
-class EPrinter : public Exception {
-public:
-    using Exception::Exception;
-    const char* ClassName() const noexcept override { return "EPrinter"; }
-};
-
-// A masked field left with text that does not fit its mask.
-class EDBEditError : public Exception {
-public:
-    using Exception::Exception;
-    const char* ClassName() const noexcept override { return "EDBEditError"; }
 };
 
 }  // namespace quadrix

@@ -2,10 +2,10 @@
 // A one-line edit field with an edit mask (see Maschera), as the main window's code
 // and date fields use it:
 //
-//     auto* edmCodiceFiscale = new MaskedEdit(">LLL LLL 00L00 L000L;0; ", this);
+//     auto* edmCodiceFiscale = new EditMascherato(">LLL LLL 00L00 L000L;0; ", this);
 //     edmCodiceFiscale->SetAutoSelect(false);
 //
-// The field keeps its own editing state (CampoMascherato); QLineEdit only shows it.
+// The field keeps its own editing state (StatoCampoMascherato); QLineEdit only shows it.
 // Change the field through the functions below, not through QLineEdit's setText(),
 // insert(), del() or setSelection(): a text set that way is taken as if set by
 // SetEditText, but selections set that way are not seen.
@@ -34,16 +34,16 @@
 #include <string>
 #include <string_view>
 
-#include "platform/CampoMascherato.h"
+#include "platform/StatoCampoMascherato.h"
 #include "platform/Maschera.h"
 
 namespace quadrix {
 
-class MaskedEdit : public QLineEdit {
+class EditMascherato : public QLineEdit {
     Q_OBJECT
 public:
-    explicit MaskedEdit(QWidget* parent = nullptr);
-    explicit MaskedEdit(std::string_view maschera, QWidget* parent = nullptr);
+    explicit EditMascherato(QWidget* parent = nullptr);
+    explicit EditMascherato(std::string_view maschera, QWidget* parent = nullptr);
 
     // The mask in Windows-1252; the value is kept as far as the new mask allows.
     void SetEditMask(std::string_view maschera);
@@ -125,7 +125,7 @@ private:
     void Rifiuta(Qt::FocusReason motivo);
     void ScartaClic();
 
-    CampoMascherato m_campo;
+    StatoCampoMascherato m_campo;
     bool m_autoSelect = true;
     bool m_dentro = false;     // the field is its window's current control
     bool m_rientro = false;    // the focus comes back after a refusal

@@ -1,4 +1,4 @@
-#include "platform/CampoMascherato.h"
+#include "platform/StatoCampoMascherato.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "Tasti.h"
 #include "engine/Win1252.h"
-#include "platform/Eccezioni.h"
+#include "platform/EccezioniFinestre.h"
 
 namespace quadrix {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kCodice = ">LLL LLL 00L00 L000L;0; ";
 constexpr const char* kData = "!99/99/99;1; ";
 
-void Premi(CampoMascherato& campo, std::string_view tasti) {
+void Premi(StatoCampoMascherato& campo, std::string_view tasti) {
     for (const test::Tasto& t : test::LeggiTasti(tasti)) {
         if (t.nome.empty()) campo.Digita(t.carattere);
         else if (t.nome == "BS") campo.Indietro();
@@ -52,7 +52,7 @@ class TastiNelCampo : public testing::TestWithParam<CasoTasti> {};
 
 TEST_P(TastiNelCampo, EditTheTextAndMoveTheCaret) {
     const CasoTasti& c = GetParam();
-    CampoMascherato campo{Maschera(c.maschera)};
+    StatoCampoMascherato campo{Maschera(c.maschera)};
     campo.SetText(c.valore);
     Premi(campo, c.tasti);
     EXPECT_EQ(campo.EditText(), c.testo);
@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTasti{"backspace over the separator", kData, "12/05/80", "{RIGHT}{RIGHT}{RIGHT}{BS}",
                   "12/ 5/80", 3, 1, true}));
 
-TEST(CampoMascherato, TextIsTheValueWithoutSeparatorsForTheCode) {
-    CampoMascherato campo{Maschera(kCodice)};
+TEST(StatoCampoMascherato, TextIsTheValueWithoutSeparatorsForTheCode) {
+    StatoCampoMascherato campo{Maschera(kCodice)};
     Premi(campo, "rssmra80a01h501u");
     EXPECT_EQ(campo.Text(), "RSSMRA80A01H501U");
     campo.SetText(" ");
@@ -136,8 +136,8 @@ TEST(CampoMascherato, TextIsTheValueWithoutSeparatorsForTheCode) {
     EXPECT_EQ(campo.Text(), "RSS  A");
 }
 
-TEST(CampoMascherato, TextOfTheDateKeepsSeparatorsAndBlanks) {
-    CampoMascherato campo{Maschera(kData)};
+TEST(StatoCampoMascherato, TextOfTheDateKeepsSeparatorsAndBlanks) {
+    StatoCampoMascherato campo{Maschera(kData)};
     EXPECT_EQ(campo.EditText(), "  /  /  ");
     EXPECT_EQ(campo.Text(), "  /  /  ");
     Premi(campo, "{RIGHT}5");
@@ -146,8 +146,8 @@ TEST(CampoMascherato, TextOfTheDateKeepsSeparatorsAndBlanks) {
 
 // After a paste the caret may stand on a separator; a key typed there writes the
 // separator and moves on.
-TEST(CampoMascherato, TypingOnASeparatorWritesTheSeparatorAndLosesTheKey) {
-    CampoMascherato campo{Maschera(kCodice)};
+TEST(StatoCampoMascherato, TypingOnASeparatorWritesTheSeparatorAndLosesTheKey) {
+    StatoCampoMascherato campo{Maschera(kCodice)};
     campo.SetSelStart(0);
     campo.Incolla("RSS");
     ASSERT_EQ(campo.SelStart(), 3u);
@@ -157,15 +157,15 @@ TEST(CampoMascherato, TypingOnASeparatorWritesTheSeparatorAndLosesTheKey) {
     EXPECT_TRUE(campo.Modified());
 }
 
-TEST(CampoMascherato, AccentedLettersBecomeCapitals) {
-    CampoMascherato campo{Maschera(kCodice)};
+TEST(StatoCampoMascherato, AccentedLettersBecomeCapitals) {
+    StatoCampoMascherato campo{Maschera(kCodice)};
     const std::string tasti = W("èß").str();
     Premi(campo, tasti);
     EXPECT_EQ(campo.Text(), W("Èß").str());
 }
 
-TEST(CampoMascherato, ReadOnlyFieldMovesButDoesNotChange) {
-    CampoMascherato campo{Maschera(kCodice)};
+TEST(StatoCampoMascherato, ReadOnlyFieldMovesButDoesNotChange) {
+    StatoCampoMascherato campo{Maschera(kCodice)};
     campo.SetText("RSSMRA80A01H501U");
     campo.SetReadOnly(true);
     Premi(campo, "x{DEL}{RIGHT}{BS}{RIGHT}");
@@ -176,8 +176,8 @@ TEST(CampoMascherato, ReadOnlyFieldMovesButDoesNotChange) {
     EXPECT_EQ(campo.SelStart(), 2u);
 }
 
-TEST(CampoMascherato, PasteAtTheCaretBlanksItsPositionThenWritesThroughTheMask) {
-    CampoMascherato campo{Maschera(kCodice)};
+TEST(StatoCampoMascherato, PasteAtTheCaretBlanksItsPositionThenWritesThroughTheMask) {
+    StatoCampoMascherato campo{Maschera(kCodice)};
     campo.SetText("RSSMRA80A01H501U");
     Premi(campo, "{RIGHT}{RIGHT}{RIGHT}{RIGHT}");  // on the R of MRA
     campo.Incolla("z9");
@@ -186,8 +186,8 @@ TEST(CampoMascherato, PasteAtTheCaretBlanksItsPositionThenWritesThroughTheMask) 
 }
 
 // The paste command: caret to the start, then the clipboard's text.
-TEST(CampoMascherato, PasteCommandOverwritesFromTheStartAndKeepsTheRest) {
-    CampoMascherato campo{Maschera(kCodice)};
+TEST(StatoCampoMascherato, PasteCommandOverwritesFromTheStartAndKeepsTheRest) {
+    StatoCampoMascherato campo{Maschera(kCodice)};
     campo.SetText("RSSMRA80A01H501U");
     Premi(campo, "{END}");
     campo.SetSelStart(0);
@@ -205,8 +205,8 @@ TEST(CampoMascherato, PasteCommandOverwritesFromTheStartAndKeepsTheRest) {
 
 // A paste sets the text as the program would: the field counts as unchanged, and
 // Esc goes back to the pasted text, not to the one before it.
-TEST(CampoMascherato, PasteSetsTheTextLikeTheProgram) {
-    CampoMascherato campo{Maschera(kCodice)};
+TEST(StatoCampoMascherato, PasteSetsTheTextLikeTheProgram) {
+    StatoCampoMascherato campo{Maschera(kCodice)};
     Premi(campo, "r");
     ASSERT_TRUE(campo.Modified());
     campo.SetSelStart(0);
@@ -216,8 +216,8 @@ TEST(CampoMascherato, PasteSetsTheTextLikeTheProgram) {
     EXPECT_EQ(campo.Text(), "BNC");
 }
 
-TEST(CampoMascherato, CutCopiesTheSelectionAndBlanksIt) {
-    CampoMascherato campo{Maschera(kCodice)};
+TEST(StatoCampoMascherato, CutCopiesTheSelectionAndBlanksIt) {
+    StatoCampoMascherato campo{Maschera(kCodice)};
     campo.SetText("RSSMRA80A01H501U");
     Premi(campo, "{S-RIGHT}{S-RIGHT}{S-RIGHT}");
     EXPECT_EQ(campo.Selezione(), "RSS ");
@@ -226,8 +226,8 @@ TEST(CampoMascherato, CutCopiesTheSelectionAndBlanksIt) {
     EXPECT_TRUE(campo.Modified());
 }
 
-TEST(CampoMascherato, EnteringRemembersTheTextForEscAndMaySelectAll) {
-    CampoMascherato campo{Maschera(kData)};
+TEST(StatoCampoMascherato, EnteringRemembersTheTextForEscAndMaySelectAll) {
+    StatoCampoMascherato campo{Maschera(kData)};
     campo.SetText("12/05/80");
     Premi(campo, "{RIGHT}{RIGHT}");
     campo.Entra(false);
@@ -242,15 +242,15 @@ TEST(CampoMascherato, EnteringRemembersTheTextForEscAndMaySelectAll) {
     EXPECT_EQ(campo.SelLength(), 8u);
 }
 
-TEST(CampoMascherato, EscWithoutChangesDoesNothing) {
-    CampoMascherato campo{Maschera(kCodice)};
+TEST(StatoCampoMascherato, EscWithoutChangesDoesNothing) {
+    StatoCampoMascherato campo{Maschera(kCodice)};
     campo.SetText("RSS");
     EXPECT_FALSE(campo.Ripristina());
     EXPECT_EQ(campo.Text(), "RSS");
 }
 
-TEST(CampoMascherato, SettingTheSameTextKeepsModified) {
-    CampoMascherato campo{Maschera(kCodice)};
+TEST(StatoCampoMascherato, SettingTheSameTextKeepsModified) {
+    StatoCampoMascherato campo{Maschera(kCodice)};
     Premi(campo, "r{BS}");
     ASSERT_TRUE(campo.Modified());
     campo.SetText(" ");  // the field already shows exactly this
@@ -259,8 +259,8 @@ TEST(CampoMascherato, SettingTheSameTextKeepsModified) {
     EXPECT_FALSE(campo.Modified());
 }
 
-TEST(CampoMascherato, ValidateEditRefusesAChangedIncompleteCode) {
-    CampoMascherato campo{Maschera(kCodice)};
+TEST(StatoCampoMascherato, ValidateEditRefusesAChangedIncompleteCode) {
+    StatoCampoMascherato campo{Maschera(kCodice)};
     Premi(campo, "rssmra80a{END}");
     try {
         campo.ValidateEdit();
@@ -274,20 +274,20 @@ TEST(CampoMascherato, ValidateEditRefusesAChangedIncompleteCode) {
     EXPECT_EQ(campo.SelLength(), 1u);
 }
 
-TEST(CampoMascherato, ValidateEditLetsGoWhatItNeedNotRefuse) {
-    CampoMascherato codice{Maschera(kCodice)};
+TEST(StatoCampoMascherato, ValidateEditLetsGoWhatItNeedNotRefuse) {
+    StatoCampoMascherato codice{Maschera(kCodice)};
     codice.SetText("RSS");  // incomplete, but set by the program
     EXPECT_NO_THROW(codice.ValidateEdit());
     Premi(codice, "{ALL}rssmra80a01h501u");
     EXPECT_NO_THROW(codice.ValidateEdit());
 
-    CampoMascherato data{Maschera(kData)};
+    StatoCampoMascherato data{Maschera(kData)};
     Premi(data, "1");
     EXPECT_NO_THROW(data.ValidateEdit());
 }
 
-TEST(CampoMascherato, NewMaskKeepsTheValue) {
-    CampoMascherato campo{Maschera(kCodice)};
+TEST(StatoCampoMascherato, NewMaskKeepsTheValue) {
+    StatoCampoMascherato campo{Maschera(kCodice)};
     campo.SetText("RSSMRA");
     campo.SetEditMask(Maschera("LLLLLL-LLLLLLLLLL;0;_"));
     EXPECT_EQ(campo.EditText(), "RSSMRA-__________");

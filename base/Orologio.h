@@ -1,17 +1,19 @@
 #pragma once
-// The clock the windows read (the status bar's clock, the default year of issue),
-// behind an interface so that tests can fix the time.
+// The one clock of the programs, in local time as users expect it. A program reads it
+// once per command (the companion once per run), so that everything a command does sees
+// the same day, also at midnight on New Year's Eve; the engine and the place look-ups are
+// given that day or its year and never read a clock themselves. Tests fix the time with
+// OrologioFisso.
 
 #include <ctime>
 
+#include "base/Data.h"
+
 namespace quadrix {
 
-// A local date and time.
-struct DataOra {
-    int Anno = 0;
-    int Mese = 0;    // 1-12
-    int Giorno = 0;  // 1-31
-    int Ore = 0;     // 0-23
+// A local day and the time of day.
+struct DataOra : Data {
+    int Ore = 0;  // 0-23
     int Minuti = 0;
     int Secondi = 0;
 
@@ -22,6 +24,8 @@ class Orologio {
 public:
     virtual ~Orologio() = default;
     virtual DataOra Adesso() const = 0;
+    // Today, without the time of day.
+    Data Oggi() const { return static_cast<const Data&>(Adesso()); }
     int AnnoCorrente() const { return Adesso().Anno; }
 };
 
@@ -32,8 +36,10 @@ public:
         const std::time_t ora = std::time(nullptr);
         std::tm locale{};
         localtime_r(&ora, &locale);
-        return {locale.tm_year + 1900, locale.tm_mon + 1, locale.tm_mday,
-                locale.tm_hour,        locale.tm_min,     locale.tm_sec};
+        return {{locale.tm_mday, locale.tm_mon + 1, locale.tm_year + 1900},
+                locale.tm_hour,
+                locale.tm_min,
+                locale.tm_sec};
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The editing of a masked field without any window: its edit text, its selection
-// and what each key does to them. MaskedEdit shows this state and feeds it the
+// and what each key does to them. EditMascherato shows this state and feeds it the
 // keys; everything that a key means for the text happens here.
 //
 // The field is always in overwrite mode. Its caret is a one-character selection
@@ -25,9 +25,9 @@ namespace quadrix {
 // The message of EDBEditError, raised when a changed field is left unfilled.
 inline constexpr const char* kDatiNonValidi = "I dati inseriti non sono validi";
 
-class CampoMascherato {
+class StatoCampoMascherato {
 public:
-    explicit CampoMascherato(Maschera maschera = Maschera());
+    explicit StatoCampoMascherato(Maschera maschera = Maschera());
 
     // A new mask keeps the value as far as it fits.
     void SetEditMask(Maschera maschera);

@@ -1,4 +1,4 @@
-#include "platform/MaskedEdit.h"
+#include "platform/EditMascherato.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "engine/Win1252.h"
-#include "platform/Eccezioni.h"
+#include "platform/EccezioniFinestre.h"
 #include "platform/Guardia.h"
 #include "platform/TestoQt.h"
 
@@ -59,18 +59,18 @@ bool MotivoDiEntrata(Qt::FocusReason motivo) {
 
 }  // namespace
 
-MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
+EditMascherato::EditMascherato(QWidget* parent) : QLineEdit(parent) {
     setAcceptDrops(false);
     setDragEnabled(false);
-    connect(this, &QLineEdit::textChanged, this, Guarded(this, &MaskedEdit::TestoCambiato));
+    connect(this, &QLineEdit::textChanged, this, Guarded(this, &EditMascherato::TestoCambiato));
 }
 
-MaskedEdit::MaskedEdit(std::string_view maschera, QWidget* parent) : MaskedEdit(parent) {
+EditMascherato::EditMascherato(std::string_view maschera, QWidget* parent) : EditMascherato(parent) {
     SetEditMask(maschera);
 }
 
 // The value goes over to the new mask without its old literals and blanks.
-void MaskedEdit::SetEditMask(std::string_view maschera) {
+void EditMascherato::SetEditMask(std::string_view maschera) {
     const std::string valore = IsMasked() ? EditMask().SenzaFormato(m_campo.EditText())
                                           : FromQString(QLineEdit::text());
     m_campo.SetEditMask(Maschera(maschera));
@@ -79,83 +79,83 @@ void MaskedEdit::SetEditMask(std::string_view maschera) {
     Mostra();
 }
 
-std::string MaskedEdit::Text() const {
+std::string EditMascherato::Text() const {
     return IsMasked() ? m_campo.Text() : FromQString(QLineEdit::text());
 }
 
-void MaskedEdit::SetText(std::string_view valore) {
+void EditMascherato::SetText(std::string_view valore) {
     if (!IsMasked()) return QLineEdit::setText(ToQString(valore));
     m_campo.SetText(valore);
     Mostra();
 }
 
-std::string MaskedEdit::EditText() const {
+std::string EditMascherato::EditText() const {
     return IsMasked() ? m_campo.EditText() : FromQString(QLineEdit::text());
 }
 
-void MaskedEdit::SetEditText(std::string_view testo) {
+void EditMascherato::SetEditText(std::string_view testo) {
     if (!IsMasked()) return QLineEdit::setText(ToQString(testo));
     m_campo.SetEditText(testo);
     Mostra();
 }
 
-bool MaskedEdit::Modified() const { return IsMasked() ? m_campo.Modified() : isModified(); }
+bool EditMascherato::Modified() const { return IsMasked() ? m_campo.Modified() : isModified(); }
 
-void MaskedEdit::SetModified(bool modificato) {
+void EditMascherato::SetModified(bool modificato) {
     m_campo.SetModified(modificato);
     setModified(modificato);
 }
 
-void MaskedEdit::SetReadOnly(bool solaLettura) {
+void EditMascherato::SetReadOnly(bool solaLettura) {
     setReadOnly(solaLettura);
     m_campo.SetReadOnly(solaLettura);
 }
 
-int MaskedEdit::SelStart() const {
+int EditMascherato::SelStart() const {
     return IsMasked() ? static_cast<int>(m_campo.SelStart())
                       : (hasSelectedText() ? selectionStart() : cursorPosition());
 }
 
-int MaskedEdit::SelLength() const {
+int EditMascherato::SelLength() const {
     return IsMasked() ? static_cast<int>(m_campo.SelLength())
                       : static_cast<int>(selectedText().size());
 }
 
-void MaskedEdit::SetSelStart(int pos) {
+void EditMascherato::SetSelStart(int pos) {
     if (!IsMasked()) return setCursorPosition(pos);
     m_campo.SetSelStart(static_cast<std::size_t>(std::max(pos, 0)));
     Mostra();
 }
 
-void MaskedEdit::SetSelLength(int n) {
+void EditMascherato::SetSelLength(int n) {
     if (!IsMasked()) return setSelection(SelStart(), n);
     m_campo.SetSelLength(static_cast<std::size_t>(std::max(n, 0)));
     Mostra();
 }
 
-void MaskedEdit::SelectAll() {
+void EditMascherato::SelectAll() {
     if (!IsMasked()) return selectAll();
     m_campo.SelectAll();
     Mostra();
 }
 
-void MaskedEdit::CopyToClipboard() {
+void EditMascherato::CopyToClipboard() {
     if (!IsMasked()) return copy();
     QGuiApplication::clipboard()->setText(ToQString(m_campo.Selezione()));
 }
 
-void MaskedEdit::CutToClipboard() {
+void EditMascherato::CutToClipboard() {
     if (!IsMasked()) return cut();
     m_campo.SetReadOnly(isReadOnly());
     QGuiApplication::clipboard()->setText(ToQString(m_campo.Taglia()));
     Mostra();
 }
 
-void MaskedEdit::PasteFromClipboard() {
+void EditMascherato::PasteFromClipboard() {
     PasteText(FromQString(QGuiApplication::clipboard()->text()));
 }
 
-void MaskedEdit::PasteText(std::string_view testo) {
+void EditMascherato::PasteText(std::string_view testo) {
     if (!IsMasked()) {
         if (!isReadOnly()) insert(ToQString(testo));
         return;
@@ -165,9 +165,9 @@ void MaskedEdit::PasteText(std::string_view testo) {
     Mostra();
 }
 
-bool MaskedEdit::Completo() const { return m_campo.Completo(); }
+bool EditMascherato::Completo() const { return m_campo.Completo(); }
 
-void MaskedEdit::ValidateEdit() {
+void EditMascherato::ValidateEdit() {
     if (!IsMasked()) return;
     if (m_campo.PosizioneNonValida()) QApplication::beep();
     try {
@@ -180,7 +180,7 @@ void MaskedEdit::ValidateEdit() {
 
 // The state of m_campo into QLineEdit: the text when it differs, then the selection,
 // which is shown only while the field has the focus.
-void MaskedEdit::Mostra() {
+void EditMascherato::Mostra() {
     const QString testo = ToQString(m_campo.EditText());
     if (QLineEdit::text() != testo) {
         const bool prima = std::exchange(m_mostrando, true);
@@ -194,7 +194,7 @@ void MaskedEdit::Mostra() {
 }
 
 // The selection that QLineEdit made itself (with the mouse) into m_campo.
-void MaskedEdit::LeggiSelezione() {
+void EditMascherato::LeggiSelezione() {
     const int cursore = cursorPosition();
     int ancora = cursore;
     if (hasSelectedText()) {
@@ -204,18 +204,18 @@ void MaskedEdit::LeggiSelezione() {
 }
 
 // A text set through QLineEdit's own functions counts as set by the program.
-void MaskedEdit::TestoCambiato(const QString& testo) {
+void EditMascherato::TestoCambiato(const QString& testo) {
     if (m_mostrando || !IsMasked()) return;
     m_campo.SetEditText(FromQString(testo));
     Mostra();
 }
 
-bool MaskedEdit::DeveRifiutare() const {
+bool EditMascherato::DeveRifiutare() const {
     return IsMasked() && m_dentro && isVisible() && isEnabled() &&
            m_campo.PosizioneNonValida().has_value();
 }
 
-bool MaskedEdit::event(QEvent* evento) {
+bool EditMascherato::event(QEvent* evento) {
     // Esc belongs to a changed field, ahead of the window's shortcuts.
     if (evento->type() == QEvent::ShortcutOverride && IsMasked()) {
         const auto* tasto = static_cast<QKeyEvent*>(evento);
@@ -228,12 +228,12 @@ bool MaskedEdit::event(QEvent* evento) {
     return QLineEdit::event(evento);
 }
 
-void MaskedEdit::keyPressEvent(QKeyEvent* evento) {
+void EditMascherato::keyPressEvent(QKeyEvent* evento) {
     if (!IsMasked()) return QLineEdit::keyPressEvent(evento);
     Protetto([&] { Tasto(evento); });
 }
 
-void MaskedEdit::Tasto(QKeyEvent* evento) {
+void EditMascherato::Tasto(QKeyEvent* evento) {
     m_campo.SetReadOnly(isReadOnly());
     evento->accept();
     if (evento->matches(QKeySequence::Paste)) {
@@ -307,7 +307,7 @@ void MaskedEdit::Tasto(QKeyEvent* evento) {
     Mostra();
 }
 
-void MaskedEdit::Digita(QStringView testo) {
+void EditMascherato::Digita(QStringView testo) {
     for (const char32_t cp : testo.toUcs4()) {
         if (cp < 0x20 || cp == 0x7F) continue;
         const int b = win1252::Byte(cp);
@@ -315,13 +315,13 @@ void MaskedEdit::Digita(QStringView testo) {
     }
 }
 
-void MaskedEdit::Elimina() {
+void EditMascherato::Elimina() {
     m_campo.SetReadOnly(isReadOnly());
     m_campo.Canc();
     Mostra();
 }
 
-void MaskedEdit::inputMethodEvent(QInputMethodEvent* evento) {
+void EditMascherato::inputMethodEvent(QInputMethodEvent* evento) {
     if (!IsMasked()) return QLineEdit::inputMethodEvent(evento);
     Protetto([&] {
         m_campo.SetReadOnly(isReadOnly());
@@ -331,7 +331,7 @@ void MaskedEdit::inputMethodEvent(QInputMethodEvent* evento) {
     });
 }
 
-void MaskedEdit::focusInEvent(QFocusEvent* evento) {
+void EditMascherato::focusInEvent(QFocusEvent* evento) {
     QLineEdit::focusInEvent(evento);
     Protetto([&] {
         const bool entrata =
@@ -354,7 +354,7 @@ void MaskedEdit::focusInEvent(QFocusEvent* evento) {
     });
 }
 
-void MaskedEdit::focusOutEvent(QFocusEvent* evento) {
+void EditMascherato::focusOutEvent(QFocusEvent* evento) {
     QLineEdit::focusOutEvent(evento);
     Protetto([&] {
         if (!m_dentro) return;
@@ -382,7 +382,7 @@ void MaskedEdit::focusOutEvent(QFocusEvent* evento) {
 
 // Another control has just taken the focus: take it back before that control hears
 // of it, and report the error once the focus change is over.
-void MaskedEdit::Rifiuta(Qt::FocusReason motivo) {
+void EditMascherato::Rifiuta(Qt::FocusReason motivo) {
     m_rientro = true;
     setFocus(Qt::OtherFocusReason);
     if (!hasFocus()) m_rientro = false;
@@ -394,13 +394,13 @@ void MaskedEdit::Rifiuta(Qt::FocusReason motivo) {
     QTimer::singleShot(0, this, Guarded([] { throw EDBEditError(kDatiNonValidi); }));
 }
 
-void MaskedEdit::ScartaClic() {
+void EditMascherato::ScartaClic() {
     auto* filtro = new FiltroClic(this);
     qApp->installEventFilter(filtro);
     filtro->deleteLater();
 }
 
-bool MaskedEdit::focusNextPrevChild(bool avanti) {
+bool EditMascherato::focusNextPrevChild(bool avanti) {
     if (DeveRifiutare()) {
         Protetto([&] { ValidateEdit(); });
         return true;
@@ -408,7 +408,7 @@ bool MaskedEdit::focusNextPrevChild(bool avanti) {
     return QLineEdit::focusNextPrevChild(avanti);
 }
 
-void MaskedEdit::mousePressEvent(QMouseEvent* evento) {
+void EditMascherato::mousePressEvent(QMouseEvent* evento) {
     // No paste of the selection with the middle button.
     if (IsMasked() && evento->button() == Qt::MiddleButton) return evento->accept();
     QLineEdit::mousePressEvent(evento);
@@ -418,7 +418,7 @@ void MaskedEdit::mousePressEvent(QMouseEvent* evento) {
     }
 }
 
-void MaskedEdit::mouseReleaseEvent(QMouseEvent* evento) {
+void EditMascherato::mouseReleaseEvent(QMouseEvent* evento) {
     if (IsMasked() && evento->button() == Qt::MiddleButton) return evento->accept();
     QLineEdit::mouseReleaseEvent(evento);
     Protetto([&] {
@@ -433,7 +433,7 @@ void MaskedEdit::mouseReleaseEvent(QMouseEvent* evento) {
     });
 }
 
-void MaskedEdit::mouseDoubleClickEvent(QMouseEvent* evento) {
+void EditMascherato::mouseDoubleClickEvent(QMouseEvent* evento) {
     QLineEdit::mouseDoubleClickEvent(evento);
     Protetto([&] {
         if (evento->button() != Qt::LeftButton) return;
@@ -447,24 +447,24 @@ void MaskedEdit::mouseDoubleClickEvent(QMouseEvent* evento) {
     });
 }
 
-void MaskedEdit::contextMenuEvent(QContextMenuEvent* evento) {
+void EditMascherato::contextMenuEvent(QContextMenuEvent* evento) {
     if (!IsMasked()) return QLineEdit::contextMenuEvent(evento);
     Protetto([&] {
         const bool scrivibile = !isReadOnly();
         const bool selezione = m_campo.SelLength() > 0;
         QMenu menu(this);
-        const auto voce = [&](const QString& testo, void (MaskedEdit::*azione)(), bool attiva) {
+        const auto voce = [&](const QString& testo, void (EditMascherato::*azione)(), bool attiva) {
             QAction* a = menu.addAction(testo);
             a->setEnabled(attiva);
             connect(a, &QAction::triggered, this, Guarded(this, azione));
         };
-        voce(QStringLiteral("&Taglia"), &MaskedEdit::CutToClipboard, scrivibile && selezione);
-        voce(QStringLiteral("&Copia"), &MaskedEdit::CopyToClipboard, selezione);
-        voce(QStringLiteral("&Incolla"), &MaskedEdit::PasteFromClipboard,
+        voce(QStringLiteral("&Taglia"), &EditMascherato::CutToClipboard, scrivibile && selezione);
+        voce(QStringLiteral("&Copia"), &EditMascherato::CopyToClipboard, selezione);
+        voce(QStringLiteral("&Incolla"), &EditMascherato::PasteFromClipboard,
              scrivibile && !QGuiApplication::clipboard()->text().isEmpty());
-        voce(QStringLiteral("&Elimina"), &MaskedEdit::Elimina, scrivibile && selezione);
+        voce(QStringLiteral("&Elimina"), &EditMascherato::Elimina, scrivibile && selezione);
         menu.addSeparator();
-        voce(QStringLiteral("Seleziona &tutto"), &MaskedEdit::SelectAll, true);
+        voce(QStringLiteral("Seleziona &tutto"), &EditMascherato::SelectAll, true);
         menu.exec(evento->globalPos());
     });
 }

@@ -1,8 +1,8 @@
-#include "platform/CampoMascherato.h"
+#include "platform/StatoCampoMascherato.h"
 
 #include <utility>
 
-#include "platform/Eccezioni.h"
+#include "platform/EccezioniFinestre.h"
 
 namespace quadrix {
 
@@ -10,15 +10,15 @@ namespace {
 bool Spazio(char c) noexcept { return c == ' '; }
 }  // namespace
 
-CampoMascherato::CampoMascherato(Maschera maschera) { SetEditMask(std::move(maschera)); }
+StatoCampoMascherato::StatoCampoMascherato(Maschera maschera) { SetEditMask(std::move(maschera)); }
 
-void CampoMascherato::SetEditMask(Maschera maschera) {
+void StatoCampoMascherato::SetEditMask(Maschera maschera) {
     const std::string valore = m_maschera.SenzaFormato(m_testo);
     m_maschera = std::move(maschera);
     SetEditText(m_maschera.ConFormato(valore));
 }
 
-void CampoMascherato::SetEditText(std::string_view testo) {
+void StatoCampoMascherato::SetEditText(std::string_view testo) {
     std::string nuovo = m_maschera.Adatta(testo);
     if (nuovo == m_testo) return;
     m_testo = std::move(nuovo);
@@ -31,22 +31,22 @@ void CampoMascherato::SetEditText(std::string_view testo) {
     CheckCursor();
 }
 
-std::string CampoMascherato::Text() const { return m_maschera.Valore(m_testo); }
+std::string StatoCampoMascherato::Text() const { return m_maschera.Valore(m_testo); }
 
-void CampoMascherato::SetText(std::string_view valore) {
+void StatoCampoMascherato::SetText(std::string_view valore) {
     SetEditText(m_maschera.Formatta(valore));
 }
 
-std::size_t CampoMascherato::SelLength() const noexcept {
+std::size_t StatoCampoMascherato::SelLength() const noexcept {
     return std::max(m_ancora, m_cursore) - SelStart();
 }
 
-void CampoMascherato::SetSel(std::size_t ancora, std::size_t cursore) {
+void StatoCampoMascherato::SetSel(std::size_t ancora, std::size_t cursore) {
     m_ancora = std::min(ancora, m_testo.size());
     m_cursore = std::min(cursore, m_testo.size());
 }
 
-void CampoMascherato::SetCursor(std::ptrdiff_t pos) {
+void StatoCampoMascherato::SetCursor(std::ptrdiff_t pos) {
     const std::size_t p = pos < 0 ? 0 : static_cast<std::size_t>(pos);
     if (p >= Lunghezza()) {
         m_ancora = m_cursore = Lunghezza();
@@ -57,11 +57,11 @@ void CampoMascherato::SetCursor(std::ptrdiff_t pos) {
     m_posCaret = static_cast<std::ptrdiff_t>(m_cursore);
 }
 
-void CampoMascherato::CheckCursor() {
+void StatoCampoMascherato::CheckCursor() {
     if (m_ancora == m_cursore) SetCursor(static_cast<std::ptrdiff_t>(m_cursore));
 }
 
-bool CampoMascherato::Digita(char c) {
+bool StatoCampoMascherato::Digita(char c) {
     if (m_solaLettura) return true;
     CheckCursor();
     std::size_t s = SelStart();
@@ -88,7 +88,7 @@ bool CampoMascherato::Digita(char c) {
     return true;
 }
 
-void CampoMascherato::CancellaTasti(bool indietro) {
+void StatoCampoMascherato::CancellaTasti(bool indietro) {
     if (m_solaLettura) return;
     if (indietro && SelLength() <= 1) {
         const std::size_t prima = SelStart();
@@ -104,10 +104,10 @@ void CampoMascherato::CancellaTasti(bool indietro) {
     else SetCursor(static_cast<std::ptrdiff_t>(s));
 }
 
-void CampoMascherato::Canc() { CancellaTasti(false); }
-void CampoMascherato::Indietro() { CancellaTasti(true); }
+void StatoCampoMascherato::Canc() { CancellaTasti(false); }
+void StatoCampoMascherato::Indietro() { CancellaTasti(true); }
 
-void CampoMascherato::Sinistra(bool maiuscolo) {
+void StatoCampoMascherato::Sinistra(bool maiuscolo) {
     const std::size_t s = SelStart(), e = s + SelLength();
     if (maiuscolo) {
         --m_posCaret;
@@ -128,7 +128,7 @@ void CampoMascherato::Sinistra(bool maiuscolo) {
     }
 }
 
-void CampoMascherato::Destra(bool maiuscolo) {
+void StatoCampoMascherato::Destra(bool maiuscolo) {
     const std::size_t s = SelStart(), e = s + SelLength();
     if (maiuscolo) {
         ++m_posCaret;
@@ -153,7 +153,7 @@ void CampoMascherato::Destra(bool maiuscolo) {
     }
 }
 
-void CampoMascherato::ParolaPrecedente() {
+void StatoCampoMascherato::ParolaPrecedente() {
     std::size_t p = m_cursore;
     while (p > 0 && Spazio(m_testo[p - 1])) --p;
     while (p > 0 && !Spazio(m_testo[p - 1])) --p;
@@ -161,7 +161,7 @@ void CampoMascherato::ParolaPrecedente() {
     CheckCursor();
 }
 
-void CampoMascherato::ParolaSuccessiva() {
+void StatoCampoMascherato::ParolaSuccessiva() {
     std::size_t p = m_cursore;
     while (p < m_testo.size() && !Spazio(m_testo[p])) ++p;
     while (p < m_testo.size() && Spazio(m_testo[p])) ++p;
@@ -169,7 +169,7 @@ void CampoMascherato::ParolaSuccessiva() {
     CheckCursor();
 }
 
-void CampoMascherato::Inizio(bool maiuscolo) {
+void StatoCampoMascherato::Inizio(bool maiuscolo) {
     if (maiuscolo) {
         const std::size_t s = SelStart();
         std::size_t e = s + SelLength();
@@ -182,7 +182,7 @@ void CampoMascherato::Inizio(bool maiuscolo) {
     m_posCaret = 0;
 }
 
-void CampoMascherato::Fine(bool maiuscolo) {
+void StatoCampoMascherato::Fine(bool maiuscolo) {
     if (maiuscolo) {
         std::size_t s = SelStart();
         const std::size_t e = s + SelLength();
@@ -195,22 +195,22 @@ void CampoMascherato::Fine(bool maiuscolo) {
     m_posCaret = static_cast<std::ptrdiff_t>(Lunghezza());
 }
 
-bool CampoMascherato::Ripristina() {
+bool StatoCampoMascherato::Ripristina() {
     if (!m_modificato) return false;
     SetEditText(m_vecchio);
     m_modificato = false;
     return true;
 }
 
-std::string CampoMascherato::Selezione() const { return m_testo.substr(SelStart(), SelLength()); }
+std::string StatoCampoMascherato::Selezione() const { return m_testo.substr(SelStart(), SelLength()); }
 
-std::string CampoMascherato::Taglia() {
+std::string StatoCampoMascherato::Taglia() {
     std::string copia = Selezione();
     CancellaTasti(false);
     return copia;
 }
 
-void CampoMascherato::Incolla(std::string_view testo) {
+void StatoCampoMascherato::Incolla(std::string_view testo) {
     if (m_solaLettura) return;
     const std::size_t s = SelStart();
     std::string nuovo = m_testo;
@@ -221,24 +221,24 @@ void CampoMascherato::Incolla(std::string_view testo) {
     SetCursor(static_cast<std::ptrdiff_t>(dopo));
 }
 
-void CampoMascherato::Entra(bool selezionaTutto) {
+void StatoCampoMascherato::Entra(bool selezionaTutto) {
     m_vecchio = m_testo;
     if (selezionaTutto) SelectAll();
     CheckCursor();
 }
 
-void CampoMascherato::DopoMouse(std::size_t ancora, std::size_t cursore) {
+void StatoCampoMascherato::DopoMouse(std::size_t ancora, std::size_t cursore) {
     SetSel(ancora, cursore);
     m_posCaret = static_cast<std::ptrdiff_t>(m_cursore);
     CheckCursor();
 }
 
-std::optional<std::size_t> CampoMascherato::PosizioneNonValida() const {
+std::optional<std::size_t> StatoCampoMascherato::PosizioneNonValida() const {
     if (!m_modificato) return std::nullopt;
     return m_maschera.PrimaMancante(m_testo);
 }
 
-void CampoMascherato::ValidateEdit() {
+void StatoCampoMascherato::ValidateEdit() {
     if (const auto pos = PosizioneNonValida()) {
         SetCursor(static_cast<std::ptrdiff_t>(*pos));
         throw EDBEditError(kDatiNonValidi);

@@ -1,4 +1,4 @@
-#include "platform/MaskedEdit.h"
+#include "platform/EditMascherato.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -106,7 +106,7 @@ void Premi(QWidget* campo, const QString& tasti) {
 
 }  // namespace
 
-class MaskedEditTest : public QObject {
+class EditMascheratoTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -142,15 +142,15 @@ private:
     void Entra(QWidget* campo);
 
     std::unique_ptr<QWidget> m_finestra;
-    MaskedEdit* m_codice = nullptr;
+    EditMascherato* m_codice = nullptr;
     QLineEdit* m_altro = nullptr;
-    MaskedEdit* m_data = nullptr;
+    EditMascherato* m_data = nullptr;
     QPushButton* m_bottone = nullptr;
     std::vector<Segnalato> m_errori;
     GestoreEccezioni m_precedente;
 };
 
-void MaskedEditTest::init() {
+void EditMascheratoTest::init() {
     m_errori.clear();
     m_precedente = InstallaGestoreEccezioni(
         [this](const std::string& c, const std::string& m, int h) {
@@ -158,10 +158,10 @@ void MaskedEditTest::init() {
         });
     m_finestra = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(m_finestra.get());
-    m_codice = new MaskedEdit(kCodice);
+    m_codice = new EditMascherato(kCodice);
     m_codice->SetAutoSelect(false);
     m_altro = new QLineEdit;
-    m_data = new MaskedEdit(kData);
+    m_data = new EditMascherato(kData);
     m_bottone = new QPushButton(QStringLiteral("Controlla"));
     for (QWidget* w : {static_cast<QWidget*>(m_codice), static_cast<QWidget*>(m_altro),
                        static_cast<QWidget*>(m_data), static_cast<QWidget*>(m_bottone)})
@@ -172,18 +172,18 @@ void MaskedEditTest::init() {
     Entra(m_codice);
 }
 
-void MaskedEditTest::cleanup() {
+void EditMascheratoTest::cleanup() {
     m_finestra.reset();
     QApplication::processEvents();
     InstallaGestoreEccezioni(std::move(m_precedente));
 }
 
-void MaskedEditTest::Entra(QWidget* campo) {
+void EditMascheratoTest::Entra(QWidget* campo) {
     campo->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), campo);
 }
 
-void MaskedEditTest::typingFillsTheCodeInCapitals() {
+void EditMascheratoTest::typingFillsTheCodeInCapitals() {
     QTest::keyClicks(m_codice, QStringLiteral("rssmra80a01h501u"));
     QCOMPARE(ToQString(m_codice->Text()), QStringLiteral("RSSMRA80A01H501U"));
     QCOMPARE(m_codice->text(), QStringLiteral("RSS MRA 80A01 H501U"));
@@ -193,7 +193,7 @@ void MaskedEditTest::typingFillsTheCodeInCapitals() {
     QVERIFY(!m_codice->hasSelectedText());
 }
 
-void MaskedEditTest::keys_data() {
+void EditMascheratoTest::keys_data() {
     QTest::addColumn<QString>("valore");
     QTest::addColumn<QString>("tasti");
     QTest::addColumn<QString>("testo");
@@ -230,7 +230,7 @@ void MaskedEditTest::keys_data() {
         << 8 << 1;
 }
 
-void MaskedEditTest::keys() {
+void EditMascheratoTest::keys() {
     QFETCH(QString, valore);
     QFETCH(QString, tasti);
     QFETCH(QString, testo);
@@ -247,7 +247,7 @@ void MaskedEditTest::keys() {
     QCOMPARE(m_codice->cursorPosition(), selStart);
 }
 
-void MaskedEditTest::accentedLetterBecomesACapital() {
+void EditMascheratoTest::accentedLetterBecomesACapital() {
     Scrivi(m_codice, QStringLiteral("èa"));
     QCOMPARE(m_codice->text(), QStringLiteral("ÈA                 "));
     QCOMPARE(ToQString(m_codice->Text()), QStringLiteral("ÈA"));
@@ -256,7 +256,7 @@ void MaskedEditTest::accentedLetterBecomesACapital() {
     QCOMPARE(ToQString(m_codice->Text()), QStringLiteral("ÈA"));
 }
 
-void MaskedEditTest::pasteShortcutsGoThroughTheMask() {
+void EditMascheratoTest::pasteShortcutsGoThroughTheMask() {
     QGuiApplication::clipboard()->setText(QStringLiteral("rssmra80a01h501u"));
     QTest::keyClick(m_codice, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(m_codice->text(), QStringLiteral("RSS MRA 80A01 H501U"));
@@ -270,7 +270,7 @@ void MaskedEditTest::pasteShortcutsGoThroughTheMask() {
 }
 
 // The paste command of the main window: caret to the start, then the clipboard.
-void MaskedEditTest::pasteCommandOverwritesFromTheStart() {
+void EditMascheratoTest::pasteCommandOverwritesFromTheStart() {
     m_codice->SetText("RSSMRA80A01H501U");
     m_codice->SetSelStart(12);
     QGuiApplication::clipboard()->setText(QStringLiteral("bnc1"));
@@ -283,7 +283,7 @@ void MaskedEditTest::pasteCommandOverwritesFromTheStart() {
     QCOMPARE(ToQString(m_codice->Text()), QStringLiteral("RSSMRA80A01H501U"));
 }
 
-void MaskedEditTest::readOnlyFieldIgnoresEditing() {
+void EditMascheratoTest::readOnlyFieldIgnoresEditing() {
     m_codice->SetText("RSSMRA80A01H501U");
     m_codice->SetReadOnly(true);
     QGuiApplication::clipboard()->setText(QStringLiteral("XXX"));
@@ -299,7 +299,7 @@ void MaskedEditTest::readOnlyFieldIgnoresEditing() {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("R"));
 }
 
-void MaskedEditTest::textSetThroughQLineEditCountsAsSetByTheProgram() {
+void EditMascheratoTest::textSetThroughQLineEditCountsAsSetByTheProgram() {
     QTest::keyClicks(m_codice, QStringLiteral("x"));
     m_codice->setText(QStringLiteral("RSS MRA 80A01 H501U"));
     QCOMPARE(ToQString(m_codice->Text()), QStringLiteral("RSSMRA80A01H501U"));
@@ -309,7 +309,7 @@ void MaskedEditTest::textSetThroughQLineEditCountsAsSetByTheProgram() {
     QVERIFY(m_codice->Text().empty());
 }
 
-void MaskedEditTest::textChangedFollowsEveryChange() {
+void EditMascheratoTest::textChangedFollowsEveryChange() {
     QSignalSpy cambi(m_codice, &QLineEdit::textChanged);
     m_codice->SetText("RSS");
     QTest::keyClicks(m_codice, QStringLiteral("b"));
@@ -319,7 +319,7 @@ void MaskedEditTest::textChangedFollowsEveryChange() {
     QCOMPARE(cambi.last().at(0).toString(), QStringLiteral("BSS                "));
 }
 
-void MaskedEditTest::leavingAChangedIncompleteCodeIsRefused_data() {
+void EditMascheratoTest::leavingAChangedIncompleteCodeIsRefused_data() {
     QTest::addColumn<Uscita>("uscita");
     QTest::newRow("Tab") << Uscita::Tab;
     QTest::newRow("Shift+Tab") << Uscita::Backtab;
@@ -328,10 +328,10 @@ void MaskedEditTest::leavingAChangedIncompleteCodeIsRefused_data() {
     QTest::newRow("another field's setFocus") << Uscita::SetFocus;
 }
 
-void MaskedEditTest::leavingAChangedIncompleteCodeIsRefused() {
+void EditMascheratoTest::leavingAChangedIncompleteCodeIsRefused() {
     QFETCH(Uscita, uscita);
     QTest::keyClicks(m_codice, QStringLiteral("rss"));
-    QSignalSpy uscito(m_codice, &MaskedEdit::Uscito);
+    QSignalSpy uscito(m_codice, &EditMascherato::Uscito);
     QSignalSpy cliccato(m_bottone, &QPushButton::clicked);
     Contatore entrateAltro(m_altro, QEvent::FocusIn);
     Contatore entrateBottone(m_bottone, QEvent::FocusIn);
@@ -368,7 +368,7 @@ void MaskedEditTest::leavingAChangedIncompleteCodeIsRefused() {
     QCOMPARE(m_errori.size(), std::size_t{1});
 }
 
-void MaskedEditTest::escapeLetsTheFieldBeLeft() {
+void EditMascheratoTest::escapeLetsTheFieldBeLeft() {
     m_codice->SetText("RSSMRA80A01H501U");
     Entra(m_altro);
     Entra(m_codice);
@@ -383,7 +383,7 @@ void MaskedEditTest::escapeLetsTheFieldBeLeft() {
     QVERIFY(m_errori.empty());
 }
 
-void MaskedEditTest::leavingIsAllowed_data() {
+void EditMascheratoTest::leavingIsAllowed_data() {
     QTest::addColumn<Caso>("caso");
     QTest::newRow("complete code") << Caso::CodiceCompleto;
     QTest::newRow("incomplete code set by the program") << Caso::CodiceDelProgramma;
@@ -392,11 +392,11 @@ void MaskedEditTest::leavingIsAllowed_data() {
     QTest::newRow("incomplete code disabled") << Caso::CodiceDisattivato;
 }
 
-void MaskedEditTest::leavingIsAllowed() {
+void EditMascheratoTest::leavingIsAllowed() {
     QFETCH(Caso, caso);
-    MaskedEdit* campo = caso == Caso::DataParziale ? m_data : m_codice;
+    EditMascherato* campo = caso == Caso::DataParziale ? m_data : m_codice;
     Entra(campo);
-    QSignalSpy uscito(campo, &MaskedEdit::Uscito);
+    QSignalSpy uscito(campo, &EditMascherato::Uscito);
     switch (caso) {
         case Caso::CodiceCompleto:
             QTest::keyClicks(campo, QStringLiteral("rssmra80a01h501u"));
@@ -427,7 +427,7 @@ void MaskedEditTest::leavingIsAllowed() {
 
 // Enter is the window's (its default button), also while the code is incomplete:
 // the field neither refuses it nor is left, and a Tab afterwards is still refused.
-void MaskedEditTest::enterGoesOnToTheWindowEvenWhenIncomplete() {
+void EditMascheratoTest::enterGoesOnToTheWindowEvenWhenIncomplete() {
     Contatore inviiAllaFinestra(m_finestra.get(), QEvent::KeyPress);
     inviiAllaFinestra.tasto = Qt::Key_Return;
     QTest::keyClicks(m_codice, QStringLiteral("rssmra80a01h501"));
@@ -451,14 +451,14 @@ void MaskedEditTest::enterGoesOnToTheWindowEvenWhenIncomplete() {
 // A menu of the window's menu bar opened from the keyboard takes the focus into the
 // menu bar until it closes; the changed, incomplete field is not left meanwhile: no
 // refusal, no leaving or entering, and afterwards it still refuses to be left.
-void MaskedEditTest::keyboardMenuIsNoLeaving() {
+void EditMascheratoTest::keyboardMenuIsNoLeaving() {
     auto* barra = new QMenuBar(m_finestra.get());
     static_cast<QVBoxLayout*>(m_finestra->layout())->setMenuBar(barra);
     QMenu* menu = barra->addMenu(QStringLiteral("&File"));
     menu->addAction(QStringLiteral("&Nuovo"));
     barra->show();
-    QSignalSpy entrato(m_codice, &MaskedEdit::Entrato);
-    QSignalSpy uscito(m_codice, &MaskedEdit::Uscito);
+    QSignalSpy entrato(m_codice, &EditMascherato::Entrato);
+    QSignalSpy uscito(m_codice, &EditMascherato::Uscito);
     QTest::keyClicks(m_codice, QStringLiteral("rss"));
 
     QTest::keyClick(m_codice, Qt::Key_F, Qt::AltModifier);
@@ -483,7 +483,7 @@ void MaskedEditTest::keyboardMenuIsNoLeaving() {
     QCOMPARE(m_errori[0].classe, QStringLiteral("EDBEditError"));
 }
 
-void MaskedEditTest::escapeBelongsToTheFieldOnlyWhenChanged() {
+void EditMascheratoTest::escapeBelongsToTheFieldOnlyWhenChanged() {
     Contatore inviiAllaFinestra(m_finestra.get(), QEvent::KeyPress);
     inviiAllaFinestra.tasto = Qt::Key_Escape;
     QTest::keyClick(m_codice, Qt::Key_Escape);
@@ -494,7 +494,7 @@ void MaskedEditTest::escapeBelongsToTheFieldOnlyWhenChanged() {
     QVERIFY(m_codice->Text().empty());
 }
 
-void MaskedEditTest::enteringSelectsAllWhenAsked() {
+void EditMascheratoTest::enteringSelectsAllWhenAsked() {
     m_data->SetText("12/05/80");
     // Out of focus the caret's selection is kept but not shown.
     QCOMPARE(m_data->SelLength(), 1);
@@ -522,12 +522,12 @@ void MaskedEditTest::enteringSelectsAllWhenAsked() {
     QCOMPARE(m_data->SelLength(), 1);
 }
 
-void MaskedEditTest::signalsForEnteringLeavingAndClicks() {
+void EditMascheratoTest::signalsForEnteringLeavingAndClicks() {
     Entra(m_altro);
-    QSignalSpy entrato(m_codice, &MaskedEdit::Entrato);
-    QSignalSpy uscito(m_codice, &MaskedEdit::Uscito);
-    QSignalSpy cliccato(m_codice, &MaskedEdit::Cliccato);
-    QSignalSpy doppio(m_codice, &MaskedEdit::DoppioClic);
+    QSignalSpy entrato(m_codice, &EditMascherato::Entrato);
+    QSignalSpy uscito(m_codice, &EditMascherato::Uscito);
+    QSignalSpy cliccato(m_codice, &EditMascherato::Cliccato);
+    QSignalSpy doppio(m_codice, &EditMascherato::DoppioClic);
     QTest::mouseClick(m_codice, Qt::LeftButton);
     QCOMPARE(entrato.count(), 1);
     QCOMPARE(cliccato.count(), 1);
@@ -553,8 +553,8 @@ void MaskedEditTest::signalsForEnteringLeavingAndClicks() {
     QCOMPARE(uscito.count(), 1);
 }
 
-void MaskedEditTest::withoutAMaskItIsAPlainField() {
-    MaskedEdit semplice;
+void EditMascheratoTest::withoutAMaskItIsAPlainField() {
+    EditMascherato semplice;
     semplice.show();
     QVERIFY(!semplice.IsMasked());
     QTest::keyClicks(&semplice, QStringLiteral("rss 1"));
@@ -564,7 +564,7 @@ void MaskedEditTest::withoutAMaskItIsAPlainField() {
     QCOMPARE(ToQString(semplice.Text()), QStringLiteral("rss 1"));
 }
 
-void MaskedEditTest::textConversionAtTheWindowBoundary() {
+void EditMascheratoTest::textConversionAtTheWindowBoundary() {
     const auto byte = [](const std::string& s) { return QByteArray::fromStdString(s); };
     std::string tutti;
     for (int b = 1; b < 256; ++b) tutti.push_back(static_cast<char>(b));
@@ -578,5 +578,5 @@ void MaskedEditTest::textConversionAtTheWindowBoundary() {
 
 }  // namespace quadrix
 
-QTEST_MAIN(quadrix::MaskedEditTest)
-#include "MaskedEditTest.moc"
+QTEST_MAIN(quadrix::EditMascheratoTest)
+#include "EditMascheratoTest.moc"

@@ -1,4 +1,4 @@
-#include "platform/CartelleDati.h"
+#include "base/CartelleDati.h"
 
 #include <algorithm>
 #include <cstdlib>

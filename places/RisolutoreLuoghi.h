@@ -1,0 +1,66 @@
+#pragma once
+// The choice of a place from a typed text, for every caller that turns a name into a place
+// row (the companion's computation, the lists): a name, "NOME (PR)" or a place code, and
+// among several places of that name the one in force on the birth date.
+//
+// Texts are Windows-1252. A name and a province are compared as IndiceNomi compares them
+// (trimmed, in capitals, accents counting); a code is taken in capitals.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "base/Data.h"
+#include "places/IndiceNomi.h"
+#include "places/Tabelle.h"
+#include "places/Validita.h"
+
+namespace quadrix {
+
+// The birth date a place is chosen for.
+struct NascitaPerLuogo {
+    // "GG/MM/AA" as the engine reads it (LeggiData); empty when there is no date, and a text
+    // that is no date counts as none.
+    std::string_view Data;
+    // The full year, when it is known (four digits were typed); otherwise the two digits
+    // may stand for any century from 1800 up to today's (LettureAnno).
+    std::optional<int> Anno;
+};
+
+// A place chosen from a typed text.
+struct LuogoRisolto {
+    std::size_t Riga = 0;  // a row of the place table
+    // The place's code was in force on none of the days the birth date may be. Never set
+    // when the dates of the code are unknown or no birth date was given.
+    bool NonInUsoAllaNascita = false;
+
+    friend bool operator==(const LuogoRisolto&, const LuogoRisolto&) = default;
+};
+
+class RisolutoreLuoghi {
+public:
+    // The tables must outlive the resolver; `validita` may be empty (no dates known). `oggi`
+    // bounds the days a two-digit year may stand for.
+    RisolutoreLuoghi(const TabellaLocalita& localita, const IndiceNomi& nomi,
+                     const TabellaValidita& validita, const Data& oggi)
+        : m_localita(localita), m_nomi(nomi), m_validita(validita), m_oggi(oggi) {}
+
+    // The place `testo` names. The candidates, in table order: for "NOME (PR)" the places of
+    // that name in that province; when there are none (or the text has no such form) the
+    // places named the whole text; when there are none, the place of the code `testo` (as
+    // TabellaLocalita::RigaPerCodice chooses it). Among them the first in force on the
+    // earliest-preferred birth day on which any is in force, else the first. Nothing when
+    // no place matches.
+    std::optional<LuogoRisolto> Risolvi(std::string_view testo,
+                                        const NascitaPerLuogo& nascita = {}) const;
+
+    const Data& Oggi() const { return m_oggi; }
+
+private:
+    const TabellaLocalita& m_localita;
+    const IndiceNomi& m_nomi;
+    const TabellaValidita& m_validita;
+    Data m_oggi;
+};
+
+}  // namespace quadrix

@@ -1,0 +1,123 @@
+// The choice of a place from a typed text, on a small fixture with a fixed day: names
+// shared by a former and a current place, a province that changed, a place suppressed for
+// some years, a place new in 2024, a code, and no dates at all.
+
+#include "places/RisolutoreLuoghi.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+
+namespace quadrix {
+namespace {
+
+using test::Luogo;
+using test::PeriodoRiga;
+
+const Data kOggi{17, 12, 2026};
+
+class RisolutoreTest : public ::testing::Test {
+protected:
+    RisolutoreTest()
+        : m_luoghi(std::vector<Localita>{
+              Luogo("ABBADIA LARIANA", "CO", "A005", 'O'),  // 0: moved to LC in 1992
+              Luogo("ABBADIA LARIANA", "LC", "A005"),       // 1
+              Luogo("ABBASANTA", "CA", "A007", 'O'),        // 2: suppressed 1927-1934
+              Luogo("ABBASANTA", "OR", "A007"),             // 3
+              Luogo("UGGIATE CON RONAGO", "CO", "M435"),    // 4: new in 2024
+              Luogo("AGLIÈ", "TO", "A074"),                 // 5
+              Luogo("ROMA", "RM", "H501"),                  // 6
+          }),
+          m_validita(std::vector<RecordValidita>{
+              PeriodoRiga(0, "1928-03-06", "1992-04-15"),
+              PeriodoRiga(1, "1992-04-16", ""),
+              PeriodoRiga(2, "1861-03-17", "1927-07-27"),
+              PeriodoRiga(2, "1934-11-02", "1974-08-19"),
+              PeriodoRiga(3, "1974-08-20", ""),
+              PeriodoRiga(4, "2024-01-01", ""),
+              PeriodoRiga(5, "1861-03-17", ""),
+              PeriodoRiga(6, "1871-02-03", ""),
+          }) {}
+
+    TabellaLocalita m_luoghi;
+    TabellaValidita m_validita;
+    IndiceNomi m_nomi{m_luoghi};
+};
+
+struct Caso {
+    const char* testo;  // UTF-8
+    const char* data;   // "GG/MM/AA", "" for none
+    std::optional<int> anno;
+    std::optional<LuogoRisolto> atteso;
+};
+
+TEST_F(RisolutoreTest, ChoosesThePlaceInForceOnTheBirthDate) {
+    const std::vector<Caso> casi = {
+        // Without a date: the first of the name in table order.
+        {"ABBADIA LARIANA", "", {}, LuogoRisolto{0}},
+        {"ABBASANTA", "", {}, LuogoRisolto{2}},
+        // A two-digit year: the century rule's day first, then the centuries before.
+        {"ABBADIA LARIANA", "01/01/80", {}, LuogoRisolto{0}},
+        {"ABBADIA LARIANA", "01/01/00", {}, LuogoRisolto{1}},
+        {"ABBASANTA", "01/01/50", {}, LuogoRisolto{2}},
+        {"ABBASANTA", "01/01/80", {}, LuogoRisolto{3}},
+        // 2030 is after today, and 1930 falls in the years the place did not exist.
+        {"ABBASANTA", "01/01/30", {}, LuogoRisolto{2, true}},
+        // Not yet a place on any day the year allows: the first, with the warning.
+        {"UGGIATE CON RONAGO", "01/01/10", {}, LuogoRisolto{4, true}},
+        {"UGGIATE CON RONAGO", "01/01/25", {}, LuogoRisolto{4}},
+        // A four-digit year is that year only.
+        {"ABBADIA LARIANA", "01/01/00", 1900, LuogoRisolto{0, true}},
+        {"ABBADIA LARIANA", "01/01/00", 2000, LuogoRisolto{1}},
+        {"UGGIATE CON RONAGO", "01/01/25", 1925, LuogoRisolto{4, true}},
+        // "NOME (PR)" keeps to its province: LC was not a province in 1980, but the code
+        // was in use then (in CO), so there is nothing to warn about.
+        {"ABBADIA LARIANA (LC)", "01/01/80", {}, LuogoRisolto{1}},
+        {"abbadia lariana ( lc )", "", {}, LuogoRisolto{1}},
+        {"ABBASANTA (OR)", "01/01/50", {}, LuogoRisolto{3}},
+        // A date that is no date chooses as without one, and warns of nothing.
+        {"UGGIATE CON RONAGO", "31/02/10", {}, LuogoRisolto{4}},
+        {"ABBASANTA", "xx", {}, LuogoRisolto{2}},
+        // Names in capitals, accents counting, blanks trimmed; else a code.
+        {"  agliè ", "", {}, LuogoRisolto{5}},
+        {"AGLIE", "", {}, std::nullopt},
+        {"H501", "01/01/80", {}, LuogoRisolto{6}},
+        {"h501", "", {}, LuogoRisolto{6}},
+        // Unknown names, provinces and codes.
+        {"ABBADIA LARIANA (MI)", "", {}, std::nullopt},
+        {"ABBADIA LARIANA ()", "", {}, std::nullopt},
+        {"Z999", "", {}, std::nullopt},
+        {"", "", {}, std::nullopt},
+    };
+    const RisolutoreLuoghi risolutore(m_luoghi, m_nomi, m_validita, kOggi);
+    for (const Caso& c : casi) {
+        const std::string testo = test::W1252(c.testo);
+        EXPECT_EQ(risolutore.Risolvi(testo, {c.data, c.anno}), c.atteso)
+            << c.testo << " " << c.data;
+    }
+}
+
+TEST_F(RisolutoreTest, WithoutDatesTheFirstOfTheNameAndNoWarning) {
+    const TabellaValidita nessuna;
+    const RisolutoreLuoghi risolutore(m_luoghi, m_nomi, nessuna, kOggi);
+    EXPECT_EQ(risolutore.Risolvi("UGGIATE CON RONAGO", {"01/01/10", {}}), LuogoRisolto{4});
+    EXPECT_EQ(risolutore.Risolvi("ABBASANTA", {"01/01/80", {}}), LuogoRisolto{2});
+    EXPECT_EQ(risolutore.Risolvi("ABBASANTA (OR)", {"01/01/80", {}}), LuogoRisolto{3});
+}
+
+// Today bounds the days a two-digit year may be: at the turn of the year the same birth
+// date "01/01/27" is this New Year's Day, or a day a century earlier.
+TEST_F(RisolutoreTest, TodayDecidesTheCenturyAtTheTurnOfTheYear) {
+    const RisolutoreLuoghi capodanno(m_luoghi, m_nomi, m_validita, Data{1, 1, 2027});
+    const RisolutoreLuoghi vigilia(m_luoghi, m_nomi, m_validita, Data{31, 12, 2026});
+    EXPECT_EQ(capodanno.Risolvi("UGGIATE CON RONAGO", {"01/01/27", {}}), LuogoRisolto{4});
+    EXPECT_EQ(vigilia.Risolvi("UGGIATE CON RONAGO", {"01/01/27", {}}), (LuogoRisolto{4, true}));
+    EXPECT_EQ(capodanno.Oggi(), (Data{1, 1, 2027}));
+}
+
+}  // namespace
+}  // namespace quadrix
