@@ -35,9 +35,6 @@ public:
     const DateLuoghi& Date() const { return m_date; }
     const std::filesystem::path& Cartella() const { return m_cartella; }
 
-    // The day the database was opened for.
-    const Data& Oggi() const { return m_date.Risolutore().Oggi(); }
-
     // What the commands need of the database.
     const Luoghi& PerComandi() const { return m_luoghi; }
 

@@ -28,7 +28,9 @@ public:
     // The tables must outlive the object. `oggi` bounds the days a two-digit year may be.
     DateLuoghi(const TabellaLocalita& localita, const TabellaValidita& validita,
                const IndiceNomi& nomi, const Data& oggi)
-        : m_localita(localita), m_validita(validita), m_risolutore(localita, nomi, validita, oggi) {}
+        : m_localita(localita),
+          m_validita(validita),
+          m_risolutore(localita, nomi, validita, oggi) {}
 
     // controlla: the lines after "luogo di nascita:": "luogo alla nascita: NOME (PR)" when the
     // place in force at birth differs from the place the code gives today, and "avviso: il

@@ -2,7 +2,7 @@
 // Reading the place data files: the place table and the aggregation table are loaded
 // whole, in blocks of 100 records; a history record is read on demand by its offset.
 //
-// Failures raise quadrix::EInOutError (platform/Eccezioni.h) with these messages:
+// Failures raise quadrix::EInOutError (base/Eccezioni.h) with these messages:
 // "File not found" (missing file or folder), "Access denied", "Cannot open file" (any
 // other failure to open), "Read error" (a failing read, also for a path that names a
 // folder), "Not a regular file" (a FIFO, a device, a socket: refused when opened, before
@@ -27,7 +27,7 @@ namespace quadrix {
 // not a data file, and reading it whole would cost its size in memory.
 inline constexpr std::uintmax_t kDimensioneMassimaFile = 64u << 20;
 
-// The folder of the place files: the first of `cartelle` (platform/CartelleDati.h) that
+// The folder of the place files: the first of `cartelle` (base/CartelleDati.h) that
 // holds the place file. The place, aggregation and history files are read from the same
 // folder, as the history file's records follow the place file's rows. Nothing when no
 // folder holds the place file.

@@ -13,7 +13,7 @@
 // A link to "#ancora" inside a topic opens that topic.
 //
 // The file is looked up in the folders of the program's data files, in their order
-// (platform/CartelleDati.h: beside the executable and in its data/ subfolder, then the
+// (base/CartelleDati.h: beside the executable and in its data/ subfolder, then the
 // installed share folders); never in the working folder. An absolute name is taken as
 // it is; a relative name with a folder is looked up under each folder. Every command
 // reads the file afresh.
