@@ -7,12 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "Fixture.h"
 
 namespace quadrix {
+
+void PrintTo(const LuogoRisolto& l, std::ostream* os) {
+    *os << "row " << l.Riga << (l.NonInUsoAllaNascita ? ", not in use at birth" : "");
+}
+
 namespace {
 
 using test::Luogo;
