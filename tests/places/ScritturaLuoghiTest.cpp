@@ -30,6 +30,13 @@ TEST(AbbreviaNome, GivesTheNamesOfTheDataReadme) {
         {"REPUBBLICA SOCIALISTA FEDERALE DI JUGOSLAVIA", "REPUBBLICA SOC. FED. DI JUGOSLAVIA"},
         {"SANTO STEFANO DEL MONTE DEGLI ANGELI", "SANTO STEFANO DEL M. DEGLI ANGELI"},
         {"TERRITORI DELL'AUTONOMIA PALESTINESE", "TERRITORI DELL'AUTONOMIA PALESTIN."},
+        // Foreign names with brackets and '=': only letters count, the signs stay.
+        {"CAROLINE (ISOLE)=STATI FEDERATI DI MICRONESIA", "CAROLINE (ISOLE)=STA. FED. DI MIC."},
+        {"ISOLE CILENE (PASQUA E SALA Y GOMEZ)", "ISOLE CILENE (PAS. E SALA Y GOMEZ)"},
+        {"NUOVE EBRIDI (ISOLE CONDOMINIO FRANCO-INGLESE)", "NUOVE EBR. (ISOLE CON. FRA.-ING.)"},
+        // The lists' own short forms of two long names pass as they are.
+        {"TERR. FRANCESE DEGLI AFAR E ISSA", "TERR. FRANCESE DEGLI AFAR E ISSA"},
+        {"NORFOLK (ISOLE)", "NORFOLK (ISOLE)"},
         // At most 34 characters: unchanged, conventional words included.
         {"SAN GIOVANNI IN MARIGNANO", "SAN GIOVANNI IN MARIGNANO"},
         {"SANTA MARIA MAGGIORE E CRANA", "SANTA MARIA MAGGIORE E CRANA"},
