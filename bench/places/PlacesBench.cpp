@@ -42,7 +42,7 @@ void BM_CaricaTabelle(benchmark::State& state) {
 }
 BENCHMARK(BM_CaricaTabelle)->Unit(benchmark::kMillisecond);
 
-// The validity file alone: read, unscrambled and ordered (15,357 periods).
+// The validity file alone: read, unscrambled and ordered (15,434 periods).
 void BM_CaricaValidita(benchmark::State& state) {
     for (auto _ : state) {
         TabellaValidita validita;

@@ -178,6 +178,64 @@ TEST_F(DatiReali, RowsAreInTheOrderTheSearchesRelyOn) {
         }
 }
 
+// Codes of people born abroad, from the Agenzia delle Entrate's list of foreign codes:
+// which name a code stood for on a day, around the first and last days of the list.
+TEST_F(DatiReali, ForeignCodesHaveTheNameInForceOnTheDay) {
+    const struct {
+        const char* codice;
+        const char* giorno;
+        const char* nome;  // "" when the code was not in use that day, "+" between two
+    } casi[] = {
+        {"Z221", "1980-01-01", "HONG KONG"},
+        {"Z221", "1997-06-30", "HONG KONG"},
+        {"Z221", "1997-07-01", ""},
+        {"Z508", "2020-01-01", "GUADALUPA"},
+        {"Z148", "2019-02-11", "REPUBBLICA DI MACEDONIA"},
+        {"Z148", "2019-02-12", "MACEDONIA DEL NORD"},
+        {"Z349", "2018-04-18", "SWAZILAND"},
+        {"Z349", "2018-04-19", "ESWATINI"},
+        // Aruba kept the code of the Netherlands Antilles, which ended in 2010.
+        {"Z501", "2010-10-09", "ANTILLE OLANDESI+ISOLA DI ARUBA"},
+        {"Z501", "2010-10-10", "ISOLA DI ARUBA"},
+        // The last days of the six ceased states.
+        {"Z105", "1992-12-31", "CECOSLOVACCHIA"},
+        {"Z105", "1993-01-01", ""},
+        {"Z111", "1990-10-02", "REPUBBLICA DEMOCRATICA TEDESCA"},
+        {"Z111", "1990-10-03", ""},
+        {"Z118", "2003-02-03", "REPUBBLICA SOC. FED. DI JUGOSLAVIA"},
+        {"Z118", "2003-02-04", ""},
+        {"Z135", "1992-03-30", "UNIONE SOVIETICA"},
+        {"Z135", "1992-03-31", ""},
+        {"Z157", "2006-06-02", "SERBIA E MONTENEGRO"},
+        {"Z157", "2006-06-03", ""},
+        {"Z250", "1990-05-21", "YEMEN DEL SUD"},
+        {"Z250", "1990-05-22", ""},
+        // Names longer than a record, shortened by the writer or already in the lists.
+        {"Z701", "1984-12-30", "CAROLINE (ISOLE)"},
+        {"Z701", "1984-12-31", "CAROLINE (ISOLE)=STA. FED. DI MIC."},
+        {"Z346", "1976-01-01", "TERR. FRANCESE DEGLI AFAR E ISSA"},
+    };
+    for (const auto& c : casi) {
+        const auto righe = RigheInVigore(*s_luoghi, *s_validita, c.codice, test::Giorno(c.giorno));
+        std::string nomi;
+        for (std::size_t r : righe) {
+            if (!nomi.empty()) nomi += '+';
+            nomi += Trim(s_luoghi->Riga(r).Nome());
+        }
+        EXPECT_EQ(nomi, c.nome) << c.codice << " on " << c.giorno;
+    }
+}
+
+TEST_F(DatiReali, HongKongIsMergedIntoChina) {
+    const auto riga = s_luoghi->RigaPerCodice("Z221");
+    ASSERT_TRUE(riga);
+    EXPECT_EQ(s_luoghi->Riga(*riga).Provincia(), "EE");
+    const auto righe = Dettagli(*riga);
+    ASSERT_EQ(righe.size(), 5u);
+    EXPECT_EQ(righe[2], "HONG KONG (EE)");
+    EXPECT_EQ(righe[4], "REPUBBLICA POPOLARE CINESE (EE)");
+}
+
 // A CSV field as the data files hold it.
 std::string Campo(const std::string& utf8, std::size_t larghezza, bool nome = false) {
     std::string testo = W1252(utf8);
