@@ -90,7 +90,7 @@ Letti Compila(const std::string& luoghi, const std::string& aggregazioni = "") {
     Letti letti;
     SorgenteMemoria l(file.Localita), a(file.Aggregazioni);
     CaricaLocalita(l, letti.luoghi);
-    CaricaAggregazioni(a, letti.aggregazioni);
+    if (!file.Aggregazioni.empty()) CaricaAggregazioni(a, letti.aggregazioni);
     EXPECT_EQ(file.Variazioni.size(), letti.luoghi.Righe() * formato::kPassoVariazione);
     for (std::size_t r = 0; r * formato::kPassoVariazione < file.Variazioni.size(); ++r) {
         Variazione v;
