@@ -142,7 +142,7 @@ public:
 
     std::size_t Leggi(std::span<char> blocco) override {
         const std::size_t n = m_file.Leggi(blocco);
-        if (m_voce) m_crc = Crc32(blocco.first(n), m_crc);
+        if (m_voce) m_crc = Crc32({blocco.data(), n}, m_crc);
         m_letti += n;
         return n;
     }

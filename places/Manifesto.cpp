@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <system_error>
 
 #include "places/Formato.h"
 
@@ -28,6 +29,13 @@ bool Cifre(std::string_view s, bool esadecimali) {
     return !s.empty();
 }
 
+// Whether the whole of `s` is a number in `base` that fits `n` (set then).
+template <typename N>
+bool Numero(std::string_view s, N& n, int base) {
+    const auto [fine, errore] = std::from_chars(s.data(), s.data() + s.size(), n, base);
+    return errore == std::errc() && fine == s.data() + s.size();
+}
+
 // The fields of a line, between runs of blanks and tabs.
 std::vector<std::string_view> Campi(std::string_view riga) {
     std::vector<std::string_view> campi;
@@ -49,7 +57,7 @@ const VoceManifesto* Manifesto::Voce(std::string_view file) const {
     return nullptr;
 }
 
-std::uint32_t Crc32(std::span<const char> dati, std::uint32_t crc) noexcept {
+std::uint32_t Crc32(std::string_view dati, std::uint32_t crc) noexcept {
     return static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(dati.data()),
                                               static_cast<z_size_t>(dati.size())));
 }
@@ -88,12 +96,9 @@ std::optional<Manifesto> LeggiManifesto(std::string_view testo, std::string* dif
         if (!noto) return rifiuta(numero, "file sconosciuto");
         if (m.Voce(campi[0])) return rifiuta(numero, "file ripetuto");
         v.File = campi[0];
-        const auto fine1 = campi[1].data() + campi[1].size();
-        if (!Cifre(campi[1], false) || std::from_chars(campi[1].data(), fine1, v.Byte).ptr != fine1)
+        if (!Cifre(campi[1], false) || !Numero(campi[1], v.Byte, 10))
             return rifiuta(numero, "byte non validi");
-        const auto fine2 = campi[2].data() + campi[2].size();
-        if (campi[2].size() != 8 || !Cifre(campi[2], true) ||
-            std::from_chars(campi[2].data(), fine2, v.Crc, 16).ptr != fine2)
+        if (campi[2].size() != 8 || !Cifre(campi[2], true) || !Numero(campi[2], v.Crc, 16))
             return rifiuta(numero, "CRC-32 non valido");
         m.Voci.push_back(std::move(v));
     }

@@ -31,7 +31,7 @@ struct Manifesto {
 
 // zlib's CRC-32 (the one of gzip, PNG and zip) of `dati`, continued from `crc`: the CRC of
 // a whole is the CRC of its pieces fed in order, starting from 0.
-std::uint32_t Crc32(std::span<const char> dati, std::uint32_t crc = 0) noexcept;
+std::uint32_t Crc32(std::string_view dati, std::uint32_t crc = 0) noexcept;
 
 // The text of a manifest: a comment line, then one line "NAME BYTES CRC" per entry, in
 // the order given, the CRC as 8 lower-case hexadecimal digits; LF line ends.
