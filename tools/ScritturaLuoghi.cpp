@@ -12,7 +12,7 @@
 #include "places/Record.h"
 #include "places/Validita.h"
 #include "tools/Abbreviazione.h"
-#include "tools/Csv.h"
+#include "tools/ElenchiCsv.h"
 
 namespace quadrix {
 
@@ -96,12 +96,12 @@ private:
     std::size_t m_linea;
 };
 
-std::vector<csv::RigaCsv> Righe(std::string_view file, std::string_view testo,
+std::vector<elenchi::RigaCsv> Righe(std::string_view file, std::string_view testo,
                                 std::string_view intestazione) {
-    std::vector<csv::RigaCsv> righe;
+    std::vector<elenchi::RigaCsv> righe;
     try {
-        righe = csv::Leggi(testo);
-    } catch (const csv::ErroreCsv& e) {
+        righe = elenchi::Leggi(testo);
+    } catch (const elenchi::ErroreCsv& e) {
         throw ErroreDati(std::string(file) + " " + e.what());
     }
     std::string letta;

@@ -17,7 +17,7 @@
 #include "places/SelezioneLuogo.h"
 #include "places/Validita.h"
 #include "tools/Abbreviazione.h"
-#include "tools/Csv.h"
+#include "tools/ElenchiCsv.h"
 
 namespace quadrix {
 namespace {
@@ -251,7 +251,7 @@ TEST_F(DatiReali, EveryCsvRowIsReadBackAsWritten) {
     namespace f = formato;
     // Every place row with its history, as the files hold them, and how often.
     std::map<std::string, int> attese;
-    const auto luoghi = csv::Leggi(test::LeggiFile(kCsv / "places.csv"));
+    const auto luoghi = elenchi::Leggi(test::LeggiFile(kCsv / "places.csv"));
     for (std::size_t i = 1; i < luoghi.size(); ++i) {
         const auto& c = luoghi[i].Campi;
         ASSERT_EQ(c.size(), 7u);
@@ -272,7 +272,7 @@ TEST_F(DatiReali, EveryCsvRowIsReadBackAsWritten) {
     EXPECT_TRUE(attese.empty());
 
     std::map<std::string, int> aggregazioni;
-    const auto agg = csv::Leggi(test::LeggiFile(kCsv / "aggregations.csv"));
+    const auto agg = elenchi::Leggi(test::LeggiFile(kCsv / "aggregations.csv"));
     for (std::size_t i = 1; i < agg.size(); ++i) {
         const auto& c = agg[i].Campi;
         ASSERT_EQ(c.size(), 6u);
@@ -296,7 +296,7 @@ TEST_F(DatiReali, EveryValidityLineIsReadBackUnderItsRow) {
     for (std::size_t r = 0; r < s_luoghi->Righe(); ++r)
         rigaPerLuogo.emplace(s_luoghi->Riga(r).Chiave().substr(0, formato::kInizioTipo), r);
     std::map<std::size_t, std::vector<Periodo>> attesi;
-    const auto linee = csv::Leggi(test::LeggiFile(kCsv / "validity.csv"));
+    const auto linee = elenchi::Leggi(test::LeggiFile(kCsv / "validity.csv"));
     for (std::size_t i = 1; i < linee.size(); ++i) {
         const auto& c = linee[i].Campi;
         ASSERT_EQ(c.size(), 5u);

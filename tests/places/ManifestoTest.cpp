@@ -98,9 +98,9 @@ protected:
                                            Luogo("ROMA", "RM", "H501")},
                      Formato::Localita);
         m_file[std::string(formato::kFileAggregazioni)] =
-            Immagine(std::vector<Aggregazione>{Aggregata(albanova, "CASAL DI PRINCIPE", "CE", "B872"),
-                                               Aggregata(albanova, "SAN CIPRIANO D'AVERSA", "CE",
-                                                         "H798")},
+            Immagine(std::vector<Aggregazione>{
+                         Aggregata(albanova, "CASAL DI PRINCIPE", "CE", "B872"),
+                         Aggregata(albanova, "SAN CIPRIANO D'AVERSA", "CE", "H798")},
                      Formato::Aggregazione);
         m_file[std::string(formato::kFileVariazioni)] =
             Immagine(std::vector<Variazione>{Storia("", "", ""), Storia("", "", ""),

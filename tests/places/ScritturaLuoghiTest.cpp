@@ -9,7 +9,7 @@
 #include "Fixture.h"
 #include "places/Caricamento.h"
 #include "tools/Abbreviazione.h"
-#include "tools/Csv.h"
+#include "tools/ElenchiCsv.h"
 #include "tools/ScritturaLuoghi.h"
 
 namespace quadrix {
@@ -61,19 +61,19 @@ TEST(AbbreviaNome, RefusesANameWithNothingLeftToShorten) {
     EXPECT_THROW(AbbreviaNome("ROMA ROMA ROMA ROMA", 10), NomeNonAbbreviabile);
 }
 
-TEST(LeggiCsv, ReadsQuotedFieldsAndBothLineEnds) {
-    const auto righe = csv::Leggi("a,b,c\r\n\"x,y\",\"di \"\"quel\"\"\",\nultima,\"due\nlinee\",z");
+TEST(ElenchiCsv, ReadsQuotedFieldsAndBothLineEnds) {
+    const auto righe = elenchi::Leggi("a,b,c\r\n\"x,y\",\"di \"\"quel\"\"\",\nultima,\"due\nlinee\",z");
     ASSERT_EQ(righe.size(), 3u);
-    EXPECT_EQ(righe[0].Campi, (csv::Record{"a", "b", "c"}));
-    EXPECT_EQ(righe[1].Campi, (csv::Record{"x,y", "di \"quel\"", ""}));
-    EXPECT_EQ(righe[2].Campi, (csv::Record{"ultima", "due\nlinee", "z"}));
+    EXPECT_EQ(righe[0].Campi, (elenchi::Record{"a", "b", "c"}));
+    EXPECT_EQ(righe[1].Campi, (elenchi::Record{"x,y", "di \"quel\"", ""}));
+    EXPECT_EQ(righe[2].Campi, (elenchi::Record{"ultima", "due\nlinee", "z"}));
     EXPECT_EQ(righe[2].Linea, 3u);
-    EXPECT_TRUE(csv::Leggi("").empty());
+    EXPECT_TRUE(elenchi::Leggi("").empty());
 }
 
-TEST(LeggiCsv, RejectsMalformedQuotes) {
+TEST(ElenchiCsv, RejectsMalformedQuotes) {
     for (const char* testo : {"a,\"b\n", "a,b\"c\n", "a,\"b\"c\n"})
-        EXPECT_THROW(csv::Leggi(testo), csv::ErroreCsv) << testo;
+        EXPECT_THROW(elenchi::Leggi(testo), elenchi::ErroreCsv) << testo;
 }
 
 constexpr const char* kIntestazione = "name,province,code,kind,new_name,new_province,new_code\n";
