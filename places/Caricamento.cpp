@@ -15,6 +15,7 @@
 
 #include "base/CartelleDati.h"
 #include "base/Eccezioni.h"
+#include "places/Manifesto.h"
 
 namespace quadrix {
 
@@ -92,15 +93,108 @@ private:
     int m_fd;
 };
 
-class SorgenteFile final : public Sorgente {
+// The failure of a file that is there but damaged: "file danneggiato o incompleto: ",
+// then `nome` and what is wrong.
+EInOutError Danneggiato(std::string_view nome, std::string_view motivo) {
+    std::string messaggio = "file danneggiato o incompleto: ";
+    messaggio.append(nome).append(" ").append(motivo);
+    return EInOutError(messaggio);
+}
+
+// The manifest is a few lines; a larger file is not one.
+constexpr std::size_t kDimensioneMassimaManifesto = 4096;
+
+// What the manifest in the folder of `percorso` says of it: nothing when the folder has
+// no manifest or the manifest does not name the file. A manifest that is there but cannot
+// be read or is damaged raises EInOutError naming it.
+std::optional<VoceManifesto> VoceDelManifesto(const std::filesystem::path& percorso) {
+    const std::filesystem::path percorsoManifesto =
+        percorso.parent_path() / formato::kFileManifesto;
+    std::string testo(kDimensioneMassimaManifesto + 1, '\0');
+    try {
+        File file(percorsoManifesto);
+        testo.resize(file.Leggi(testo));
+    } catch (const EInOutError& e) {
+        if (e.ErrorCode() == ENOENT) return std::nullopt;
+        throw EInOutError(std::string(formato::kFileManifesto) + ": " + e.Message(),
+                          e.ErrorCode());
+    }
+    if (testo.size() > kDimensioneMassimaManifesto)
+        throw Danneggiato(formato::kFileManifesto, "troppo grande per un manifesto");
+    std::string difetto;
+    const auto manifesto = LeggiManifesto(testo, &difetto);
+    if (!manifesto) throw Danneggiato(formato::kFileManifesto, "(" + difetto + ")");
+    const VoceManifesto* voce = manifesto->Voce(percorso.filename().string());
+    if (!voce) return std::nullopt;
+    return *voce;
+}
+
+// A data file read whole by a loader, checked against the manifest of its folder: its
+// size when it is opened, the CRC-32 of every byte read when the loader is done.
+class FileVerificato final : public Sorgente {
 public:
-    explicit SorgenteFile(const std::filesystem::path& percorso) : m_file(percorso) {}
-    std::size_t Leggi(std::span<char> blocco) override { return m_file.Leggi(blocco); }
+    explicit FileVerificato(const std::filesystem::path& percorso)
+        : m_file(percorso), m_nome(percorso.filename().string()),
+          m_voce(VoceDelManifesto(percorso)) {
+        if (m_voce && m_file.Dimensione() != m_voce->Byte)
+            throw DimensioneSbagliata(m_file.Dimensione());
+    }
+
+    std::size_t Leggi(std::span<char> blocco) override {
+        const std::size_t n = m_file.Leggi(blocco);
+        if (m_voce) m_crc = Crc32({blocco.data(), n}, m_crc);
+        m_letti += n;
+        return n;
+    }
     std::size_t ByteAttesi() const override { return m_file.Dimensione(); }
+    std::string Nome() const override { return m_nome; }
+
+    // Raises the failure of a damaged file when the bytes read are not those the manifest
+    // names; to be called once the loader has read to the end.
+    void Conferma() const {
+        if (!m_voce) return;
+        if (m_letti != m_voce->Byte) throw DimensioneSbagliata(m_letti);
+        if (m_crc != m_voce->Crc)
+            throw Danneggiato(m_nome, "non ha la somma di controllo (CRC-32) indicata in " +
+                                          std::string(formato::kFileManifesto));
+    }
 
 private:
+    EInOutError DimensioneSbagliata(std::uint64_t byte) const {
+        return Danneggiato(m_nome, "ha " + std::to_string(byte) + " byte, " +
+                                       std::string(formato::kFileManifesto) + " ne indica " +
+                                       std::to_string(m_voce->Byte));
+    }
+
     File m_file;
+    std::string m_nome;
+    std::optional<VoceManifesto> m_voce;
+    std::uint32_t m_crc = 0;
+    std::uint64_t m_letti = 0;
 };
+
+// Empties `tabella` when the file turns out damaged: no answer comes from such a file.
+template <typename Tabella>
+void Conferma(const FileVerificato& file, Tabella& tabella) {
+    try {
+        file.Conferma();
+    } catch (...) {
+        tabella = Tabella();
+        throw;
+    }
+}
+
+// What is wrong with the shape of a file of `n` bytes of format `f` read whole: it is
+// empty, or it ends inside the data bytes of a record (the terminator of the last record
+// may be missing, whole or in part).
+std::optional<std::string> DifettoStruttura(std::size_t n, Formato f) {
+    if (n == 0) return "non ha alcun record";
+    const std::size_t resto = n % formato::Passo(f);
+    if (resto != 0 && resto < formato::Lunghezza(f))
+        return "finisce dentro il record " + std::to_string(n / formato::Passo(f) + 1) + " (" +
+               std::to_string(n) + " byte)";
+    return std::nullopt;
+}
 
 // The plain record at the start of `stored`: the bytes present, unscrambled; positions
 // past the end of a damaged file read as blanks.
@@ -115,28 +209,38 @@ Record Decifra(std::span<const char> stored, Formato f) {
 }
 
 // The block loop shared by all the files read whole: hands every record read, in order,
-// to `riceve`. An EInOutError from the source comes after the records of the earlier blocks.
+// to `riceve`, and returns the number of bytes read. An EInOutError from the source comes
+// after the records of the earlier blocks.
 template <typename Record, typename Riceve>
-void PerOgniRecord(Sorgente& sorgente, Formato f, Riceve&& riceve) {
+std::size_t PerOgniRecord(Sorgente& sorgente, Formato f, Riceve&& riceve) {
     const std::size_t passo = formato::Passo(f);
     std::vector<char> blocco(passo * formato::kRecordPerBlocco);
     std::size_t letti = 0;
+    std::size_t totale = 0;
     do {
         letti = sorgente.Leggi(blocco);
+        totale += letti;
         for (std::size_t inizio = 0; inizio + formato::kLarghezzaTerminatore <= letti;
              inizio += passo) {
             const std::size_t presenti = std::min(formato::Lunghezza(f), letti - inizio);
             riceve(Decifra<Record>({blocco.data() + inizio, presenti}, f));
         }
     } while (letti == blocco.size());
+    return totale;
 }
 
 // Appends every record read to `righe`; an EInOutError from the source leaves the records
-// of the earlier blocks in it.
+// of the earlier blocks in it. A file empty or ending inside a record raises the failure
+// of a damaged file, with `righe` emptied.
 template <typename Record>
 void LeggiRecord(Sorgente& sorgente, Formato f, std::vector<Record>& righe) {
     righe.reserve(sorgente.ByteAttesi() / formato::Passo(f) + 1);
-    PerOgniRecord<Record>(sorgente, f, [&righe](const Record& r) { righe.push_back(r); });
+    const std::size_t n =
+        PerOgniRecord<Record>(sorgente, f, [&righe](const Record& r) { righe.push_back(r); });
+    if (const auto difetto = DifettoStruttura(n, f)) {
+        righe.clear();
+        throw Danneggiato(sorgente.Nome(), *difetto);
+    }
 }
 
 // Reads the records, then builds the table over them, also when reading failed.
@@ -172,8 +276,9 @@ void CaricaLocalita(Sorgente& sorgente, TabellaLocalita& tabella) {
 
 void CaricaLocalita(const std::filesystem::path& percorso, TabellaLocalita& tabella) {
     tabella = TabellaLocalita();
-    SorgenteFile file(percorso);
+    FileVerificato file(percorso);
     CaricaLocalita(file, tabella);
+    Conferma(file, tabella);
 }
 
 void CaricaAggregazioni(Sorgente& sorgente, TabellaAggregazioni& tabella) {
@@ -182,8 +287,9 @@ void CaricaAggregazioni(Sorgente& sorgente, TabellaAggregazioni& tabella) {
 
 void CaricaAggregazioni(const std::filesystem::path& percorso, TabellaAggregazioni& tabella) {
     tabella = TabellaAggregazioni();
-    SorgenteFile file(percorso);
+    FileVerificato file(percorso);
     CaricaAggregazioni(file, tabella);
+    Conferma(file, tabella);
 }
 
 void CaricaValidita(Sorgente& sorgente, TabellaValidita& tabella) {
@@ -193,41 +299,70 @@ void CaricaValidita(Sorgente& sorgente, TabellaValidita& tabella) {
     std::vector<Periodo> periodi;
     righe.reserve(attesi);
     periodi.reserve(attesi);
+    std::size_t n = 0;
     try {
-        PerOgniRecord<RecordValidita>(sorgente, Formato::Validita, [&](const RecordValidita& r) {
-            righe.push_back(r.Riga());
-            periodi.push_back({r.Dal(), r.Al()});
-        });
+        n = PerOgniRecord<RecordValidita>(sorgente, Formato::Validita,
+                                          [&](const RecordValidita& r) {
+                                              righe.push_back(r.Riga());
+                                              periodi.push_back({r.Dal(), r.Al()});
+                                          });
     } catch (...) {
         tabella = TabellaValidita(std::move(righe), std::move(periodi));
         throw;
+    }
+    if (const auto difetto = DifettoStruttura(n, Formato::Validita)) {
+        tabella = TabellaValidita();
+        throw Danneggiato(sorgente.Nome(), *difetto);
     }
     tabella = TabellaValidita(std::move(righe), std::move(periodi));
 }
 
 void CaricaValidita(const std::filesystem::path& percorso, TabellaValidita& tabella) {
     tabella = TabellaValidita();
-    SorgenteFile file(percorso);
+    FileVerificato file(percorso);
     CaricaValidita(file, tabella);
+    Conferma(file, tabella);
 }
 
 bool CaricaValiditaSePresente(const std::filesystem::path& percorso, TabellaValidita& tabella) {
     tabella = TabellaValidita();
-    std::optional<SorgenteFile> file;
+    std::optional<FileVerificato> file;
     try {
+        // The file is opened before its manifest is read, and a missing manifest is no
+        // failure: "File not found" here is about the file itself.
         file.emplace(percorso);
     } catch (const EInOutError& e) {
         if (e.ErrorCode() == ENOENT || e.ErrorCode() == ENOTDIR) return false;
         throw;
     }
     CaricaValidita(*file, tabella);
+    Conferma(*file, tabella);
     return true;
 }
 
 void CaricaVariazioni(const std::filesystem::path& percorso, std::vector<Variazione>& righe) {
     righe.clear();
-    SorgenteFile file(percorso);
+    FileVerificato file(percorso);
     LeggiRecord(file, Formato::Variazione, righe);
+    try {
+        file.Conferma();
+    } catch (...) {
+        righe.clear();
+        throw;
+    }
+}
+
+void VerificaFile(const std::filesystem::path& percorso, Formato f) {
+    FileVerificato file(percorso);
+    std::vector<char> blocco(formato::Passo(f) * formato::kRecordPerBlocco);
+    std::size_t n = 0;
+    std::size_t letti = 0;
+    do {
+        letti = file.Leggi(blocco);
+        n += letti;
+    } while (letti == blocco.size());
+    if (const auto difetto = DifettoStruttura(n, f)) throw Danneggiato(file.Nome(), *difetto);
+    file.Conferma();
 }
 
 Variazione LeggiVariazione(const std::filesystem::path& percorso, std::size_t riga) {

@@ -8,15 +8,24 @@
 // folder), "Not a regular file" (a FIFO, a device, a socket: refused when opened, before
 // any read), "File too large" (larger than kDimensioneMassimaFile, also refused before
 // reading) and "Read beyond end of file" (a history record that the file does not hold).
+//
+// A file that is there but damaged raises EInOutError "file danneggiato o incompleto: "
+// followed by the file's name and what is wrong, and leaves its table empty: a file that is
+// empty or ends inside a record, and, when the folder holds the manifest of the place files
+// (formato::kFileManifesto, places/Manifesto.h), a file whose size or CRC-32 differs from
+// what the manifest says. A manifest that is there but damaged is named the same way.
+// Without a manifest (an older install) only the shape of the files is checked.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "places/Formato.h"
 #include "places/Record.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
@@ -48,16 +57,17 @@ public:
     virtual std::size_t Leggi(std::span<char> blocco) = 0;
     // How many bytes the data are expected to hold, to size the tables; 0 when unknown.
     virtual std::size_t ByteAttesi() const { return 0; }
+    // The name that the failure of damaged data names.
+    virtual std::string Nome() const { return "il file"; }
 };
 
-// Loads the place table: reads blocks of 100 records; a record starts at every multiple
-// of 43 that leaves at least two bytes of the block, so the last record is read without
-// its terminator and a single stray byte at the end is ignored. A record cut short by the
-// end of a damaged file is read with its missing bytes as blanks. An empty file gives an
-// empty table.
+// Loads the place table: reads blocks of 100 records of 43 bytes; the last record may lack
+// its terminator (whole or in part). Data that are empty, or that end inside the 41 data
+// bytes of a record, raise the failure of a damaged file (above).
 //
-// `tabella` is replaced in every case: on return with all rows; when an EInOutError
-// escapes, with the rows of the blocks read before the failure and their indexes.
+// `tabella` is replaced in every case: on return with all rows; when a read fails, with
+// the rows of the blocks read before the failure and their indexes; when the file is
+// damaged, empty. The overload on a path also checks the file against the manifest.
 void CaricaLocalita(const std::filesystem::path& percorso, TabellaLocalita& tabella);
 void CaricaLocalita(Sorgente& sorgente, TabellaLocalita& tabella);
 
@@ -70,18 +80,25 @@ void CaricaValidita(const std::filesystem::path& percorso, TabellaValidita& tabe
 void CaricaValidita(Sorgente& sorgente, TabellaValidita& tabella);
 
 // The validity file is optional: a missing file (or folder) gives an empty table and false,
-// and the program runs without dates. Any other failure raises its EInOutError as
-// CaricaValidita does, with the table holding what was read.
+// and the program runs without dates, also when the manifest names it. Any other failure
+// raises its EInOutError as CaricaValidita does; a file that is there but empty is damaged.
 bool CaricaValiditaSePresente(const std::filesystem::path& percorso, TabellaValidita& tabella);
 
-// Reads the whole history file, one record per place row, by the same block rule; for a
-// check of the tables as a whole (places/Verifica.h), not for the look-ups.
+// Reads the whole history file, one record per place row, by the same block rules and
+// checks; for a check of the tables as a whole (places/Verifica.h), not for the look-ups.
+// `righe` is empty after a damaged file.
 void CaricaVariazioni(const std::filesystem::path& percorso, std::vector<Variazione>& righe);
+
+// Reads the file of format `f` whole and raises what its loader would raise, keeping
+// nothing: for a program that reads a file record by record on demand (the history) and
+// must still refuse it at start when it is damaged.
+void VerificaFile(const std::filesystem::path& percorso, formato::Formato f);
 
 // Reads the history record of place row `riga`: the 40 data bytes at offset riga x 42
 // (the terminator may be missing after the last record). Opens and closes the file on
 // every call. Raises EInOutError "Read beyond end of file" when the file ends before the
-// record's 40 bytes, for example a history file shorter than the place table.
+// record's 40 bytes, for example a history file shorter than the place table. The manifest
+// is not consulted here: VerificaFile checks the whole file once.
 Variazione LeggiVariazione(const std::filesystem::path& percorso, std::size_t riga);
 
 }  // namespace quadrix

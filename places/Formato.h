@@ -15,13 +15,16 @@
 
 namespace quadrix::formato {
 
-// Names of the three files inside the data folder.
+// Names of the files inside the data folder.
 inline constexpr std::string_view kFileLocalita = "WxDllclt0.xde";
 inline constexpr std::string_view kFileAggregazioni = "WxDllslap.xde";
 inline constexpr std::string_view kFileVariazioni = "WxDllclt1.xde";
 // The fourth file, the periods in which each place row was in force. It may be missing:
 // then no date is known.
 inline constexpr std::string_view kFileValidita = "WxDllclt2.xde";
+// The manifest beside them: each file's size and CRC-32 (places/Manifesto.h). Without it
+// (an older install) the files are checked only for their structure.
+inline constexpr std::string_view kFileManifesto = "WxDllsum.txt";
 
 // Widths of the fields, in bytes (= Windows-1252 characters).
 inline constexpr std::size_t kLarghezzaNome = 34;

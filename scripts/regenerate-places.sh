@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Rebuilds data/WxDllclt0.xde, data/WxDllslap.xde, data/WxDllclt1.xde and
 # data/WxDllclt2.xde from the source lists (places.csv, aggregations.csv,
-# validity.csv). The lists are not part of the repository: by default they are read
+# validity.csv), and their manifest data/WxDllsum.txt. The lists are not part of the repository: by default they are read
 # from ../shared/placedata; another folder can be given as the first argument.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

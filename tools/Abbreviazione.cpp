@@ -32,8 +32,16 @@ constexpr std::array<Convenzionale, 13> kConvenzionali = {{
 // Letters a shortened word keeps at least.
 constexpr std::size_t kLettereMinime = 3;
 
+// A word is a run of letters (and digits); blanks, apostrophes, hyphens, brackets, '='
+// and dots are kept as they are between words. So "(ISOLE)=STATI" is two words, and a cut
+// keeps the closing bracket of a shortened last word.
 constexpr bool Separatore(char c) {
-    return c == ' ' || c == '\'' || c == '-';
+    const auto b = static_cast<unsigned char>(c);
+    const bool lettera = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+                         (b >= '0' && b <= '9') || b == 0x8A || b == 0x8C || b == 0x8E ||
+                         b == 0x9A || b == 0x9C || b == 0x9E || b == 0x9F ||
+                         (b >= 0xC0 && b != 0xD7 && b != 0xF7);
+    return !lettera;
 }
 
 bool Consonante(char c) {

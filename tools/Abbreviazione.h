@@ -14,7 +14,8 @@ public:
 };
 
 // `nome` (Windows-1252 capitals) unchanged when it has at most `massimo` characters.
-// Otherwise, with words being the runs between blanks, apostrophes and hyphens:
+// Otherwise, with words being the runs of letters (blanks, apostrophes, hyphens, brackets
+// and other signs stay where they are):
 // 1. from the last word backwards, never the first word, the conventional words become
 //    their abbreviations (SANTO/SANTA/SAN S., SAINT ST., MONTE M., MAGGIORE MAGG.,
 //    SUPERIORE SUP., INFERIORE INF., REPUBBLICA REP., FEDERALE FED., SOCIALISTA SOC.,

@@ -8,10 +8,11 @@
 
 #include "engine/Win1252.h"
 #include "places/Formato.h"
+#include "places/Manifesto.h"
 #include "places/Record.h"
 #include "places/Validita.h"
 #include "tools/Abbreviazione.h"
-#include "tools/Csv.h"
+#include "tools/ElenchiCsv.h"
 
 namespace quadrix {
 
@@ -95,12 +96,12 @@ private:
     std::size_t m_linea;
 };
 
-std::vector<csv::RigaCsv> Righe(std::string_view file, std::string_view testo,
+std::vector<elenchi::RigaCsv> Righe(std::string_view file, std::string_view testo,
                                 std::string_view intestazione) {
-    std::vector<csv::RigaCsv> righe;
+    std::vector<elenchi::RigaCsv> righe;
     try {
-        righe = csv::Leggi(testo);
-    } catch (const csv::ErroreCsv& e) {
+        righe = elenchi::Leggi(testo);
+    } catch (const elenchi::ErroreCsv& e) {
         throw ErroreDati(std::string(file) + " " + e.what());
     }
     std::string letta;
@@ -257,7 +258,20 @@ FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregatio
     }
     for (const auto& a : aggregazioni) Accoda(file.Aggregazioni, a, f::Formato::Aggregazione);
     if (validityCsv) file.Validita = CompilaValidita(*validityCsv, luoghi);
+    file.Manifesto = ManifestoDi(file, validityCsv.has_value());
     return file;
+}
+
+std::string ManifestoDi(const FileLuoghi& file, bool conValidita) {
+    std::vector<VoceManifesto> voci;
+    const auto voce = [&voci](std::string_view nome, const std::string& dati) {
+        voci.push_back({std::string(nome), dati.size(), Crc32(dati)});
+    };
+    voce(f::kFileLocalita, file.Localita);
+    voce(f::kFileAggregazioni, file.Aggregazioni);
+    voce(f::kFileVariazioni, file.Variazioni);
+    if (conValidita) voce(f::kFileValidita, file.Validita);
+    return TestoManifesto(voci);
 }
 
 }  // namespace quadrix

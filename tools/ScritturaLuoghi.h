@@ -21,6 +21,7 @@ struct FileLuoghi {
     std::string Aggregazioni;  // WxDllslap.xde
     std::string Variazioni;    // WxDllclt1.xde
     std::string Validita;      // WxDllclt2.xde; empty when no validity list was given
+    std::string Manifesto;     // WxDllsum.txt: the size and CRC-32 of the files written
 };
 
 // places.csv has the header name,province,code,kind,new_name,new_province,new_code;
@@ -44,7 +45,14 @@ struct FileLuoghi {
 // Raises ErroreDati also for a line whose place is no row of places.csv, a date that is not
 // an existing day written YYYY-MM-DD, a period that ends before it starts, and two periods
 // of one row that overlap.
+//
+// The manifest names the place, aggregation and history files, and the validity file when
+// a validity list was given (ManifestoDi).
 FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregationsCsv,
                          std::optional<std::string_view> validityCsv = std::nullopt);
+
+// The manifest (places/Manifesto.h) of the files in `file`: the validity file is named
+// only with `conValidita`.
+std::string ManifestoDi(const FileLuoghi& file, bool conValidita);
 
 }  // namespace quadrix

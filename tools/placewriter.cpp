@@ -1,7 +1,8 @@
 // quadrix-placewriter CSV_FOLDER DATA_FOLDER
 // Writes the place data files into DATA_FOLDER from places.csv and aggregations.csv in
 // CSV_FOLDER, and the validity file from validity.csv when the folder has it (without
-// it the validity file is not written, and the standard error says so).
+// it the validity file is not written, and the standard error says so), then the manifest
+// of the files written.
 // Exit status 0 on success, 1 on bad input or a file error (with a message on standard
 // error), 2 for a wrong command line.
 
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
         else
             std::cerr << "quadrix-placewriter: no validity.csv: " << quadrix::formato::kFileValidita
                       << " not written\n";
+        // Last, so that it never names files that were not written.
+        ScriviFile(dati / quadrix::formato::kFileManifesto, file.Manifesto);
     } catch (const std::exception& e) {
         std::cerr << "quadrix-placewriter: " << e.what() << '\n';
         return 1;

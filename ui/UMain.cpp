@@ -616,6 +616,8 @@ void TfrmMain::FormCreate() {
         CaricaLocalita(m_cartellaDati / formato::kFileLocalita, m_localita);
         CaricaAggregazioni(m_cartellaDati / formato::kFileAggregazioni, m_aggregazioni);
     });
+    // The history is read a record at a time for the details: a damaged file is told now.
+    VerificaFile(m_cartellaDati / formato::kFileVariazioni, formato::Formato::Variazione);
     edtLuogoDiNascita->setToolTip(QStringLiteral(
         "Immettere  il  luogo di nascita\ndesiderato o selezionarlo dalla\nlista  che  appare "
         "dopo  averne\ndigitato le iniziali"));

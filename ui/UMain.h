@@ -76,8 +76,8 @@ public:
 
     // The creation steps: hook already installed by the caller, caption, status,
     // clock, place tables, hints, buttons, year of issue. A place file that cannot be
-    // read raises EInOutError after the tables keep what was read; the remaining
-    // steps are then skipped.
+    // read or is damaged (the history file included) raises EInOutError after the
+    // tables keep what was read; the remaining steps are then skipped.
     void FormCreate();
 
     // State, for the commands and for tests.

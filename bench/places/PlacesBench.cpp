@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/Win1252.h"
 #include "places/Caricamento.h"
 #include "places/IndiceNomi.h"
+#include "places/Manifesto.h"
 #include "places/SelezioneLuogo.h"
 #include "places/Validita.h"
 
@@ -42,7 +44,29 @@ void BM_CaricaTabelle(benchmark::State& state) {
 }
 BENCHMARK(BM_CaricaTabelle)->Unit(benchmark::kMillisecond);
 
-// The validity file alone: read, unscrambled and ordered (15,357 periods).
+// The CRC-32 that the loaders compute against the manifest, alone, over the bytes of the
+// four files (some 1.4 MB) in memory.
+void BM_Crc32FileLuoghi(benchmark::State& state) {
+    std::vector<std::string> file;
+    for (const auto nome : {formato::kFileLocalita, formato::kFileAggregazioni,
+                            formato::kFileVariazioni, formato::kFileValidita}) {
+        std::string dati(fs::file_size(kDati / nome), '\0');
+        std::ifstream(kDati / nome, std::ios::binary).read(dati.data(), std::ssize(dati));
+        file.push_back(std::move(dati));
+    }
+    for (auto _ : state)
+        for (const std::string& f : file) benchmark::DoNotOptimize(Crc32(f));
+}
+BENCHMARK(BM_Crc32FileLuoghi)->Unit(benchmark::kMicrosecond);
+
+// The check of the whole history file that the window makes at start.
+void BM_VerificaStoria(benchmark::State& state) {
+    for (auto _ : state)
+        VerificaFile(kDati / formato::kFileVariazioni, formato::Formato::Variazione);
+}
+BENCHMARK(BM_VerificaStoria)->Unit(benchmark::kMicrosecond);
+
+// The validity file alone: read, unscrambled and ordered (15,434 periods).
 void BM_CaricaValidita(benchmark::State& state) {
     for (auto _ : state) {
         TabellaValidita validita;

@@ -712,7 +712,7 @@ TEST(Compagno, RefusesDamagedDataFiles) {
          "WxDllclt0.xde: File not found"},
         {"empty place file",
          {{"WxDllclt0.xde", ""}, {"WxDllslap.xde", aggregazioni}, {"WxDllclt1.xde", storia}},
-         "WxDllclt0.xde: file danneggiato o incompleto: nessun luogo"},
+         "WxDllclt0.xde: file danneggiato o incompleto: WxDllclt0.xde non ha alcun record"},
         {"place file cut short",
          {{"WxDllclt0.xde", luoghi.substr(0, luoghi.size() / 2)},
           {"WxDllslap.xde", aggregazioni},

@@ -25,6 +25,19 @@ using test::PeriodoRiga;
 using test::SorgenteMemoria;
 using test::Storia;
 
+// The EInOutError that `carica` raises; one with an empty message, and a test failure,
+// when it raises none.
+template <typename F>
+EInOutError Errore(F&& carica) {
+    try {
+        carica();
+    } catch (const EInOutError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error raised";
+    return EInOutError("");
+}
+
 TEST(DecifraRecord, UndoesTheWriterForEveryByteAtEveryPosition) {
     for (const Formato f :
          {Formato::Localita, Formato::Aggregazione, Formato::Variazione, Formato::Validita}) {
@@ -83,13 +96,15 @@ TEST(CaricaAggregazioni, ReadsEveryFieldBackAsWritten) {
     EXPECT_EQ(tabella.Riga(1).NuovoCodice(), "H798");
 }
 
-// How many rows a file of a given length yields, and how many reads it takes.
+// How many rows a file of a given length yields, and how many reads it takes; or that it
+// is refused as damaged, leaving the table empty.
 struct CasoLunghezza {
     const char* caso;
     std::size_t recordInteri;  // records with terminator
     std::size_t byteInPiu;     // bytes after them
-    std::size_t righe;
+    std::size_t righe;         // 0 when refused
     std::size_t letture;
+    bool rifiutato = false;
 };
 
 class LunghezzaFile : public ::testing::TestWithParam<Formato> {};
@@ -98,16 +113,17 @@ TEST_P(LunghezzaFile, GivesTheRowsTheBlockRulesSay) {
     const Formato f = GetParam();
     const std::size_t l = formato::Lunghezza(f);
     const CasoLunghezza casi[] = {
-        {"an empty file gives an empty table", 0, 0, 0, 1},
+        {"an empty file is refused", 0, 0, 0, 1, true},
         {"one record", 1, 0, 1, 1},
         {"exactly 100 records end with an empty read", 100, 0, 100, 2},
         {"101 records", 101, 0, 101, 2},
         {"the last record without terminator is read", 3, l, 4, 1},
+        {"the last record with half its terminator is read", 3, l + 1, 4, 1},
         {"the 100th record without terminator ends the first block", 99, l, 100, 1},
-        {"a single stray byte at the end is ignored", 3, 1, 3, 1},
-        {"a stray byte after a full block is ignored", 100, 1, 100, 2},
-        {"a record cut after two bytes is read", 3, 2, 4, 1},
-        {"a record cut short of its last byte is read", 3, l - 1, 4, 1},
+        {"a single stray byte at the end is refused", 3, 1, 0, 1, true},
+        {"a stray byte after a full block is refused", 100, 1, 0, 2, true},
+        {"a record cut after two bytes is refused", 3, 2, 0, 1, true},
+        {"a record cut short of its last byte is refused", 3, l - 1, 0, 1, true},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -127,21 +143,30 @@ TEST_P(LunghezzaFile, GivesTheRowsTheBlockRulesSay) {
         }
         bytes.resize(c.recordInteri * formato::Passo(f) + c.byteInPiu);
         SorgenteMemoria file(bytes);
-        std::size_t righe = 0;
-        if (f == Formato::Aggregazione) {
-            TabellaAggregazioni tabella;
-            CaricaAggregazioni(file, tabella);
-            righe = tabella.Righe();
-        } else if (f == Formato::Validita) {
-            TabellaValidita tabella;
-            CaricaValidita(file, tabella);
-            righe = tabella.Periodi();
-        } else {
-            TabellaLocalita tabella;
-            CaricaLocalita(file, tabella);
-            righe = tabella.Righe();
-            EXPECT_EQ(tabella.Codici().Voci(), righe);
+        // Each table holds two rows before: all the rows read replace them, or none.
+        TabellaLocalita luoghi(LuoghiNumerati(2));
+        TabellaAggregazioni aggregazioni(std::vector<Aggregazione>(2));
+        TabellaValidita validita(std::vector<RecordValidita>(2));
+        std::string errore;
+        try {
+            if (f == Formato::Aggregazione)
+                CaricaAggregazioni(file, aggregazioni);
+            else if (f == Formato::Validita)
+                CaricaValidita(file, validita);
+            else
+                CaricaLocalita(file, luoghi);
+        } catch (const EInOutError& e) {
+            errore = e.what();
         }
+        const std::size_t righe = f == Formato::Aggregazione ? aggregazioni.Righe()
+                                  : f == Formato::Validita   ? validita.Periodi()
+                                                             : luoghi.Righe();
+        if (f == Formato::Localita) {
+            EXPECT_EQ(luoghi.Codici().Voci(), righe);
+        }
+        const bool rifiutato = errore.starts_with("file danneggiato o incompleto: il file ");
+        EXPECT_TRUE(rifiutato || errore.empty()) << errore;
+        EXPECT_EQ(rifiutato, c.rifiutato);
         EXPECT_EQ(righe, c.righe);
         EXPECT_EQ(file.Letture(), c.letture);
     }
@@ -186,16 +211,18 @@ TEST(CaricaValidita, ReadsEveryPeriodBackAndKeepsThemByRowThenFirstDay) {
         << "the latest day named, unknown starts and open ends left out";
 }
 
-TEST(CaricaValidita, ShortFinalRecordReadsItsMissingBytesAsBlanks) {
+// Blanks for the missing bytes of the last day would make a closed period open.
+TEST(CaricaValidita, ShortFinalRecordIsRefusedInsteadOfReadWithBlanks) {
     std::string bytes =
-        Immagine(std::vector<RecordValidita>{PeriodoRiga(1, "2024-01-01", "")}, Formato::Validita);
-    bytes.resize(formato::kValAl + 1);  // the last day keeps only its first byte
+        Immagine(std::vector<RecordValidita>{PeriodoRiga(0, "1861-03-17", ""),
+                                             PeriodoRiga(1, "2024-01-01", "2024-12-31")},
+                 Formato::Validita);
+    bytes.resize(formato::kPassoValidita + formato::kValAl + 1);
     SorgenteMemoria file(bytes);
     TabellaValidita tabella;
-    CaricaValidita(file, tabella);
-    ASSERT_EQ(tabella.Periodi(), 1u);
-    EXPECT_EQ(tabella.PeriodiDi(1)[0].Dal, test::Giorno("2024-01-01"));
-    EXPECT_EQ(tabella.PeriodiDi(1)[0].Al, 0xFF2020u) << "blanks for the two missing bytes";
+    EXPECT_EQ(Errore([&] { CaricaValidita(file, tabella); }).Message(),
+              "file danneggiato o incompleto: il file finisce dentro il record 2 (18 byte)");
+    EXPECT_TRUE(tabella.Vuota());
 }
 
 TEST(CaricaValidita, ReadErrorKeepsThePeriodsOfTheBlocksReadBefore) {
@@ -213,23 +240,16 @@ TEST(CaricaValidita, MissingFileIsNoErrorWhenTheFileIsOptional) {
     EXPECT_FALSE(CaricaValiditaSePresente(cartella.Percorso() / "WxDllclt2.xde", tabella));
     EXPECT_TRUE(tabella.Vuota());
     EXPECT_FALSE(CaricaValiditaSePresente(cartella.Percorso() / "no" / "WxDllclt2.xde", tabella));
-    try {
-        CaricaValidita(cartella.Percorso() / "WxDllclt2.xde", tabella);
-        FAIL() << "no error raised";
-    } catch (const EInOutError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
+    EXPECT_EQ(Errore([&] { CaricaValidita(cartella.Percorso() / "WxDllclt2.xde", tabella); })
+                  .Message(),
+              "File not found");
 }
 
 TEST(CaricaValidita, FolderInsteadOfTheFileIsStillAnError) {
     CartellaTemporanea cartella;
     TabellaValidita tabella;
-    try {
-        CaricaValiditaSePresente(cartella.Percorso(), tabella);
-        FAIL() << "no error raised";
-    } catch (const EInOutError& e) {
-        EXPECT_STREQ(e.what(), "Read error");
-    }
+    EXPECT_EQ(Errore([&] { CaricaValiditaSePresente(cartella.Percorso(), tabella); }).Message(),
+              "Read error");
 }
 
 TEST(CaricaValidita, ReadsAWholeFileFromDisk) {
@@ -243,30 +263,23 @@ TEST(CaricaValidita, ReadsAWholeFileFromDisk) {
     EXPECT_EQ(tabella.Periodi(), 2u);
 }
 
-TEST(CaricaLocalita, ShortFinalRecordIsReadWithBlanksForItsMissingBytes) {
-    const Localita roma = Luogo("ROMA", "RM", "H501");
-    std::string bytes =
-        Immagine(std::vector<Localita>{Luogo("MILANO", "MI", "F205"), roma}, Formato::Localita);
-    bytes.resize(formato::kPassoLocalita + 35);  // the name and the R of the province
-    SorgenteMemoria file(bytes);
-    TabellaLocalita tabella;
-    CaricaLocalita(file, tabella);
-    ASSERT_EQ(tabella.Righe(), 2u);
-    EXPECT_EQ(tabella.Riga(1).Nome(), roma.Nome());
-    EXPECT_EQ(tabella.Riga(1).Provincia(), "R ");
-    EXPECT_EQ(tabella.Riga(1).Codice(), "    ");
-    EXPECT_EQ(tabella.Riga(1).TipoVariazione(), ' ');
+// Read with blanks, a record cut by 3 bytes would lose its code and its history letter.
+TEST(CaricaLocalita, RecordCutByTheEndOfTheFileIsRefusedAndLeavesNoRows) {
+    const std::string bytes = Immagine(
+        std::vector<Localita>{Luogo("MILANO", "MI", "F205"), Luogo("ETROUBLES", "AO", "D444", 'O')},
+        Formato::Localita);
+    CartellaTemporanea cartella;
+    const auto percorso = cartella.Scrivi("WxDllclt0.xde", bytes.substr(0, bytes.size() - 5));
+    TabellaLocalita tabella(LuoghiNumerati(3));
+    EXPECT_EQ(Errore([&] { CaricaLocalita(percorso, tabella); }).Message(),
+              "file danneggiato o incompleto: WxDllclt0.xde finisce dentro il record 2 (81 byte)");
+    EXPECT_EQ(tabella.Righe(), 0u);
 }
 
 TEST(CaricaLocalita, ReadErrorKeepsTheRowsOfTheBlocksReadBefore) {
     SorgenteMemoria file(Immagine(LuoghiNumerati(250), Formato::Localita), 3);
     TabellaLocalita tabella(LuoghiNumerati(7));
-    try {
-        CaricaLocalita(file, tabella);
-        FAIL() << "no error raised";
-    } catch (const EInOutError& e) {
-        EXPECT_STREQ(e.what(), "Read error");
-    }
+    EXPECT_EQ(Errore([&] { CaricaLocalita(file, tabella); }).Message(), "Read error");
     ASSERT_EQ(tabella.Righe(), 200u);
     EXPECT_EQ(tabella.Codici().Voci(), 200u);
     EXPECT_EQ(tabella.Riga(199).Nome().substr(0, 9), "LUOGO 199");
@@ -286,13 +299,10 @@ TEST(CaricaAggregazioni, ReadErrorKeepsTheRowsOfTheBlocksReadBefore) {
 TEST(CaricaLocalita, MissingFileRaisesFileNotFoundAndEmptiesTheTable) {
     CartellaTemporanea cartella;
     TabellaLocalita tabella(LuoghiNumerati(3));
-    try {
-        CaricaLocalita(cartella.Percorso() / "WxDllclt0.xde", tabella);
-        FAIL() << "no error raised";
-    } catch (const EInOutError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-        EXPECT_STREQ(e.ClassName(), "EInOutError");
-    }
+    const EInOutError e =
+        Errore([&] { CaricaLocalita(cartella.Percorso() / "WxDllclt0.xde", tabella); });
+    EXPECT_EQ(e.Message(), "File not found");
+    EXPECT_STREQ(e.ClassName(), "EInOutError");
     EXPECT_EQ(tabella.Righe(), 0u);
     EXPECT_FALSE(tabella.CercaPerCodice("A001"));
 }
@@ -300,25 +310,20 @@ TEST(CaricaLocalita, MissingFileRaisesFileNotFoundAndEmptiesTheTable) {
 TEST(CaricaAggregazioni, MissingFolderRaisesFileNotFound) {
     CartellaTemporanea cartella;
     TabellaAggregazioni tabella;
-    try {
-        CaricaAggregazioni(cartella.Percorso() / "manca" / "WxDllslap.xde", tabella);
-        FAIL() << "no error raised";
-    } catch (const EInOutError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
+    EXPECT_EQ(
+        Errore([&] {
+            CaricaAggregazioni(cartella.Percorso() / "manca" / "WxDllslap.xde", tabella);
+        }).Message(),
+        "File not found");
 }
 
 // Unreadable for every user, root included: a folder opens but cannot be read.
 TEST(CaricaLocalita, PathThatNamesAFolderRaisesReadError) {
     CartellaTemporanea cartella;
     TabellaLocalita tabella;
-    try {
-        CaricaLocalita(cartella.Percorso(), tabella);
-        FAIL() << "no error raised";
-    } catch (const EInOutError& e) {
-        EXPECT_STREQ(e.what(), "Read error");
-        EXPECT_EQ(e.ErrorCode(), EISDIR);
-    }
+    const EInOutError e = Errore([&] { CaricaLocalita(cartella.Percorso(), tabella); });
+    EXPECT_EQ(e.Message(), "Read error");
+    EXPECT_EQ(e.ErrorCode(), EISDIR);
     EXPECT_EQ(tabella.Righe(), 0u);
 }
 
@@ -340,12 +345,8 @@ TEST(CaricaLocalita, RefusesWhatIsNotARegularFileOfAPlausibleSize) {
                 {grande, "File too large"}};
     for (const auto& c : casi) {
         TabellaLocalita tabella(LuoghiNumerati(3));
-        try {
-            CaricaLocalita(c.percorso, tabella);
-            ADD_FAILURE() << c.percorso << ": no error raised";
-        } catch (const EInOutError& e) {
-            EXPECT_STREQ(e.what(), c.messaggio) << c.percorso;
-        }
+        EXPECT_EQ(Errore([&] { CaricaLocalita(c.percorso, tabella); }).Message(), c.messaggio)
+            << c.percorso;
         EXPECT_EQ(tabella.Righe(), 0u) << c.percorso;
         EXPECT_THROW(LeggiVariazione(c.percorso, 0), EInOutError) << c.percorso;
     }
@@ -360,12 +361,7 @@ TEST(CaricaLocalita, FileWithoutReadPermissionRaisesAccessDeniedUnlessRoot) {
     const auto percorso = cartella.Scrivi("WxDllclt0.xde", "");
     ::chmod(percorso.c_str(), 0);
     TabellaLocalita tabella;
-    try {
-        CaricaLocalita(percorso, tabella);
-        FAIL() << "no error raised";
-    } catch (const EInOutError& e) {
-        EXPECT_STREQ(e.what(), "Access denied");
-    }
+    EXPECT_EQ(Errore([&] { CaricaLocalita(percorso, tabella); }).Message(), "Access denied");
 }
 
 TEST(CaricaLocalita, ReadsAWholeFileFromDisk) {
@@ -457,14 +453,10 @@ TEST_F(LeggiVariazioneTest, LastRecordWithoutTerminatorIsRead) {
 
 TEST_F(LeggiVariazioneTest, HistoryFileShorterThanThePlaceTableRaises) {
     const auto percorso = File();
-    for (const std::size_t riga : {std::size_t{6}, std::size_t{1000}, ~std::size_t{0}}) {
-        try {
-            LeggiVariazione(percorso, riga);
-            ADD_FAILURE() << "row " << riga << " read";
-        } catch (const EInOutError& e) {
-            EXPECT_STREQ(e.what(), "Read beyond end of file");
-        }
-    }
+    for (const std::size_t riga : {std::size_t{6}, std::size_t{1000}, ~std::size_t{0}})
+        EXPECT_EQ(Errore([&] { LeggiVariazione(percorso, riga); }).Message(),
+                  "Read beyond end of file")
+            << "row " << riga;
 }
 
 TEST_F(LeggiVariazioneTest, RecordCutShortRaisesInsteadOfGivingGarbage) {
@@ -472,12 +464,9 @@ TEST_F(LeggiVariazioneTest, RecordCutShortRaisesInsteadOfGivingGarbage) {
 }
 
 TEST_F(LeggiVariazioneTest, MissingFileRaisesFileNotFound) {
-    try {
-        LeggiVariazione(m_cartella.Percorso() / "WxDllclt1.xde", 0);
-        FAIL() << "no error raised";
-    } catch (const EInOutError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
+    EXPECT_EQ(
+        Errore([&] { LeggiVariazione(m_cartella.Percorso() / "WxDllclt1.xde", 0); }).Message(),
+        "File not found");
 }
 
 TEST_F(LeggiVariazioneTest, PathThatNamesAFolderRaisesReadError) {

@@ -17,7 +17,7 @@
 #include "places/SelezioneLuogo.h"
 #include "places/Validita.h"
 #include "tools/Abbreviazione.h"
-#include "tools/Csv.h"
+#include "tools/ElenchiCsv.h"
 
 namespace quadrix {
 namespace {
@@ -178,6 +178,64 @@ TEST_F(DatiReali, RowsAreInTheOrderTheSearchesRelyOn) {
         }
 }
 
+// Codes of people born abroad, from the Agenzia delle Entrate's list of foreign codes:
+// which name a code stood for on a day, around the first and last days of the list.
+TEST_F(DatiReali, ForeignCodesHaveTheNameInForceOnTheDay) {
+    const struct {
+        const char* codice;
+        const char* giorno;
+        const char* nome;  // "" when the code was not in use that day, "+" between two
+    } casi[] = {
+        {"Z221", "1980-01-01", "HONG KONG"},
+        {"Z221", "1997-06-30", "HONG KONG"},
+        {"Z221", "1997-07-01", ""},
+        {"Z508", "2020-01-01", "GUADALUPA"},
+        {"Z148", "2019-02-11", "REPUBBLICA DI MACEDONIA"},
+        {"Z148", "2019-02-12", "MACEDONIA DEL NORD"},
+        {"Z349", "2018-04-18", "SWAZILAND"},
+        {"Z349", "2018-04-19", "ESWATINI"},
+        // Aruba kept the code of the Netherlands Antilles, which ended in 2010.
+        {"Z501", "2010-10-09", "ANTILLE OLANDESI+ISOLA DI ARUBA"},
+        {"Z501", "2010-10-10", "ISOLA DI ARUBA"},
+        // The last days of the six ceased states.
+        {"Z105", "1992-12-31", "CECOSLOVACCHIA"},
+        {"Z105", "1993-01-01", ""},
+        {"Z111", "1990-10-02", "REPUBBLICA DEMOCRATICA TEDESCA"},
+        {"Z111", "1990-10-03", ""},
+        {"Z118", "2003-02-03", "REPUBBLICA SOC. FED. DI JUGOSLAVIA"},
+        {"Z118", "2003-02-04", ""},
+        {"Z135", "1992-03-30", "UNIONE SOVIETICA"},
+        {"Z135", "1992-03-31", ""},
+        {"Z157", "2006-06-02", "SERBIA E MONTENEGRO"},
+        {"Z157", "2006-06-03", ""},
+        {"Z250", "1990-05-21", "YEMEN DEL SUD"},
+        {"Z250", "1990-05-22", ""},
+        // Names longer than a record, shortened by the writer or already in the lists.
+        {"Z701", "1984-12-30", "CAROLINE (ISOLE)"},
+        {"Z701", "1984-12-31", "CAROLINE (ISOLE)=STA. FED. DI MIC."},
+        {"Z346", "1976-01-01", "TERR. FRANCESE DEGLI AFAR E ISSA"},
+    };
+    for (const auto& c : casi) {
+        const auto righe = RigheInVigore(*s_luoghi, *s_validita, c.codice, test::Giorno(c.giorno));
+        std::string nomi;
+        for (std::size_t r : righe) {
+            if (!nomi.empty()) nomi += '+';
+            nomi += Trim(s_luoghi->Riga(r).Nome());
+        }
+        EXPECT_EQ(nomi, c.nome) << c.codice << " on " << c.giorno;
+    }
+}
+
+TEST_F(DatiReali, HongKongIsMergedIntoChina) {
+    const auto riga = s_luoghi->RigaPerCodice("Z221");
+    ASSERT_TRUE(riga);
+    EXPECT_EQ(s_luoghi->Riga(*riga).Provincia(), "EE");
+    const auto righe = Dettagli(*riga);
+    ASSERT_EQ(righe.size(), 5u);
+    EXPECT_EQ(righe[2], "HONG KONG (EE)");
+    EXPECT_EQ(righe[4], "REPUBBLICA POPOLARE CINESE (EE)");
+}
+
 // A CSV field as the data files hold it.
 std::string Campo(const std::string& utf8, std::size_t larghezza, bool nome = false) {
     std::string testo = W1252(utf8);
@@ -193,7 +251,7 @@ TEST_F(DatiReali, EveryCsvRowIsReadBackAsWritten) {
     namespace f = formato;
     // Every place row with its history, as the files hold them, and how often.
     std::map<std::string, int> attese;
-    const auto luoghi = csv::Leggi(test::LeggiFile(kCsv / "places.csv"));
+    const auto luoghi = elenchi::Leggi(test::LeggiFile(kCsv / "places.csv"));
     for (std::size_t i = 1; i < luoghi.size(); ++i) {
         const auto& c = luoghi[i].Campi;
         ASSERT_EQ(c.size(), 7u);
@@ -214,7 +272,7 @@ TEST_F(DatiReali, EveryCsvRowIsReadBackAsWritten) {
     EXPECT_TRUE(attese.empty());
 
     std::map<std::string, int> aggregazioni;
-    const auto agg = csv::Leggi(test::LeggiFile(kCsv / "aggregations.csv"));
+    const auto agg = elenchi::Leggi(test::LeggiFile(kCsv / "aggregations.csv"));
     for (std::size_t i = 1; i < agg.size(); ++i) {
         const auto& c = agg[i].Campi;
         ASSERT_EQ(c.size(), 6u);
@@ -238,7 +296,7 @@ TEST_F(DatiReali, EveryValidityLineIsReadBackUnderItsRow) {
     for (std::size_t r = 0; r < s_luoghi->Righe(); ++r)
         rigaPerLuogo.emplace(s_luoghi->Riga(r).Chiave().substr(0, formato::kInizioTipo), r);
     std::map<std::size_t, std::vector<Periodo>> attesi;
-    const auto linee = csv::Leggi(test::LeggiFile(kCsv / "validity.csv"));
+    const auto linee = elenchi::Leggi(test::LeggiFile(kCsv / "validity.csv"));
     for (std::size_t i = 1; i < linee.size(); ++i) {
         const auto& c = linee[i].Campi;
         ASSERT_EQ(c.size(), 5u);

@@ -1,7 +1,8 @@
-// libFuzzer target for the loaders of the place, aggregation and validity files. The
-// first byte of an input picks the file (modulo 3: 0 places, 1 aggregations, 2 validity);
-// the rest is the file. Beyond crashes and sanitizer reports it checks the invariants the
-// searches rely on.
+// libFuzzer target for the loaders of the place, aggregation and validity files and for
+// the reader of their manifest. The first byte of an input picks the file (modulo 4:
+// 0 places, 1 aggregations, 2 validity, 3 manifest); the rest is the file. Beyond crashes
+// and sanitizer reports it checks the invariants the searches rely on, and that data of a
+// damaged shape are refused with an empty table.
 
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "places/Caricamento.h"
 #include "places/Dettagli.h"
 #include "places/IndiceNomi.h"
+#include "places/Manifesto.h"
 #include "places/SelezioneLuogo.h"
 #include "places/Validita.h"
 
@@ -27,24 +29,34 @@ void Verifica(bool condizione) {
     if (!condizione) std::abort();
 }
 
-// Rows the block rules give for a file of `n` bytes with records of `passo` bytes.
-std::size_t RigheAttese(std::size_t n, std::size_t passo) {
-    const std::size_t blocco = passo * formato::kRecordPerBlocco;
-    std::size_t righe = 0;
-    for (;;) {
-        const std::size_t letti = std::min(n, blocco);
-        if (letti >= formato::kLarghezzaTerminatore)
-            righe += (letti - formato::kLarghezzaTerminatore) / passo + 1;
-        n -= letti;
-        if (letti < blocco) return righe;
+// Rows a file of `n` bytes of format `f` gives: every record whose data bytes are all
+// there; 0 for data the loaders refuse (empty, or ending inside a record's data bytes).
+std::size_t RigheAttese(std::size_t n, formato::Formato f) {
+    const std::size_t resto = n % formato::Passo(f);
+    if (n == 0 || (resto != 0 && resto < formato::Lunghezza(f))) return 0;
+    return n / formato::Passo(f) + (resto != 0);
+}
+
+// Runs `carica`, which fills `tabella` from `file`: a refusal is the failure of a damaged
+// file, raised exactly when the shape says so.
+template <typename Carica>
+void CaricaOppureRifiuta(const std::string& file, formato::Formato f, Carica&& carica) {
+    bool rifiutato = false;
+    try {
+        carica();
+    } catch (const EInOutError& e) {
+        rifiutato = true;
+        Verifica(std::string_view(e.what()).starts_with("file danneggiato o incompleto: "));
     }
+    Verifica(rifiutato == (RigheAttese(file.size(), f) == 0));
 }
 
 void ProvaLuoghi(const std::string& file) {
     test::SorgenteMemoria sorgente(file);
     TabellaLocalita tabella;
-    CaricaLocalita(sorgente, tabella);
-    Verifica(tabella.Righe() == RigheAttese(file.size(), formato::kPassoLocalita));
+    CaricaOppureRifiuta(file, formato::Formato::Localita,
+                        [&] { CaricaLocalita(sorgente, tabella); });
+    Verifica(tabella.Righe() == RigheAttese(file.size(), formato::Formato::Localita));
 
     const auto& indice = tabella.Codici();
     Verifica(indice.Voci() == tabella.Righe());
@@ -77,8 +89,9 @@ void ProvaLuoghi(const std::string& file) {
 void ProvaAggregazioni(const std::string& file) {
     test::SorgenteMemoria sorgente(file);
     TabellaAggregazioni tabella;
-    CaricaAggregazioni(sorgente, tabella);
-    Verifica(tabella.Righe() == RigheAttese(file.size(), formato::kPassoAggregazione));
+    CaricaOppureRifiuta(file, formato::Formato::Aggregazione,
+                        [&] { CaricaAggregazioni(sorgente, tabella); });
+    Verifica(tabella.Righe() == RigheAttese(file.size(), formato::Formato::Aggregazione));
     for (std::size_t r = 0; r < tabella.Righe(); ++r)
         ElencaAggregazioni(tabella, Trim(tabella.Riga(r).Chiave()));
 }
@@ -95,8 +108,9 @@ const TabellaLocalita& LuoghiPerDate() {
 void ProvaValidita(const std::string& file) {
     test::SorgenteMemoria sorgente(file);
     TabellaValidita validita;
-    CaricaValidita(sorgente, validita);
-    Verifica(validita.Periodi() == RigheAttese(file.size(), formato::kPassoValidita));
+    CaricaOppureRifiuta(file, formato::Formato::Validita,
+                        [&] { CaricaValidita(sorgente, validita); });
+    Verifica(validita.Periodi() == RigheAttese(file.size(), formato::Formato::Validita));
 
     const TabellaLocalita& luoghi = LuoghiPerDate();
     const Data oggi{17, 12, 2026};
@@ -124,20 +138,39 @@ void ProvaValidita(const std::string& file) {
     }
 }
 
+// A manifest read is written back to the same entries, and names the files it must.
+void ProvaManifesto(const std::string& testo) {
+    std::string difetto;
+    const auto manifesto = LeggiManifesto(testo, &difetto);
+    if (!manifesto) {
+        Verifica(!difetto.empty());
+        return;
+    }
+    for (const std::string_view nome :
+         {formato::kFileLocalita, formato::kFileAggregazioni, formato::kFileVariazioni})
+        Verifica(manifesto->Voce(nome) != nullptr);
+    const auto riletto = LeggiManifesto(TestoManifesto(manifesto->Voci));
+    Verifica(riletto && riletto->Voci == manifesto->Voci);
+    Crc32(testo);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     if (n == 0) return 0;
     const std::string file(reinterpret_cast<const char*>(dati) + 1, n - 1);
-    switch (dati[0] % 3) {
+    switch (dati[0] % 4) {
         case 0:
             ProvaLuoghi(file);
             break;
         case 1:
             ProvaAggregazioni(file);
             break;
-        default:
+        case 2:
             ProvaValidita(file);
+            break;
+        default:
+            ProvaManifesto(file);
             break;
     }
     return 0;

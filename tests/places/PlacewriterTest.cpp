@@ -9,6 +9,7 @@
 
 #include "Fixture.h"
 #include "places/Caricamento.h"
+#include "places/Manifesto.h"
 
 namespace quadrix {
 namespace {
@@ -42,7 +43,7 @@ int Esegui(const fs::path& csv, const fs::path& dati, std::string& errori) {
     return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
 }
 
-TEST(Placewriter, WritesTheSameFourFilesOnEveryRun) {
+TEST(Placewriter, WritesTheSameFourFilesAndTheirManifestOnEveryRun) {
     CartellaTemporanea cartella;
     cartella.Scrivi("places.csv", kLuoghi);
     cartella.Scrivi("aggregations.csv", kAggregazioni);
@@ -53,7 +54,8 @@ TEST(Placewriter, WritesTheSameFourFilesOnEveryRun) {
     ASSERT_EQ(Esegui(cartella.Percorso(), primo, errori), 0) << errori;
     ASSERT_EQ(Esegui(cartella.Percorso(), secondo, errori), 0) << errori;
     for (const auto nome : {formato::kFileLocalita, formato::kFileAggregazioni,
-                            formato::kFileVariazioni, formato::kFileValidita}) {
+                            formato::kFileVariazioni, formato::kFileValidita,
+                            formato::kFileManifesto}) {
         EXPECT_EQ(test::LeggiFile(primo / nome), test::LeggiFile(secondo / nome)) << nome;
         EXPECT_FALSE(fs::exists(primo / (std::string(nome) + ".tmp"))) << nome;
     }
@@ -67,6 +69,16 @@ TEST(Placewriter, WritesTheSameFourFilesOnEveryRun) {
     ASSERT_TRUE(CaricaValiditaSePresente(primo / formato::kFileValidita, validita));
     EXPECT_EQ(validita.Periodi(), 4u);
     EXPECT_EQ(validita.PeriodiDi(0)[0].Al, test::Giorno("1924-11-13")) << "ABANO, row 0";
+
+    // The manifest names every file with its size and CRC-32.
+    const auto manifesto = LeggiManifesto(test::LeggiFile(primo / formato::kFileManifesto));
+    ASSERT_TRUE(manifesto);
+    ASSERT_EQ(manifesto->Voci.size(), 4u);
+    for (const VoceManifesto& v : manifesto->Voci) {
+        const std::string dati = test::LeggiFile(primo / v.File);
+        EXPECT_EQ(v.Byte, dati.size()) << v.File;
+        EXPECT_EQ(v.Crc, Crc32(dati)) << v.File;
+    }
 }
 
 TEST(Placewriter, WithoutValidityListWritesThreeFilesAndSaysSo) {
@@ -79,6 +91,10 @@ TEST(Placewriter, WithoutValidityListWritesThreeFilesAndSaysSo) {
     EXPECT_EQ(errori, "quadrix-placewriter: no validity.csv: WxDllclt2.xde not written\n");
     EXPECT_TRUE(fs::exists(dati / formato::kFileLocalita));
     EXPECT_FALSE(fs::exists(dati / formato::kFileValidita));
+    const auto manifesto = LeggiManifesto(test::LeggiFile(dati / formato::kFileManifesto));
+    ASSERT_TRUE(manifesto);
+    EXPECT_EQ(manifesto->Voci.size(), 3u);
+    EXPECT_FALSE(manifesto->Voce(formato::kFileValidita)) << "no file, no entry";
 }
 
 TEST(Placewriter, BadInputExitsWithOneAndSaysWhere) {

@@ -9,7 +9,7 @@
 #include "Fixture.h"
 #include "places/Caricamento.h"
 #include "tools/Abbreviazione.h"
-#include "tools/Csv.h"
+#include "tools/ElenchiCsv.h"
 #include "tools/ScritturaLuoghi.h"
 
 namespace quadrix {
@@ -30,6 +30,13 @@ TEST(AbbreviaNome, GivesTheNamesOfTheDataReadme) {
         {"REPUBBLICA SOCIALISTA FEDERALE DI JUGOSLAVIA", "REPUBBLICA SOC. FED. DI JUGOSLAVIA"},
         {"SANTO STEFANO DEL MONTE DEGLI ANGELI", "SANTO STEFANO DEL M. DEGLI ANGELI"},
         {"TERRITORI DELL'AUTONOMIA PALESTINESE", "TERRITORI DELL'AUTONOMIA PALESTIN."},
+        // Foreign names with brackets and '=': only letters count, the signs stay.
+        {"CAROLINE (ISOLE)=STATI FEDERATI DI MICRONESIA", "CAROLINE (ISOLE)=STA. FED. DI MIC."},
+        {"ISOLE CILENE (PASQUA E SALA Y GOMEZ)", "ISOLE CILENE (PAS. E SALA Y GOMEZ)"},
+        {"NUOVE EBRIDI (ISOLE CONDOMINIO FRANCO-INGLESE)", "NUOVE EBR. (ISOLE CON. FRA.-ING.)"},
+        // The lists' own short forms of two long names pass as they are.
+        {"TERR. FRANCESE DEGLI AFAR E ISSA", "TERR. FRANCESE DEGLI AFAR E ISSA"},
+        {"NORFOLK (ISOLE)", "NORFOLK (ISOLE)"},
         // At most 34 characters: unchanged, conventional words included.
         {"SAN GIOVANNI IN MARIGNANO", "SAN GIOVANNI IN MARIGNANO"},
         {"SANTA MARIA MAGGIORE E CRANA", "SANTA MARIA MAGGIORE E CRANA"},
@@ -54,19 +61,19 @@ TEST(AbbreviaNome, RefusesANameWithNothingLeftToShorten) {
     EXPECT_THROW(AbbreviaNome("ROMA ROMA ROMA ROMA", 10), NomeNonAbbreviabile);
 }
 
-TEST(LeggiCsv, ReadsQuotedFieldsAndBothLineEnds) {
-    const auto righe = csv::Leggi("a,b,c\r\n\"x,y\",\"di \"\"quel\"\"\",\nultima,\"due\nlinee\",z");
+TEST(ElenchiCsv, ReadsQuotedFieldsAndBothLineEnds) {
+    const auto righe = elenchi::Leggi("a,b,c\r\n\"x,y\",\"di \"\"quel\"\"\",\nultima,\"due\nlinee\",z");
     ASSERT_EQ(righe.size(), 3u);
-    EXPECT_EQ(righe[0].Campi, (csv::Record{"a", "b", "c"}));
-    EXPECT_EQ(righe[1].Campi, (csv::Record{"x,y", "di \"quel\"", ""}));
-    EXPECT_EQ(righe[2].Campi, (csv::Record{"ultima", "due\nlinee", "z"}));
+    EXPECT_EQ(righe[0].Campi, (elenchi::Record{"a", "b", "c"}));
+    EXPECT_EQ(righe[1].Campi, (elenchi::Record{"x,y", "di \"quel\"", ""}));
+    EXPECT_EQ(righe[2].Campi, (elenchi::Record{"ultima", "due\nlinee", "z"}));
     EXPECT_EQ(righe[2].Linea, 3u);
-    EXPECT_TRUE(csv::Leggi("").empty());
+    EXPECT_TRUE(elenchi::Leggi("").empty());
 }
 
-TEST(LeggiCsv, RejectsMalformedQuotes) {
+TEST(ElenchiCsv, RejectsMalformedQuotes) {
     for (const char* testo : {"a,\"b\n", "a,b\"c\n", "a,\"b\"c\n"})
-        EXPECT_THROW(csv::Leggi(testo), csv::ErroreCsv) << testo;
+        EXPECT_THROW(elenchi::Leggi(testo), elenchi::ErroreCsv) << testo;
 }
 
 constexpr const char* kIntestazione = "name,province,code,kind,new_name,new_province,new_code\n";
@@ -83,7 +90,7 @@ Letti Compila(const std::string& luoghi, const std::string& aggregazioni = "") {
     Letti letti;
     SorgenteMemoria l(file.Localita), a(file.Aggregazioni);
     CaricaLocalita(l, letti.luoghi);
-    CaricaAggregazioni(a, letti.aggregazioni);
+    if (!file.Aggregazioni.empty()) CaricaAggregazioni(a, letti.aggregazioni);
     EXPECT_EQ(file.Variazioni.size(), letti.luoghi.Righe() * formato::kPassoVariazione);
     for (std::size_t r = 0; r * formato::kPassoVariazione < file.Variazioni.size(); ++r) {
         Variazione v;

@@ -93,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
               "record 3: codice di destinazione non valido"}),
     [](const testing::TestParamInfo<Danno>& d) { return d.param.nome; });
 
-// The committed files, whole and damaged as files get damaged: each damage is found.
+// The committed files, whole and damaged as files get damaged: each damage is found, by
+// the loader (an empty file, one that ends inside a record) or by the check of the tables.
+// No manifest here: these are the checks that hold without one.
 class FileDanneggiati : public testing::Test {
 protected:
     static std::optional<DifettoDati> Carica(const std::string& luoghi, const std::string& storia) {
@@ -101,9 +103,20 @@ protected:
         TabellaLocalita l;
         TabellaAggregazioni a;
         std::vector<Variazione> v;
-        CaricaLocalita(cartella.Scrivi("l", luoghi), l);
+        const auto rifiuto = [](FileDati file, const EInOutError& e) {
+            return std::optional<DifettoDati>(DifettoDati{file, e.what()});
+        };
+        try {
+            CaricaLocalita(cartella.Scrivi("l", luoghi), l);
+        } catch (const EInOutError& e) {
+            return rifiuto(FileDati::Localita, e);
+        }
         CaricaAggregazioni(cartella.Scrivi("a", s_aggregazioni), a);
-        CaricaVariazioni(cartella.Scrivi("v", storia), v);
+        try {
+            CaricaVariazioni(cartella.Scrivi("v", storia), v);
+        } catch (const EInOutError& e) {
+            return rifiuto(FileDati::Variazioni, e);
+        }
         return VerificaTabelle(l, a, v);
     }
     static void SetUpTestSuite() {
@@ -154,13 +167,16 @@ TEST_F(FileDanneggiati, EveryDamageOfTheValidityFileIsFound) {
     test::CartellaTemporanea cartella;
     TabellaLocalita luoghi;
     CaricaLocalita(cartella.Scrivi("l", s_luoghi), luoghi);
-    const auto verifica = [&](const std::string& contenuto) {
+    const auto verifica = [&](const std::string& contenuto, const TabellaLocalita& l) {
         TabellaValidita tabella;
-        CaricaValidita(cartella.Scrivi("p", contenuto), tabella);
-        return VerificaValidita(luoghi, tabella);
+        try {
+            CaricaValidita(cartella.Scrivi("p", contenuto), tabella);
+        } catch (const EInOutError& e) {
+            return std::optional<DifettoDati>(DifettoDati{FileDati::Validita, e.what()});
+        }
+        return VerificaValidita(l, tabella);
     };
-    EXPECT_FALSE(verifica(validita)) << "the committed file";
-    EXPECT_FALSE(verifica("")) << "no period at all: no dates known, nothing to check";
+    EXPECT_FALSE(verifica(validita, luoghi)) << "the committed file";
 
     std::string inserito = validita;
     inserito.insert(inserito.size() / 2, 1, 'x');
@@ -172,14 +188,13 @@ TEST_F(FileDanneggiati, EveryDamageOfTheValidityFileIsFound) {
         std::string validita;
     } casi[] = {
         {"cut by whole records", luoghi, validita.substr(0, validita.size() - 11 * 50)},
+        {"empty", luoghi, ""},
         {"cut inside a record", luoghi, validita.substr(0, validita.size() / 2 + 5)},
         {"one byte inserted", luoghi, inserito},
         {"rows beyond the place table", meta, validita},
     };
     for (const auto& c : casi) {
-        TabellaValidita tabella;
-        CaricaValidita(cartella.Scrivi("p", c.validita), tabella);
-        const auto d = VerificaValidita(c.luoghi, tabella);
+        const auto d = verifica(c.validita, c.luoghi);
         ASSERT_TRUE(d) << c.nome;
         EXPECT_EQ(d->File, FileDati::Validita) << c.nome << ": " << d->Motivo;
     }

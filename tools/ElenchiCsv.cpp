@@ -1,6 +1,6 @@
-#include "tools/Csv.h"
+#include "tools/ElenchiCsv.h"
 
-namespace quadrix::csv {
+namespace quadrix::elenchi {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::vector<RigaCsv> Leggi(std::string_view testo) {
     return righe;
 }
 
-}  // namespace quadrix::csv
+}  // namespace quadrix::elenchi

@@ -1,6 +1,8 @@
 #pragma once
-// A reader of RFC 4180 CSV text: comma-separated fields, a field in double quotes may
-// hold commas, line breaks and doubled quotes; records end with CRLF or LF.
+// The reader of the place writer's source lists (places.csv, aggregations.csv,
+// validity.csv): RFC 4180 CSV text held whole in memory, read into all its records at once
+// and refused at the first malformed field. Comma-separated fields, a field in double
+// quotes may hold commas, line breaks and doubled quotes; records end with CRLF or LF.
 
 #include <cstddef>
 #include <stdexcept>
@@ -8,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quadrix::csv {
+namespace quadrix::elenchi {
 
 using Record = std::vector<std::string>;
 
@@ -28,4 +30,4 @@ struct RigaCsv {
 // a closing quote, or an unterminated quoted field.
 std::vector<RigaCsv> Leggi(std::string_view testo);
 
-}  // namespace quadrix::csv
+}  // namespace quadrix::elenchi
