@@ -22,6 +22,14 @@ constexpr std::array<char, 256> TabellaSostituzioni() {
 }
 constexpr std::array<char, 256> kSostituzioni = TabellaSostituzioni();
 
+// Per position of a code, whether it is a digit position.
+constexpr std::array<bool, kLunghezzaCodice> TabellaPosizioniCifre() {
+    std::array<bool, kLunghezzaCodice> t{};
+    for (std::size_t p : kPosizioniCifre) t[p] = true;
+    return t;
+}
+constexpr std::array<bool, kLunghezzaCodice> kPosizioneCifra = TabellaPosizioniCifre();
+
 // The two year characters as the date check reads them: two digits, or one digit
 // with a blank before or after it.
 std::optional<int> NumeroAnno(char a, char b) {
@@ -54,12 +62,26 @@ std::string Puntini(std::string_view lettere) {
 
 }  // namespace
 
+bool CarattereDelCodice(std::size_t posizione, char c) noexcept {
+    if (posizione >= kLunghezzaCodice) return false;
+    if (!kPosizioneCifra[posizione]) return Lettera(c);
+    return Cifra(c) || (Lettera(c) && Cifra(kSostituzioni[static_cast<unsigned char>(c)]));
+}
+
+bool FormaDiCodice(std::string_view testo) noexcept {
+    if (testo.size() != kLunghezzaCodice) return false;
+    for (std::size_t i = 0; i < testo.size(); ++i)
+        if (!CarattereDelCodice(i, testo[i])) return false;
+    return true;
+}
+
 std::optional<RifiutoFormato> ControllaFormatoCodice(std::string_view testo) {
     const std::string_view t = Trim(testo);
     if (t.empty()) return RifiutoFormato{messaggi::kCodiceVuoto, true};
     if (t.size() != kLunghezzaCodice) return RifiutoFormato{messaggi::kCodiceCorto, true};
     for (char c : t)
         if (!Lettera(c) && !Cifra(c)) return RifiutoFormato{messaggi::kCodiceCaratteri, false};
+    if (!FormaDiCodice(t)) return RifiutoFormato{messaggi::kCodiceCorto, true};
     return std::nullopt;
 }
 

@@ -1,4 +1,4 @@
-#include "cli/Csv.h"
+#include "cli/RecordCsv.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -18,8 +18,12 @@ const char* CercaIndietro(const char* testo, char c, std::size_t n) {
 
 }  // namespace
 
-LettoreCsv::LettoreCsv(std::FILE* file, char separatore, std::size_t blocco)
-    : m_file(file), m_blocco(blocco == 0 ? 1 : blocco), m_separatore(separatore) {}
+LettoreCsv::LettoreCsv(std::FILE* file, char separatore, std::size_t blocco,
+                       std::size_t massimoRecord)
+    : m_file(file),
+      m_blocco(blocco == 0 ? 1 : blocco),
+      m_massimoRecord(massimoRecord),
+      m_separatore(separatore) {}
 
 bool LettoreCsv::Leggi() {
     const std::size_t vecchi = m_buffer.size();
@@ -129,6 +133,11 @@ LettoreCsv::Stato LettoreCsv::Prossimo(std::string& testo) {
             m_scandito -= m_finiti;
             m_finiti = 0;
             return Stato::Blocco;
+        }
+        // Here the buffer holds one unfinished record and nothing else.
+        if (m_troppoLungo || m_buffer.size() > m_massimoRecord) {
+            m_troppoLungo = true;
+            return Stato::RecordTroppoLungo;
         }
         if (m_errno != 0) return Stato::ErroreLettura;
         if (m_fine && !m_inizio) {

@@ -1,4 +1,4 @@
-#include "cli/Csv.h"
+#include "cli/RecordCsv.h"
 
 #include <gtest/gtest.h>
 
