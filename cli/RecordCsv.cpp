@@ -134,8 +134,9 @@ LettoreCsv::Stato LettoreCsv::Prossimo(std::string& testo) {
             m_finiti = 0;
             return Stato::Blocco;
         }
-        // Here the buffer holds one unfinished record and nothing else.
-        if (m_troppoLungo || m_buffer.size() > m_massimoRecord) {
+        // Here the buffer holds one unfinished record and nothing else; its bytes looked
+        // at leave out a CR that waits to be a line end.
+        if (m_troppoLungo || m_scandito > m_massimoRecord) {
             m_troppoLungo = true;
             return Stato::RecordTroppoLungo;
         }
