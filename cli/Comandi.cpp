@@ -52,8 +52,8 @@ DataDaLeggere DataPerIlMotore(std::string_view testo, int annoCorrente) {
         a = t.substr(0, 4), m = t.substr(5, 2), g = t.substr(8, 2);
     } else if (const std::size_t s1 = t.find('/'), s2 = t.rfind('/');
                s1 != std::string_view::npos && s2 != s1) {
-        g = Trim(t.substr(0, s1)), m = Trim(t.substr(s1 + 1, s2 - s1 - 1)),
-        a = Trim(t.substr(s2 + 1));
+        if (const std::string_view anno = Trim(t.substr(s2 + 1)); anno.size() == 4)
+            g = Trim(t.substr(0, s1)), m = Trim(t.substr(s1 + 1, s2 - s1 - 1)), a = anno;
     }
     if (SoloCifre(g) && SoloCifre(m) && SoloCifre(a) && a.size() == 4) {
         const int anno = std::stoi(std::string(a));
@@ -83,27 +83,29 @@ std::string_view PrimaRiga(std::string_view testo) {
     return testo.substr(0, testo.find('\n'));
 }
 
-// The lines of a message or report on one line, as a CSV cell shows them: joined by
-// " | ", blank lines left out.
-class UnaRiga {
-public:
-    void Aggiungi(std::string_view riga) {
-        if (Trim(riga).empty()) return;
-        if (!m_testo.empty()) m_testo += " | ";
-        m_testo += riga;
-    }
-    void AggiungiRighe(std::string_view testo) {
-        for (std::size_t da = 0; da <= testo.size();) {
-            const std::size_t a = std::min(testo.find('\n', da), testo.size());
-            Aggiungi(testo.substr(da, a - da));
-            da = a + 1;
-        }
-    }
-    const std::string& Testo() const { return m_testo; }
+// The lines of a message or of a decoding's report on one line, as a CSV cell shows
+// them: joined by " | ", blank lines left out. Out of line, away from the common row.
+void AggiungiRiga(std::string& testo, std::string_view riga) {
+    if (Trim(riga).empty()) return;
+    if (!testo.empty()) testo += " | ";
+    testo += riga;
+}
 
-private:
-    std::string m_testo;
-};
+[[gnu::noinline]] std::string InUnaRiga(std::string_view messaggio) {
+    std::string testo;
+    for (std::size_t da = 0; da <= messaggio.size();) {
+        const std::size_t a = std::min(messaggio.find('\n', da), messaggio.size());
+        AggiungiRiga(testo, messaggio.substr(da, a - da));
+        da = a + 1;
+    }
+    return testo;
+}
+
+[[gnu::noinline]] std::string InUnaRiga(const EsitoDecodifica& e) {
+    std::string testo;
+    ScriviRapporto(e, [&](std::string_view riga) { AggiungiRiga(testo, riga); });
+    return testo;
+}
 
 // `avviso` receives the warning of a place not in use on the birth date, "" for none.
 EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::string_view sesso,
@@ -315,11 +317,16 @@ private:
     void Calcola(UscitaCsv& u);
     void Controlla(UscitaCsv& u);
     void Piva(UscitaCsv& u);
-    // The added columns of a row whose read columns are not valid in the encoding.
-    void NonValida(UscitaCsv& u);
+    // A blank line's row; a row whose read columns are not valid in the encoding. Rare,
+    // and kept out of line so as not to weigh on the common row's code.
+    [[gnu::cold]] void RigaVuota(UscitaCsv& u);
+    [[gnu::cold]] void RigaNonValida(const RecordCsv& r, UscitaCsv& u);
     // luogo_alla_nascita, provincia_alla_nascita and avviso of a decoded code.
     void ColonneNascita(const EsitoDecodifica& e, UscitaCsv& u);
 
+    // Reads the read columns of `r` into m_testi; false when one is not valid in the
+    // input's encoding. Out of line: the row's writing inlines better without it.
+    bool LeggiColonne(const RecordCsv& r);
     // Read column k of the row at hand, in Windows-1252 capitals.
     std::string_view Testo(std::size_t k) const { return m_testi[k]; }
     // A Windows-1252 text in the output's encoding.
@@ -363,31 +370,14 @@ std::size_t Elaboratore::Blocco(std::string_view testo, std::string& uscita) {
 
 void Elaboratore::Riga(const RecordCsv& r, UscitaCsv& u) {
     const std::size_t n = m_lavoro.colonneInput;
-    if (r.grezzo.empty()) {  // a blank line: a row of empty fields
-        u.CampoSemplice("");
-        u.Vuoti(n - 1 + m_lavoro.colonneAggiunte);
-        u.FineRiga();
-        return;
-    }
+    if (r.grezzo.empty()) return RigaVuota(u);
     if (r.campi.size() == n && !r.eccede && !r.virgolette) {
         u.CampoSemplice(r.grezzo);  // needs no quotes, so it goes out as it came
     } else {
         for (std::string_view c : r.campi) u.Campo(c);
         u.Vuoti(n - r.campi.size());
     }
-    bool nonValida = false;
-    for (std::size_t k = 0; k < m_lavoro.indici.size(); ++k) {
-        const std::size_t i = m_lavoro.indici[k];
-        m_testi[k] = m_conv[k](i < r.campi.size() ? r.campi[i] : std::string_view(),
-                               m_lavoro.utf8, nonValida);
-    }
-    if (nonValida) {
-        ++m_righeNonValide;
-        NonValida(u);
-        if (r.eccede) u.CampoSemplice(r.eccedenza);
-        u.FineRiga();
-        return;
-    }
+    if (!LeggiColonne(r)) return RigaNonValida(r, u);
     switch (m_lavoro.tipo) {
         case TipoBatch::Calcola:
             Calcola(u);
@@ -403,26 +393,39 @@ void Elaboratore::Riga(const RecordCsv& r, UscitaCsv& u) {
     u.FineRiga();
 }
 
-void Elaboratore::NonValida(UscitaCsv& u) {
+bool Elaboratore::LeggiColonne(const RecordCsv& r) {
+    bool nonValida = false;
+    for (std::size_t k = 0; k < m_lavoro.indici.size(); ++k) {
+        const std::size_t i = m_lavoro.indici[k];
+        m_testi[k] = m_conv[k](i < r.campi.size() ? r.campi[i] : std::string_view(),
+                               m_lavoro.utf8, nonValida);
+    }
+    return !nonValida;
+}
+
+void Elaboratore::RigaVuota(UscitaCsv& u) {
+    const std::vector<std::string_view> vuoti(m_lavoro.colonneInput + m_lavoro.colonneAggiunte);
+    u.Finisci(vuoti);
+}
+
+void Elaboratore::RigaNonValida(const RecordCsv& r, UscitaCsv& u) {
+    ++m_righeNonValide;
     static constexpr auto kMessaggio =
         W("La riga non è in UTF-8: per un file in Windows-1252 usare --codifica windows-1252");
+    const std::string_view m = Uscita(kMessaggio.view());
+    std::vector<std::string_view> campi;
     switch (m_lavoro.tipo) {
         case TipoBatch::Calcola:
-            u.CampoSemplice("");
-            u.Campo(Uscita(kMessaggio.view()));
-            u.Vuoti(1);
+            campi = {"", m, ""};
             break;
         case TipoBatch::Controlla:
-            u.CampoSemplice("0");
-            u.Vuoti(5);
-            u.Campo(Uscita(kMessaggio.view()));
-            u.Vuoti(3);
+            campi = {"0", "", "", "", "", "", m, "", "", ""};
             break;
         case TipoBatch::Piva:
-            u.CampoSemplice("0");
-            u.Campo(Uscita(kMessaggio.view()));
+            campi = {"0", m};
             break;
     }
+    u.Finisci(campi, r.eccede ? std::optional<std::string_view>(r.eccedenza) : std::nullopt);
 }
 
 void Elaboratore::Calcola(UscitaCsv& u) {
@@ -445,11 +448,9 @@ void Elaboratore::Controlla(UscitaCsv& u) {
     std::array<char, kLunghezzaCodice> spazio{};
     const std::string_view codice = SenzaSeparatori(Testo(0), spazio);
     if (const auto rifiuto = ControllaFormatoCodice(codice)) {
-        UnaRiga errori;
-        errori.AggiungiRighe(rifiuto->Messaggio);
         u.CampoSemplice("0");
         u.Vuoti(5);
-        u.Campo(Uscita(errori.Testo()));
+        u.Campo(Uscita(InUnaRiga(rifiuto->Messaggio)));
         u.Vuoti(3);
         return;
     }
@@ -482,9 +483,7 @@ void Elaboratore::Controlla(UscitaCsv& u) {
     if (e.Valido) {
         u.CampoSemplice("");
     } else {
-        UnaRiga errori;
-        ScriviRapporto(e, [&](std::string_view riga) { errori.Aggiungi(riga); });
-        u.Campo(Uscita(errori.Testo()));
+        u.Campo(Uscita(InUnaRiga(e)));
     }
     ColonneNascita(e, u);
 }

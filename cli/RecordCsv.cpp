@@ -283,6 +283,13 @@ void UscitaCsv::CopiaLunga(char* a, const char* da, std::size_t n) {
     std::memcpy(a, da, n);
 }
 
+void UscitaCsv::Finisci(std::span<const std::string_view> campi,
+                        std::optional<std::string_view> coda) {
+    for (std::string_view c : campi) Campo(c);
+    if (coda) CampoSemplice(*coda);
+    FineRiga();
+}
+
 void UscitaCsv::CampoTraVirgolette(std::string_view testo) {
     Separatore();
     Accoda('"');

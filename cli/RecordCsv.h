@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +161,11 @@ public:
         Accoda(m_fineRiga);
         m_inizioRiga = true;
     }
+    // The rest of a row from out of line: `campi` as Campo writes them, `coda` as
+    // CampoSemplice does when there is one, and the line end. For rare rows, so that
+    // their writing adds nothing to the inline code of the callers' common rows.
+    void Finisci(std::span<const std::string_view> campi,
+                 std::optional<std::string_view> coda = std::nullopt);
 
 private:
     // The text grows in steps and is cut to what was written at the end, so that a
