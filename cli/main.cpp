@@ -62,7 +62,9 @@ e scrive un CSV sullo standard output, una riga per ogni riga letta:
              luogo_alla_nascita,provincia_alla_nascita,avviso
   piva:      colonna partita_iva
              aggiunge valida,messaggio
-Una riga con più campi dell'intestazione li tiene dopo le colonne aggiunte.
+Una riga con più campi dell'intestazione li tiene dopo le colonne aggiunte;
+una riga vuota dà una riga di campi vuoti. I nomi delle colonne valgono
+in maiuscolo come in minuscolo. Lo standard output non può essere il FILE.
 Virgolette aperte e mai chiuse fino alla fine del file sono un errore:
 le righe precedenti sono scritte, e lo stato di uscita è 1.
 Il CSV può essere separato da virgole, punti e virgola o tabulazioni (il
