@@ -1,5 +1,6 @@
 #include "cli/Comandi.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "cli/Catena.h"
-#include "cli/Csv.h"
+#include "cli/RecordCsv.h"
 #include "cli/DateLuoghi.h"
 #include "engine/Calcolo.h"
 #include "engine/Decodifica.h"
@@ -42,14 +43,17 @@ bool SoloCifre(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return Cifra(c); });
 }
 
+// GG/MM/AAAA is read as the engine reads GG/MM/AA (LeggiData): blanks may stand before
+// and after each number, so " 1/ 1/1980" is the date " 1/ 1/80" is.
 DataDaLeggere DataPerIlMotore(std::string_view testo, int annoCorrente) {
     const std::string_view t = Trim(testo);
     std::string_view g, m, a;
     if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
         a = t.substr(0, 4), m = t.substr(5, 2), g = t.substr(8, 2);
     } else if (const std::size_t s1 = t.find('/'), s2 = t.rfind('/');
-               s1 != std::string_view::npos && s2 != s1 && t.size() - s2 - 1 == 4) {
-        g = t.substr(0, s1), m = t.substr(s1 + 1, s2 - s1 - 1), a = t.substr(s2 + 1);
+               s1 != std::string_view::npos && s2 != s1) {
+        if (const std::string_view anno = Trim(t.substr(s2 + 1)); anno.size() == 4)
+            g = Trim(t.substr(0, s1)), m = Trim(t.substr(s1 + 1, s2 - s1 - 1)), a = anno;
     }
     if (SoloCifre(g) && SoloCifre(m) && SoloCifre(a) && a.size() == 4) {
         const int anno = std::stoi(std::string(a));
@@ -77,6 +81,30 @@ std::string_view SenzaSeparatori(std::string_view codice,
 
 std::string_view PrimaRiga(std::string_view testo) {
     return testo.substr(0, testo.find('\n'));
+}
+
+// The lines of a message or of a decoding's report on one line, as a CSV cell shows
+// them: joined by " | ", blank lines left out. Out of line, away from the common row.
+void AggiungiRiga(std::string& testo, std::string_view riga) {
+    if (Trim(riga).empty()) return;
+    if (!testo.empty()) testo += " | ";
+    testo += riga;
+}
+
+[[gnu::noinline]] std::string InUnaRiga(std::string_view messaggio) {
+    std::string testo;
+    for (std::size_t da = 0; da <= messaggio.size();) {
+        const std::size_t a = std::min(messaggio.find('\n', da), messaggio.size());
+        AggiungiRiga(testo, messaggio.substr(da, a - da));
+        da = a + 1;
+    }
+    return testo;
+}
+
+[[gnu::noinline]] std::string InUnaRiga(const EsitoDecodifica& e) {
+    std::string testo;
+    ScriviRapporto(e, [&](std::string_view riga) { AggiungiRiga(testo, riga); });
+    return testo;
 }
 
 // `avviso` receives the warning of a place not in use on the birth date, "" for none.
@@ -214,6 +242,7 @@ struct Lavoro {
     int annoCorrente;
     std::vector<std::size_t> indici;  // the read columns in the input record
     std::size_t colonneInput = 0;     // fields of the header
+    std::size_t colonneAggiunte = 0;
     char separatore = ',';
     std::string_view fineRiga = "\n";
     bool utf8 = true;
@@ -238,10 +267,11 @@ bool GiaMaiuscolo(std::string_view campo) {
     return true;
 }
 
-// The Windows-1252 capitals of an input field.
+// The Windows-1252 capitals of an input field. A field read as UTF-8 that is not
+// (a byte sequence UTF-8 does not have) sets `nonValido`; plain ASCII never gets that far.
 class Conversione {
 public:
-    std::string_view operator()(std::string_view campo, bool utf8) {
+    std::string_view operator()(std::string_view campo, bool utf8, bool& nonValido) {
         if (GiaMaiuscolo(campo)) return campo;
         m_testo.resize(campo.size());  // UTF-8 never takes fewer bytes than Windows-1252
         char* o = m_testo.data();
@@ -253,7 +283,10 @@ public:
                 continue;
             }
             // As Utf8InWin1252: a character the code page lacks becomes '?'.
-            const int b = win1252::Byte(win1252::LeggiUtf8(campo, i));
+            const std::size_t da = i;
+            const char32_t cp = win1252::LeggiUtf8(campo, i);
+            if (cp == 0xFFFD && campo.substr(da, i - da) != "\xEF\xBF\xBD") nonValido = true;
+            const int b = win1252::Byte(cp);
             *o++ = b < 0 ? '?' : win1252::kMaiuscole[static_cast<unsigned char>(b)];
         }
         m_testo.resize(static_cast<std::size_t>(o - m_testo.data()));
@@ -274,6 +307,8 @@ public:
     // The output rows of the records of `testo`, in place of what `uscita` held; the
     // lines read.
     std::size_t Blocco(std::string_view testo, std::string& uscita);
+    // Rows so far whose read columns were not valid in the input's encoding.
+    std::size_t RigheNonValide() const { return m_righeNonValide; }
 
 private:
     void Riga(const RecordCsv& r, UscitaCsv& u);
@@ -282,14 +317,18 @@ private:
     void Calcola(UscitaCsv& u);
     void Controlla(UscitaCsv& u);
     void Piva(UscitaCsv& u);
+    // A blank line's row; a row whose read columns are not valid in the encoding. Rare,
+    // and kept out of line so as not to weigh on the common row's code.
+    [[gnu::cold]] void RigaVuota(UscitaCsv& u);
+    [[gnu::cold]] void RigaNonValida(const RecordCsv& r, UscitaCsv& u);
     // luogo_alla_nascita, provincia_alla_nascita and avviso of a decoded code.
     void ColonneNascita(const EsitoDecodifica& e, UscitaCsv& u);
 
-    // Read column k, in Windows-1252 capitals.
-    std::string_view Testo(std::size_t k) {
-        const std::size_t i = m_lavoro.indici[k];
-        return m_conv[k](i < m_campi->size() ? (*m_campi)[i] : std::string_view(), m_lavoro.utf8);
-    }
+    // Reads the read columns of `r` into m_testi; false when one is not valid in the
+    // input's encoding. Out of line: the row's writing inlines better without it.
+    bool LeggiColonne(const RecordCsv& r);
+    // Read column k of the row at hand, in Windows-1252 capitals.
+    std::string_view Testo(std::size_t k) const { return m_testi[k]; }
     // A Windows-1252 text in the output's encoding.
     std::string_view Uscita(std::string_view testo) {
         if (!m_lavoro.utf8 || SoloAscii(testo)) return testo;
@@ -310,9 +349,10 @@ private:
     }
 
     const Lavoro& m_lavoro;
-    const std::vector<std::string_view>* m_campi = nullptr;
     RecordCsv m_record;
     std::array<Conversione, 5> m_conv;
+    std::array<std::string_view, 5> m_testi;
+    std::size_t m_righeNonValide = 0;
     std::string m_testoUscita;
     std::string m_cognome, m_nome;
     std::string m_avviso;
@@ -324,22 +364,20 @@ private:
 std::size_t Elaboratore::Blocco(std::string_view testo, std::string& uscita) {
     ParserCsv parser(testo, m_lavoro.separatore);
     UscitaCsv u(uscita, m_lavoro.separatore, m_lavoro.fineRiga, true);
-    while (parser.Prossimo(m_record, m_lavoro.colonneInput)) {
-        if (m_record.grezzo.empty()) continue;  // a blank line
-        Riga(m_record, u);
-    }
+    while (parser.Prossimo(m_record, m_lavoro.colonneInput)) Riga(m_record, u);
     return parser.Righe();
 }
 
 void Elaboratore::Riga(const RecordCsv& r, UscitaCsv& u) {
     const std::size_t n = m_lavoro.colonneInput;
+    if (r.grezzo.empty()) return RigaVuota(u);
     if (r.campi.size() == n && !r.eccede && !r.virgolette) {
         u.CampoSemplice(r.grezzo);  // needs no quotes, so it goes out as it came
     } else {
         for (std::string_view c : r.campi) u.Campo(c);
         u.Vuoti(n - r.campi.size());
     }
-    m_campi = &r.campi;
+    if (!LeggiColonne(r)) return RigaNonValida(r, u);
     switch (m_lavoro.tipo) {
         case TipoBatch::Calcola:
             Calcola(u);
@@ -353,6 +391,41 @@ void Elaboratore::Riga(const RecordCsv& r, UscitaCsv& u) {
     }
     if (r.eccede) u.CampoSemplice(r.eccedenza);  // fields beyond the header, kept as written
     u.FineRiga();
+}
+
+bool Elaboratore::LeggiColonne(const RecordCsv& r) {
+    bool nonValida = false;
+    for (std::size_t k = 0; k < m_lavoro.indici.size(); ++k) {
+        const std::size_t i = m_lavoro.indici[k];
+        m_testi[k] = m_conv[k](i < r.campi.size() ? r.campi[i] : std::string_view(),
+                               m_lavoro.utf8, nonValida);
+    }
+    return !nonValida;
+}
+
+void Elaboratore::RigaVuota(UscitaCsv& u) {
+    const std::vector<std::string_view> vuoti(m_lavoro.colonneInput + m_lavoro.colonneAggiunte);
+    u.Finisci(vuoti);
+}
+
+void Elaboratore::RigaNonValida(const RecordCsv& r, UscitaCsv& u) {
+    ++m_righeNonValide;
+    static constexpr auto kMessaggio =
+        W("La riga non è in UTF-8: per un file in Windows-1252 usare --codifica windows-1252");
+    const std::string_view m = Uscita(kMessaggio.view());
+    std::vector<std::string_view> campi;
+    switch (m_lavoro.tipo) {
+        case TipoBatch::Calcola:
+            campi = {"", m, ""};
+            break;
+        case TipoBatch::Controlla:
+            campi = {"0", "", "", "", "", "", m, "", "", ""};
+            break;
+        case TipoBatch::Piva:
+            campi = {"0", m};
+            break;
+    }
+    u.Finisci(campi, r.eccede ? std::optional<std::string_view>(r.eccedenza) : std::nullopt);
 }
 
 void Elaboratore::Calcola(UscitaCsv& u) {
@@ -377,7 +450,7 @@ void Elaboratore::Controlla(UscitaCsv& u) {
     if (const auto rifiuto = ControllaFormatoCodice(codice)) {
         u.CampoSemplice("0");
         u.Vuoti(5);
-        u.Campo(Uscita(rifiuto->Messaggio));
+        u.Campo(Uscita(InUnaRiga(rifiuto->Messaggio)));
         u.Vuoti(3);
         return;
     }
@@ -410,15 +483,7 @@ void Elaboratore::Controlla(UscitaCsv& u) {
     if (e.Valido) {
         u.CampoSemplice("");
     } else {
-        std::string errori;
-        bool primo = true;
-        ScriviRapporto(e, [&](std::string_view riga) {
-            if (Trim(riga).empty()) return;
-            if (!primo) errori += " | ";
-            primo = false;
-            errori += riga;
-        });
-        u.Campo(Uscita(errori));
+        u.Campo(Uscita(InUnaRiga(e)));
     }
     ColonneNascita(e, u);
 }
@@ -460,7 +525,32 @@ bool InUtf8(std::FILE* in, off_t da, std::string_view inizio) {
 }
 
 void ScriviErrore(std::FILE* err, const char* cosa, int errore) {
-    std::fprintf(err, "%s: %s\n", cosa, std::strerror(errore));
+    std::fprintf(err, "quadrix-cf: %s: %s\n", cosa, std::strerror(errore));
+}
+
+// A write error, told once: what could not be written is dropped and the stream's error
+// cleared, so that flushing it later neither fails again nor tells it a second time.
+void ScriviErroreScrittura(std::FILE* err, std::FILE* out, int errore) {
+    ScriviErrore(err, "Errore di scrittura", errore);
+    __fpurge(out);
+    std::clearerr(out);
+}
+
+// Whether `in` and `out` are one regular file, as when the output is appended to its
+// own input: the batch would read its own rows for ever.
+bool StessoFile(std::FILE* in, std::FILE* out) {
+    struct stat a {}, b {};
+    return fstat(fileno(in), &a) == 0 && fstat(fileno(out), &b) == 0 && S_ISREG(a.st_mode) &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A header name as the column it names: blanks around it and the case of its
+// letters do not count.
+bool NomeColonna(std::string_view campo, std::string_view nome) {
+    campo = Trim(campo);
+    return std::equal(campo.begin(), campo.end(), nome.begin(), nome.end(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
 }
 
 }  // namespace
@@ -473,8 +563,13 @@ void ApostrofiTipografici(std::string& win1252) {
 int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi, int annoCorrente,
           Uscite io, const OpzioniBatch& opzioni) {
     const Colonne colonne = ColonneDi(tipo);
+    if (StessoFile(in, io.out)) {
+        std::fprintf(io.err, "quadrix-cf: %s: il file d'ingresso è il file d'uscita\n",
+                     opzioni.nome.empty() ? "-" : opzioni.nome.c_str());
+        return kEsitoNo;
+    }
     const auto intestazioneMancante = [&] {
-        std::fprintf(io.err, "Intestazione CSV mancante: servono le colonne");
+        std::fprintf(io.err, "quadrix-cf: Intestazione CSV mancante: servono le colonne");
         for (auto c : colonne.lette) std::fprintf(io.err, " %.*s", int(c.size()), c.data());
         std::fputc('\n', io.err);
         return kEsitoNo;
@@ -491,7 +586,16 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
             return kEsitoNo;
         }
         if (stato == LettoreCsv::Stato::VirgoletteAperte) {
-            std::fprintf(io.err, "Errore nel CSV alla riga %zu: virgolette aperte e mai chiuse\n",
+            std::fprintf(io.err,
+                         "quadrix-cf: Errore nel CSV alla riga %zu: virgolette aperte e mai "
+                         "chiuse\n",
+                         righe + 1);
+            return kEsitoNo;
+        }
+        if (stato == LettoreCsv::Stato::RecordTroppoLungo) {
+            std::fprintf(io.err,
+                         "quadrix-cf: Errore nel CSV alla riga %zu: record più lungo di 1 MiB; "
+                         "la lettura si ferma qui\n",
                          righe + 1);
             return kEsitoNo;
         }
@@ -512,15 +616,16 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
                       : opzioni.codifica == Codifica::Utf8;
     for (std::string_view nome : colonne.lette) {
         const auto it = std::find_if(intestazione.campi.begin(), intestazione.campi.end(),
-                                     [&](std::string_view c) { return Trim(c) == nome; });
+                                     [&](std::string_view c) { return NomeColonna(c, nome); });
         if (it == intestazione.campi.end()) {
-            std::fprintf(io.err, "Colonna mancante nell'intestazione CSV: %.*s\n", int(nome.size()),
-                         nome.data());
+            std::fprintf(io.err, "quadrix-cf: Colonna mancante nell'intestazione CSV: %.*s\n",
+                         int(nome.size()), nome.data());
             return kEsitoNo;
         }
         lavoro.indici.push_back(static_cast<std::size_t>(it - intestazione.campi.begin()));
     }
     lavoro.colonneInput = intestazione.campi.size();
+    lavoro.colonneAggiunte = colonne.aggiunte.size();
     righe = parser.Righe();
 
     std::string uscita;
@@ -534,7 +639,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
 
     // The header goes out first; the records after it in the first block make block 0.
     if (std::fwrite(uscita.data(), 1, uscita.size(), io.out) != uscita.size()) {
-        ScriviErrore(io.err, "Errore di scrittura", errno);
+        ScriviErroreScrittura(io.err, io.out, errno);
         return kEsitoNo;
     }
     std::size_t byteScritti = parser.Posizione() + (lettore.Bom() ? 3 : 0);
@@ -572,10 +677,25 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     };
     Esegui(catena, lavoratori, 2 * std::size_t{lavoratori} + 2);
     if (erroreScrittura != 0 || std::fflush(io.out) != 0) {
-        ScriviErrore(io.err, "Errore di scrittura", erroreScrittura != 0 ? erroreScrittura : errno);
+        ScriviErroreScrittura(io.err, io.out, erroreScrittura != 0 ? erroreScrittura : errno);
         return kEsitoNo;
     }
-    return fineInput(stato);
+    std::size_t nonValide = 0;
+    for (const auto& e : elaboratori) nonValide += e->RigheNonValide();
+    if (nonValide > 0)
+        std::fprintf(io.err,
+                     "quadrix-cf: avviso: %zu %s in UTF-8: per un file in Windows-1252 usare "
+                     "--codifica windows-1252\n",
+                     nonValide, nonValide == 1 ? "riga non è" : "righe non sono");
+    const int esito = fineInput(stato);
+    if (esito == kEsitoOk && totale > 0 && byteScritti < totale) {
+        std::fprintf(io.err,
+                     "quadrix-cf: %s: il file si è accorciato durante la lettura (%zu byte "
+                     "letti su %zu): l'ultima riga può essere troncata\n",
+                     opzioni.nome.empty() ? "-" : opzioni.nome.c_str(), byteScritti, totale);
+        return kEsitoNo;
+    }
+    return esito;
 }
 
 }  // namespace quadrix::cli

@@ -71,15 +71,21 @@ struct OpzioniBatch {
     char separatore = 0;  // 0: taken from the header
     Codifica codifica = Codifica::Automatica;
     unsigned lavoratori = 0;  // threads working on the rows; 0: one per core
+    std::string nome;         // the input file's name for messages; empty for stdin
 };
 
-// Reads CSV from `in` and writes CSV to io.out, one output row per input record that
-// is not blank: the record's fields (as many as the header's, empty ones added to a
-// shorter record), the added columns, then any fields beyond the header's. The output
-// keeps the input's separator, encoding, byte-order mark and line ends (CR LF for
-// CR LF or CR). `totale` is the input's size in bytes when known, for a progress bar
-// on a terminal's stderr (0: no bar). Returns 1 for a missing column, a read or write
-// error or a quoted field left open at the end (the rows before it written), 0 otherwise.
+// Reads CSV from `in` and writes CSV to io.out, one output row per input record: the
+// record's fields (as many as the header's, empty ones added to a shorter record), the
+// added columns, then any fields beyond the header's. A blank line is a record whose
+// added columns are empty. The output keeps the input's separator, encoding, byte-order
+// mark and line ends (CR LF for CR LF or CR). `totale` is the input's size in bytes when
+// known, for a progress bar on a terminal's stderr and to tell an input that shrank
+// while it was read (0: unknown). A row whose read columns are not valid in the input's
+// encoding gets an error saying so instead of an answer, and a warning at the end counts
+// such rows. Messages go to io.err after "quadrix-cf: ". Returns 1 when the input is the
+// output file (nothing read), for a missing column, a read or write error, a quoted
+// field left open at the end or a record longer than kMassimoRecordCsv (the rows before
+// it written), and an input that shrank; 0 otherwise.
 int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi, int annoCorrente,
           Uscite io = {}, const OpzioniBatch& opzioni = {});
 

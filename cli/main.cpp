@@ -1,4 +1,5 @@
 // quadrix-cf: the command-line companion of Quadrix.
+#include <getopt.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -33,6 +34,11 @@ constexpr const char* kAiuto = R"(Uso:
   quadrix-cf calcola|controlla|piva --csv [OPZIONI] [FILE]
   quadrix-cf --help | --version
 
+Le opzioni possono stare prima o dopo il comando e i suoi argomenti; il
+valore va dopo l'opzione, staccato o unito ("-j 2", "-j2", "--codifica
+utf-8", "--codifica=utf-8"). Dopo "--" nulla è più un'opzione: così un
+FILE o un argomento può iniziare con "-".
+
 calcola     calcola il codice fiscale e lo stampa su una riga.
             SESSO: M o F. DATA: GG/MM/AA, GG/MM/AAAA o AAAA-MM-GG.
             LUOGO: il nome del luogo di nascita (se il nome è di più
@@ -57,7 +63,9 @@ e scrive un CSV sullo standard output, una riga per ogni riga letta:
              luogo_alla_nascita,provincia_alla_nascita,avviso
   piva:      colonna partita_iva
              aggiunge valida,messaggio
-Una riga con più campi dell'intestazione li tiene dopo le colonne aggiunte.
+Una riga con più campi dell'intestazione li tiene dopo le colonne aggiunte;
+una riga vuota dà una riga di campi vuoti. I nomi delle colonne valgono
+in maiuscolo come in minuscolo. Lo standard output non può essere il FILE.
 Virgolette aperte e mai chiuse fino alla fine del file sono un errore:
 le righe precedenti sono scritte, e lo stato di uscita è 1.
 Il CSV può essere separato da virgole, punti e virgola o tabulazioni (il
@@ -65,9 +73,12 @@ separatore è il primo dei tre nell'intestazione), in UTF-8, anche con BOM,
 o in Windows-1252 (se non è UTF-8 valido), con righe che terminano con LF,
 CR LF o CR. L'uscita ha lo stesso separatore, la stessa codifica e lo
 stesso BOM, e righe che terminano con CR LF se l'ingresso ha CR LF o CR.
-  --separatore C   impone il separatore: ";", "," oppure "tab"
-  --codifica C     impone la codifica: utf-8 oppure windows-1252
+  --separatore=C   impone il separatore: ";", "," oppure "tab"
+  --codifica=C     impone la codifica: utf-8 oppure windows-1252
   -j N             lavora con N thread (predefinito: uno per core)
+Un record più lungo di 1 MiB ferma la lettura con un errore (stato 1).
+Una riga che non è UTF-8 valido, letta come UTF-8, ha un errore che lo
+dice, e alla fine un avviso conta queste righe.
 
 Nel cognome e nel nome gli apostrofi tipografici ’ ‘ ´ e l'accento grave `
 valgono come l'apostrofo ', che il calcolo tralascia.
@@ -76,8 +87,8 @@ Stato di uscita: 0 riuscito o valido; 1 errore o non valido;
 2 codice rifiutato dai controlli di formato, o uso errato.
 )";
 
-int Uso(const char* messaggio) {
-    std::fprintf(stderr, "quadrix-cf: %s\nProvare 'quadrix-cf --help'.\n", messaggio);
+int Uso(const std::string& messaggio) {
+    std::fprintf(stderr, "quadrix-cf: %s\nProvare 'quadrix-cf --help'.\n", messaggio.c_str());
     return kEsitoFormato;
 }
 
@@ -96,45 +107,108 @@ const Luoghi& NessunaBanca() {
     return luoghi;
 }
 
-int BatchDa(TipoBatch tipo, const std::vector<std::string_view>& argomenti, const Luoghi& luoghi) {
+// The command line, options apart from the words.
+struct Riga {
+    bool aiuto = false;
+    bool versione = false;
+    bool csv = false;
+    bool opzioniBatch = false;  // --separatore, --codifica or -j was given
     OpzioniBatch opzioni;
-    std::vector<std::string_view> resto;
-    for (std::size_t i = 0; i < argomenti.size(); ++i) {
-        const std::string_view a = argomenti[i];
-        if (a != "--separatore" && a != "--codifica" && a != "-j") {
-            resto.push_back(a);
-            continue;
-        }
-        if (++i == argomenti.size()) return Uso("manca il valore di un'opzione");
-        const std::string_view valore = argomenti[i];
-        if (a == "--separatore") {
-            if (valore == "tab" || valore == "\t")
-                opzioni.separatore = '\t';
-            else if (valore == ";" || valore == ",")
-                opzioni.separatore = valore[0];
-            else
-                return Uso("--separatore vuole \";\", \",\" oppure \"tab\"");
-        } else if (a == "--codifica") {
-            if (valore == "utf-8" || valore == "UTF-8")
-                opzioni.codifica = Codifica::Utf8;
-            else if (valore == "windows-1252" || valore == "WINDOWS-1252")
-                opzioni.codifica = Codifica::Win1252;
-            else
-                return Uso("--codifica vuole utf-8 oppure windows-1252");
-        } else {
-            const std::string numero(valore);
-            char* fine = nullptr;
-            errno = 0;
-            const long n = std::strtol(numero.c_str(), &fine, 10);
-            if (numero.empty() || *fine != '\0' || errno != 0 || n < 1 || n > kMassimoLavoratori)
-                return Uso("-j vuole un numero di thread da 1 a 256");
-            opzioni.lavoratori = static_cast<unsigned>(n);
+    std::vector<std::string_view> parole;  // the command and its arguments, in order
+};
+
+enum : int { kOpzCsv = 256, kOpzSeparatore, kOpzCodifica, kOpzVersione };
+
+// The name of the option at argv[indice] as typed, without any "=value".
+std::string NomeOpzione(char* const* argv, int indice) {
+    const std::string_view a = argv[indice];
+    return std::string(a.substr(0, a.find('=')));
+}
+
+// Reads the options with getopt_long, wherever they stand among the words: joined to
+// their values or not ("-j2", "-j 2", "--codifica=utf-8", "--codifica utf-8"); after
+// "--" everything is a word. Returns the exit status of a usage error.
+std::optional<int> LeggiOpzioni(int argc, char** argv, Riga& riga) {
+    static const option kLunghe[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kOpzVersione},
+        {"csv", no_argument, nullptr, kOpzCsv},
+        {"separatore", required_argument, nullptr, kOpzSeparatore},
+        {"codifica", required_argument, nullptr, kOpzCodifica},
+        {nullptr, 0, nullptr, 0},
+    };
+    // "-": the words come back in order as the option 1, whatever POSIXLY_CORRECT says;
+    // ":": a missing value is told apart from an unknown option. The messages are ours.
+    opterr = 0;
+    optind = 1;
+    int c = 0;
+    while ((c = getopt_long(argc, argv, "-:hj:", kLunghe, nullptr)) != -1) {
+        const std::string_view valore = optarg != nullptr ? optarg : "";
+        switch (c) {
+            case 1:
+                riga.parole.push_back(valore);
+                break;
+            case 'h':
+                riga.aiuto = true;
+                break;
+            case kOpzVersione:
+                riga.versione = true;
+                break;
+            case kOpzCsv:
+                riga.csv = true;
+                break;
+            case kOpzSeparatore:
+                riga.opzioniBatch = true;
+                if (valore == "tab" || valore == "\t")
+                    riga.opzioni.separatore = '\t';
+                else if (valore == ";" || valore == ",")
+                    riga.opzioni.separatore = valore[0];
+                else
+                    return Uso("--separatore vuole \";\", \",\" oppure \"tab\"");
+                break;
+            case kOpzCodifica:
+                riga.opzioniBatch = true;
+                if (valore == "utf-8" || valore == "UTF-8")
+                    riga.opzioni.codifica = Codifica::Utf8;
+                else if (valore == "windows-1252" || valore == "WINDOWS-1252")
+                    riga.opzioni.codifica = Codifica::Win1252;
+                else
+                    return Uso("--codifica vuole utf-8 oppure windows-1252");
+                break;
+            case 'j': {
+                riga.opzioniBatch = true;
+                const std::string numero(valore);
+                char* fine = nullptr;
+                errno = 0;
+                const long n = std::strtol(numero.c_str(), &fine, 10);
+                if (numero.empty() || *fine != '\0' || errno != 0 || n < 1 ||
+                    n > kMassimoLavoratori)
+                    return Uso("-j vuole un numero di thread da 1 a 256");
+                riga.opzioni.lavoratori = static_cast<unsigned>(n);
+                break;
+            }
+            case ':':
+                return Uso("manca il valore dell'opzione " +
+                           (optopt > 0 && optopt < 256 ? std::string("-") + char(optopt)
+                                                       : NomeOpzione(argv, optind - 1)));
+            default:  // '?'
+                return Uso("opzione sconosciuta: " +
+                           (optopt > 0 && optopt < 256 ? std::string("-") + char(optopt)
+                                                       : NomeOpzione(argv, optind - 1)));
         }
     }
-    if (resto.size() > 1) return Uso("troppi argomenti dopo --csv");
+    for (int i = optind; i < argc; ++i) riga.parole.emplace_back(argv[i]);
+    return std::nullopt;
+}
+
+int BatchDa(TipoBatch tipo, const Riga& riga, const Luoghi& luoghi) {
+    const std::vector<std::string_view> resto(riga.parole.begin() + 1, riga.parole.end());
+    if (resto.size() > 1) return Uso("con --csv si legge un solo FILE");
+    OpzioniBatch opzioni = riga.opzioni;
     if (resto.empty() || resto[0] == "-")
         return Batch(tipo, stdin, 0, luoghi, Oggi().Anno, {}, opzioni);
     const std::string percorso(resto[0]);
+    opzioni.nome = percorso;
     std::FILE* f = std::fopen(percorso.c_str(), "rb");
     struct stat st {};
     if (f != nullptr && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
@@ -147,19 +221,20 @@ int BatchDa(TipoBatch tipo, const std::vector<std::string_view>& argomenti, cons
                      std::strerror(errno));
         return kEsitoNo;
     }
-    const int esito =
-        Batch(tipo, f, static_cast<std::size_t>(st.st_size), luoghi, Oggi().Anno, {}, opzioni);
+    const std::size_t totale = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    const int esito = Batch(tipo, f, totale, luoghi, Oggi().Anno, {}, opzioni);
     std::fclose(f);
     return esito;
 }
 
-int Comando(const std::vector<std::string_view>& args) {
-    if (args.empty()) return Uso("manca il comando");
-    if (args[0] == "--help" || args[0] == "-h") {
+int Comando(int argc, char** argv) {
+    Riga riga;
+    if (const std::optional<int> errore = LeggiOpzioni(argc, argv, riga)) return *errore;
+    if (riga.aiuto) {
         std::fputs(kAiuto, stdout);
         return kEsitoOk;
     }
-    if (args[0] == "--version") {
+    if (riga.versione) {
         std::printf("quadrix-cf %s\n", QUADRIX_VERSION);
         TabellaValidita validita;
         try {
@@ -170,19 +245,22 @@ int Comando(const std::vector<std::string_view>& args) {
         ScriviRiga(stdout, RigaVersioneDati(validita));
         return kEsitoOk;
     }
+    if (riga.parole.empty()) return Uso("manca il comando");
 
-    const std::string_view comando = args[0];
-    std::vector<std::string_view> resto(args.begin() + 1, args.end());
-    const bool csv = !resto.empty() && resto[0] == "--csv";
-    if (csv) resto.erase(resto.begin());
+    const std::string_view comando = riga.parole[0];
+    const std::vector<std::string_view> resto(riga.parole.begin() + 1, riga.parole.end());
+    const bool csv = riga.csv;
+    if (comando != "calcola" && comando != "controlla" && comando != "luogo" &&
+        comando != "piva")
+        return Uso("comando sconosciuto");
+    if (csv && comando == "luogo") return Uso("luogo non legge un CSV");
+    if (!csv && riga.opzioniBatch) return Uso("--separatore, --codifica e -j valgono con --csv");
 
     if (comando == "piva") {
-        if (csv) return BatchDa(TipoBatch::Piva, resto, NessunaBanca());
+        if (csv) return BatchDa(TipoBatch::Piva, riga, NessunaBanca());
         if (resto.size() != 1) return Uso("piva vuole un NUMERO");
         return Piva(resto[0]);
     }
-    if (comando != "calcola" && comando != "controlla" && comando != "luogo")
-        return Uso("comando sconosciuto");
 
     // The place files are read from the first data folder that holds them; when none
     // does, reading fails in the first folder and the message names every folder searched.
@@ -196,23 +274,20 @@ int Comando(const std::vector<std::string_view>& args) {
     const Luoghi& luoghi = banca.PerComandi();
 
     if (comando == "luogo") {
-        if (csv || resto.size() != 1) return Uso("luogo vuole un TESTO");
+        if (resto.size() != 1) return Uso("luogo vuole un TESTO");
         return Luogo(TestoCampo(resto[0]), banca);
     }
     if (comando == "calcola") {
-        if (csv) return BatchDa(TipoBatch::Calcola, resto, luoghi);
+        if (csv) return BatchDa(TipoBatch::Calcola, riga, luoghi);
         if (resto.size() != 5) return Uso("calcola vuole COGNOME NOME SESSO DATA LUOGO");
         const std::string a[5] = {std::string(resto[0]), std::string(resto[1]),
                                   std::string(resto[2]), std::string(resto[3]),
                                   std::string(resto[4])};
         return Calcola(a, luoghi, Oggi().Anno);
     }
-    if (comando == "controlla") {
-        if (csv) return BatchDa(TipoBatch::Controlla, resto, luoghi);
-        if (resto.size() != 1) return Uso("controlla vuole un CODICE");
-        return Controlla(resto[0], luoghi, Oggi().Anno);
-    }
-    return Uso("comando sconosciuto");
+    if (csv) return BatchDa(TipoBatch::Controlla, riga, luoghi);
+    if (resto.size() != 1) return Uso("controlla vuole un CODICE");
+    return Controlla(resto[0], luoghi, Oggi().Anno);
 }
 
 // What a command printed must reach standard output, or the command fails, whatever
@@ -229,7 +304,7 @@ int ConUscitaScritta(int esito) {
 
 int main(int argc, char** argv) {
     try {
-        return ConUscitaScritta(Comando(std::vector<std::string_view>(argv + 1, argv + argc)));
+        return ConUscitaScritta(Comando(argc, argv));
     } catch (const std::exception& e) {  // out of memory, or no thread to be had
         std::fprintf(stderr, "quadrix-cf: %s\n", e.what());
         return kEsitoNo;

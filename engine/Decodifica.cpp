@@ -22,6 +22,26 @@ constexpr std::array<char, 256> TabellaSostituzioni() {
 }
 constexpr std::array<char, 256> kSostituzioni = TabellaSostituzioni();
 
+// The classes of a code's characters, as bits: a letter A-Z, a digit, and a letter that
+// stands for a digit. Per position, the classes it takes.
+constexpr std::uint8_t kClasseLettera = 1, kClasseCifra = 2, kClasseSostituzione = 4;
+constexpr std::array<std::uint8_t, 256> TabellaClassi() {
+    std::array<std::uint8_t, 256> t{};
+    for (char c = 'A'; c <= 'Z'; ++c) t[static_cast<unsigned char>(c)] = kClasseLettera;
+    for (char c = '0'; c <= '9'; ++c) t[static_cast<unsigned char>(c)] = kClasseCifra;
+    for (char c : std::string_view("LMNPQRSTUV"))
+        t[static_cast<unsigned char>(c)] |= kClasseSostituzione;
+    return t;
+}
+constexpr std::array<std::uint8_t, 256> kClassi = TabellaClassi();
+constexpr std::array<std::uint8_t, kLunghezzaCodice> TabellaPosizioni() {
+    std::array<std::uint8_t, kLunghezzaCodice> t{};
+    t.fill(kClasseLettera);
+    for (std::size_t p : kPosizioniCifre) t[p] = kClasseCifra | kClasseSostituzione;
+    return t;
+}
+constexpr std::array<std::uint8_t, kLunghezzaCodice> kPosizioni = TabellaPosizioni();
+
 // The two year characters as the date check reads them: two digits, or one digit
 // with a blank before or after it.
 std::optional<int> NumeroAnno(char a, char b) {
@@ -54,13 +74,30 @@ std::string Puntini(std::string_view lettere) {
 
 }  // namespace
 
+bool CarattereDelCodice(std::size_t posizione, char c) noexcept {
+    return posizione < kLunghezzaCodice &&
+           (kClassi[static_cast<unsigned char>(c)] & kPosizioni[posizione]) != 0;
+}
+
+bool FormaDiCodice(std::string_view testo) noexcept {
+    if (testo.size() != kLunghezzaCodice) return false;
+    bool alPosto = true;  // no early exit: the loop of constant length is unrolled
+    for (std::size_t i = 0; i < kLunghezzaCodice; ++i)
+        alPosto &= (kClassi[static_cast<unsigned char>(testo[i])] & kPosizioni[i]) != 0;
+    return alPosto;
+}
+
 std::optional<RifiutoFormato> ControllaFormatoCodice(std::string_view testo) {
     const std::string_view t = Trim(testo);
     if (t.empty()) return RifiutoFormato{messaggi::kCodiceVuoto, true};
     if (t.size() != kLunghezzaCodice) return RifiutoFormato{messaggi::kCodiceCorto, true};
+    // Every character in its place is the common case, in one pass; otherwise a
+    // character outside A-Z and 0-9 anywhere is told before one out of place.
+    if (FormaDiCodice(t)) return std::nullopt;
     for (char c : t)
-        if (!Lettera(c) && !Cifra(c)) return RifiutoFormato{messaggi::kCodiceCaratteri, false};
-    return std::nullopt;
+        if (kClassi[static_cast<unsigned char>(c)] == 0)
+            return RifiutoFormato{messaggi::kCodiceCaratteri, false};
+    return RifiutoFormato{messaggi::kCodiceCorto, true};
 }
 
 EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& luoghi,

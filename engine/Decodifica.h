@@ -22,8 +22,21 @@ struct RifiutoFormato {
     bool FocusAlCampo;  // the code field takes the focus
 };
 
+// Whether `c` may stand at position `posizione` (0-based) of a code: a capital A-Z in
+// the letter positions (1-6, 9, 12 and 16 counted from 1); a digit or one of the
+// substitution letters L M N P Q R S T U V in the digit positions (7-8, 10-11,
+// 13-15). False beyond the 16th position. The code field's mask takes a character
+// at a position by this rule, so what the field lets through and what the companion
+// accepts are one and the same.
+bool CarattereDelCodice(std::size_t posizione, char c) noexcept;
+// Whether `testo` is 16 characters, each in its place by CarattereDelCodice.
+bool FormaDiCodice(std::string_view testo) noexcept;
+
 // The command's checks on the field's text, in order: empty, not 16 characters,
-// a character outside A-Z and 0-9. Empty when the text may be decoded.
+// a character outside A-Z and 0-9, a character out of its place (FormaDiCodice: a
+// digit among the letters or a letter other than L-V among the digits, which the
+// code field cannot hold and so reads as no complete code, kCodiceCorto). Empty
+// when the text may be decoded.
 std::optional<RifiutoFormato> ControllaFormatoCodice(std::string_view testo);
 
 // The report blocks, in the order they are written.

@@ -70,10 +70,10 @@ EditMascherato::EditMascherato(std::string_view maschera, QWidget* parent) : Edi
 }
 
 // The value goes over to the new mask without its old literals and blanks.
-void EditMascherato::SetEditMask(std::string_view maschera) {
+void EditMascherato::SetEditMask(std::string_view maschera, Maschera::Regola regola) {
     const std::string valore = IsMasked() ? EditMask().SenzaFormato(m_campo.EditText())
                                           : FromQString(QLineEdit::text());
-    m_campo.SetEditMask(Maschera(maschera));
+    m_campo.SetEditMask(regola != nullptr ? Maschera(maschera, regola) : Maschera(maschera));
     if (!IsMasked()) return QLineEdit::setText(ToQString(valore));
     m_campo.SetEditText(EditMask().ConFormato(valore));
     Mostra();

@@ -45,8 +45,9 @@ public:
     explicit EditMascherato(QWidget* parent = nullptr);
     explicit EditMascherato(std::string_view maschera, QWidget* parent = nullptr);
 
-    // The mask in Windows-1252; the value is kept as far as the new mask allows.
-    void SetEditMask(std::string_view maschera);
+    // The mask in Windows-1252, with the rule of its positions if it has one
+    // (Maschera::Regola); the value is kept as far as the new mask allows.
+    void SetEditMask(std::string_view maschera, Maschera::Regola regola = nullptr);
     const Maschera& EditMask() const noexcept { return m_campo.EditMask(); }
     bool IsMasked() const noexcept { return !EditMask().Vuota(); }
 

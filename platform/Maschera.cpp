@@ -82,6 +82,10 @@ Maschera::Maschera(std::string_view definizione, char separatoreData, char separ
     }
 }
 
+Maschera::Maschera(std::string_view definizione, Regola regola) : Maschera(definizione) {
+    m_regola = regola;
+}
+
 Maschera::Tipo Maschera::TipoIndice(std::size_t i) const {
     const std::string& m = m_definizione;
     const std::size_t n = m.size();
@@ -283,9 +287,12 @@ std::optional<std::size_t> Maschera::PrimaMancante(std::string_view testo) const
 
 std::optional<char> Maschera::AccettaIndice(std::size_t indice, char c) const {
     if (LetteraleIndice(indice)) return CarattereLetterale(indice);
-    // Capitals or small letters, by the last > or < before this character.
+    // Capitals or small letters, by the last > or < before this character; and which
+    // character of the value it is.
     bool maiuscole = false, minuscole = false;
+    std::size_t valore = 0;
     for (std::size_t k = 0; k < indice; ++k) {
+        if (m_tipi[k] == Tipo::Obbligatorio || m_tipi[k] == Tipo::Facoltativo) ++valore;
         if (m_definizione[k] == kDirettivaMaiuscole) {
             minuscole = false;
             maiuscole = !(k > 0 && m_definizione[k - 1] == kDirettivaMinuscole);
@@ -297,6 +304,11 @@ std::optional<char> Maschera::AccettaIndice(std::size_t indice, char c) const {
     const auto conCaso = [&](char x) {
         return maiuscole ? Maiuscola(x) : minuscole ? Minuscola(x) : x;
     };
+    if (m_regola != nullptr) {
+        const char x = conCaso(c);
+        if (m_regola(valore, x)) return x;
+        return std::nullopt;
+    }
     switch (m_definizione[indice]) {
         case '0':
         case '9':

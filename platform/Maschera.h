@@ -27,10 +27,18 @@ namespace quadrix {
 
 class Maschera {
 public:
+    // Whether the edit position that holds character `posizione` of the value (counting
+    // the positions that are no literal, from 0) takes `c`, already in the case of the
+    // mask's > or <. A field whose characters follow a rule of their own, such as the
+    // codice fiscale (the engine's CarattereDelCodice), gives it in place of the classes
+    // of its mask characters; the literals and the case stay the mask's.
+    using Regola = bool (*)(std::size_t posizione, char c) noexcept;
+
     // No mask: the field takes any text.
     Maschera() = default;
     explicit Maschera(std::string_view definizione, char separatoreData = '/',
                       char separatoreOra = ':');
+    Maschera(std::string_view definizione, Regola regola);
 
     const std::string& Definizione() const noexcept { return m_definizione; }
     bool Vuota() const noexcept { return m_definizione.empty(); }
@@ -73,7 +81,8 @@ public:
     std::optional<std::size_t> PrimaMancante(std::string_view testo) const;
 
     // What position `pos` (< Lunghezza) stores for a typed `c`: the literal at a
-    // literal position, `c` turned by > or < where it fits; empty when it does not.
+    // literal position, `c` turned by > or < where it fits (by the mask character, or
+    // by the rule when there is one); empty when it does not.
     std::optional<char> Accetta(std::size_t pos, char c) const;
     // When the first literal after the mask position of `pos` is `c`: the position
     // just after that literal.
@@ -121,6 +130,7 @@ private:
     bool m_rovesciata = false;
     char m_separatoreData = '/';
     char m_separatoreOra = ':';
+    Regola m_regola = nullptr;
 };
 
 // A letter for the masks: A-Z, a-z and the letters of Windows-1252 (accented

@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "engine/Decodifica.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
 #include "platform/Aiuto.h"
@@ -196,7 +197,8 @@ void TfrmMain::CreaComponenti() {
     const QFont campo = Carattere(Famiglia::SansSerif, 12, true);
     edmCodiceFiscale = CampoSu<EditMascherato>(w, "edmCodiceFiscale", {58, 136, 267, 18},
                                            Carattere(Famiglia::SansSerif, 13, true));
-    edmCodiceFiscale->SetEditMask(kMascheraCodice);
+    // Each position takes what a code may hold there, by the rule the companion checks.
+    edmCodiceFiscale->SetEditMask(kMascheraCodice, CarattereDelCodice);
     edmCodiceFiscale->SetAutoSelect(false);
     {
         QPalette p = edmCodiceFiscale->palette();

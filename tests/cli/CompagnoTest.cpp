@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 
 #include "Esegui.h"
+#include "cli/Comandi.h"
+#include "engine/Luogo.h"
 
 namespace quadrix::test {
 namespace {
@@ -80,6 +82,33 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              "",
              "Sono ammessi solo i \ncaratteri da 0 a 9 e \nda A a Z\n"},
+        // A digit among the name letters, or a letter outside L-V among the digits: no
+        // complete code, as the code field would hold it.
+        Caso{"CheckDigitAmongTheNameLetters",
+             {"controlla", "1SSMRA80A01H501M"},
+             2,
+             "",
+             "Il codice fiscale deve essere di 16 caratteri.\n"},
+        Caso{"CheckDigitInTheFirstNameLetters",
+             {"controlla", "RSSMR480A01H501Y"},
+             2,
+             "",
+             "Il codice fiscale deve essere di 16 caratteri.\n"},
+        Caso{"CheckDigitsForEveryNameLetter",
+             {"controlla", "12345680A01H501U"},
+             2,
+             "",
+             "Il codice fiscale deve essere di 16 caratteri.\n"},
+        Caso{"CheckLetterOutsideTheSubstitutionsAmongDigits",
+             {"controlla", "RSSMRA8AA01H501U"},
+             2,
+             "",
+             "Il codice fiscale deve essere di 16 caratteri.\n"},
+        Caso{"CheckEveryDigitSubstituted",
+             {"controlla", "RSSMRAULALMHRLMD"},
+             0,
+             "valido\nsesso: M\ndata di nascita: 01/01/80\nluogo di nascita: ROMA (RM)\n",
+             ""},
         Caso{"CheckCharacterOutsideCodePage",
              {"controlla", "RSSMRA80A01H50ČU"},
              2,
@@ -151,6 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              "DMCMRA80A01H501G\n",
              ""},
+        Caso{"ComputeBlanksInAFourDigitYearDate",
+             {"calcola", "ROSSI", "MARIO", "M", " 1/ 1/1980", "ROMA"},
+             0,
+             "RSSMRA80A01H501U\n",
+             ""},
         Caso{"ComputeYearZero",
              {"calcola", "ROSSI", "MARIO", "M", "01/01/0000", "ROMA"},
              1,
@@ -180,7 +214,45 @@ INSTANTIATE_TEST_SUITE_P(
              {"controlla"},
              2,
              "",
-             "quadrix-cf: controlla vuole un CODICE\nProvare 'quadrix-cf --help'.\n"}),
+             "quadrix-cf: controlla vuole un CODICE\nProvare 'quadrix-cf --help'.\n"},
+        // Options anywhere, "--" ending them, unknown ones named.
+        Caso{"DoubleDashMakesAWordOfAnOptionLikeText",
+             {"luogo", "--", "-H501"},
+             1,
+             "",
+             ""},
+        Caso{"UnknownLongOption",
+             {"piva", "--foo", "12345678903"},
+             2,
+             "",
+             "quadrix-cf: opzione sconosciuta: --foo\nProvare 'quadrix-cf --help'.\n"},
+        Caso{"UnknownLongOptionWithValue",
+             {"--foo=bar", "piva", "12345678903"},
+             2,
+             "",
+             "quadrix-cf: opzione sconosciuta: --foo\nProvare 'quadrix-cf --help'.\n"},
+        Caso{"UnknownShortOption",
+             {"piva", "-x", "12345678903"},
+             2,
+             "",
+             "quadrix-cf: opzione sconosciuta: -x\nProvare 'quadrix-cf --help'.\n"},
+        Caso{"OptionWithoutItsValue",
+             {"piva", "--csv", "--codifica"},
+             2,
+             "",
+             "quadrix-cf: manca il valore dell'opzione --codifica\n"
+             "Provare 'quadrix-cf --help'.\n"},
+        Caso{"ShortOptionWithoutItsValue",
+             {"piva", "--csv", "-j"},
+             2,
+             "",
+             "quadrix-cf: manca il valore dell'opzione -j\nProvare 'quadrix-cf --help'.\n"},
+        Caso{"BatchOptionWithoutBatch",
+             {"piva", "-j2", "12345678903"},
+             2,
+             "",
+             "quadrix-cf: --separatore, --codifica e -j valgono con --csv\n"
+             "Provare 'quadrix-cf --help'.\n"}),
     [](const testing::TestParamInfo<Caso>& caso) { return caso.param.nome; });
 
 TEST(Compagno, HelpAndVersionGoToStandardOutput) {
@@ -209,8 +281,10 @@ TEST(Compagno, EveryCommandFailsWhenItsOutputCannotBeWritten) {
         for (const auto& argomenti : comandi) {
             const Risultato r = Esegui(argomenti, "partita_iva\n12345678903\n", uscita);
             EXPECT_EQ(r.stato, 1) << argomenti[0] << " " << argomenti.back();
-            EXPECT_NE(r.err.find("Errore di scrittura"), std::string::npos)
+            EXPECT_NE(r.err.find("quadrix-cf: Errore di scrittura"), std::string::npos)
                 << argomenti[0] << " " << argomenti.back() << ": " << r.err;
+            EXPECT_EQ(r.err.find("Errore di scrittura"), r.err.rfind("Errore di scrittura"))
+                << "told once: " << r.err;
         }
     }
 }
@@ -278,7 +352,7 @@ TEST(Compagno, BatchStopsAtAQuoteLeftOpen) {
     EXPECT_EQ(
         r.out,
         "id,partita_iva,valida,messaggio\n1,12345678903,1,Partita IVA formalmente corretta\n");
-    EXPECT_EQ(r.err, "Errore nel CSV alla riga 3: virgolette aperte e mai chiuse\n");
+    EXPECT_EQ(r.err, "quadrix-cf: Errore nel CSV alla riga 3: virgolette aperte e mai chiuse\n");
 }
 
 // Nothing of a record is lost or changed on its way: a quote inside a plain field, a CR
@@ -310,15 +384,15 @@ TEST(Compagno, BatchReportsReadErrors) {
         {"a folder as standard input",
          {"piva", "--csv"},
          "/tmp",
-         "Errore di lettura: Is a directory\n"},
+         "quadrix-cf: Errore di lettura: Is a directory\n"},
         {"standard input closed",
          {"piva", "--csv"},
          "-",
-         "Errore di lettura: Bad file descriptor\n"},
+         "quadrix-cf: Errore di lettura: Bad file descriptor\n"},
         {"a file that cannot be read",
          {"piva", "--csv", "/proc/self/mem"},
          "",
-         "Errore di lettura: "},
+         "quadrix-cf: Errore di lettura: "},
     };
     for (const auto& c : casi) {
         const Risultato r = EseguiProgramma(QUADRIX_CF, c.argomenti, "", Uscita::File, c.ingresso);
@@ -403,6 +477,199 @@ TEST(Compagno, BatchOptionsAreChecked) {
     }
 }
 
+// Every way of writing the options gives the same batch: values joined or apart, "=",
+// options before or after the command and --csv, "--" before the file.
+TEST(Compagno, BatchOptionsMayBeWrittenInEveryUsualForm) {
+    const std::string input = "partita_iva;id\n12345678903;1\n";
+    const std::string atteso =
+        "partita_iva;id;valida;messaggio\n12345678903;1;1;Partita IVA formalmente corretta\n";
+    const std::string percorso = testing::TempDir() + "opzioni.csv";
+    std::ofstream(percorso, std::ios::binary) << input;
+    for (const std::vector<std::string>& argomenti : std::vector<std::vector<std::string>>{
+             {"piva", "--csv", "-j2", "--separatore=;", percorso},
+             {"-j", "2", "--separatore", ";", "piva", "--csv", percorso},
+             {"piva", percorso, "--codifica=utf-8", "--csv"},
+             {"--csv", "piva", "--", percorso},
+             {"piva", "--codifica", "UTF-8", "--csv", "-j1", "--", "-"},
+         }) {
+        const Risultato r = argomenti.back() == "-" ? Esegui(argomenti, input) : Esegui(argomenti);
+        std::string riga;
+        for (const std::string& a : argomenti) riga += a + " ";
+        EXPECT_EQ(r.stato, 0) << riga << r.err;
+        EXPECT_EQ(r.out, atteso) << riga;
+    }
+    std::remove(percorso.c_str());
+}
+
+// What the batch makes of rows that are not plain codes, in every kind of batch: a blank
+// line, a header in capitals, refusals and reports on one line, codes with digits among
+// their letters, a date with blanks.
+TEST(Compagno, BatchAnswersEveryRowOnOneLine) {
+    const struct {
+        const char* nome;
+        const char* comando;
+        std::string input;
+        std::string out;
+    } casi[] = {
+        {"blank line",
+         "controlla",
+         "codice_fiscale\nRSSMRA80A01H501U\n\nRSSMRA80A01H501X\n",
+         "codice_fiscale,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,"
+         "luogo_alla_nascita,provincia_alla_nascita,avviso\n"
+         "RSSMRA80A01H501U,1,M,01/01/80,H501,ROMA,RM,,,,\n"
+         ",,,,,,,,,,\n"
+         "RSSMRA80A01H501X,0,M,01/01/80,H501,ROMA,RM,"
+         "\"ERRORI in: RSSMRA80A01H501X | - Il carattere di controllo, in  | "
+         "  posizione n° 16, è errato! |   Dovrebbe essere: U\",,,\n"},
+        {"blank lines of several columns, at the end too",
+         "piva",
+         "id;partita_iva\r\n\r\n1;12345678903\r\n\r\n",
+         "id;partita_iva;valida;messaggio\r\n;;;\r\n"
+         "1;12345678903;1;Partita IVA formalmente corretta\r\n;;;\r\n"},
+        {"header names in any case",
+         "piva",
+         "ID, Partita_IVA \n1,12345678903\n",
+         "ID, Partita_IVA ,valida,messaggio\n1,12345678903,1,Partita IVA formalmente corretta\n"},
+        {"refusal on one line",
+         "controlla",
+         "codice_fiscale\nRSSMRA80 01H501U\n",
+         "codice_fiscale,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,"
+         "luogo_alla_nascita,provincia_alla_nascita,avviso\n"
+         "RSSMRA80 01H501U,0,,,,,,Sono ammessi solo i  | caratteri da 0 a 9 e  | da A a Z,,,\n"},
+        {"digits among the letters, and every digit substituted",
+         "controlla",
+         "Codice_Fiscale\n1SSMRA80A01H501M\nRSSMR480A01H501Y\n12345680A01H501U\n"
+         "RSSMRAULALMHRLMD\n",
+         "Codice_Fiscale,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,"
+         "luogo_alla_nascita,provincia_alla_nascita,avviso\n"
+         "1SSMRA80A01H501M,0,,,,,,Il codice fiscale deve essere di 16 caratteri.,,,\n"
+         "RSSMR480A01H501Y,0,,,,,,Il codice fiscale deve essere di 16 caratteri.,,,\n"
+         "12345680A01H501U,0,,,,,,Il codice fiscale deve essere di 16 caratteri.,,,\n"
+         "RSSMRAULALMHRLMD,1,M,01/01/80,H501,ROMA,RM,,,,\n"},
+        {"blanks in a date with a four-digit year",
+         "calcola",
+         "cognome,nome,sesso,data_nascita,luogo\nRossi,Mario,M, 1/ 1/1980,Roma\n"
+         "Rossi,Mario,M,01 /01 / 1980 ,Roma\n",
+         "cognome,nome,sesso,data_nascita,luogo,codice_fiscale,errore,avviso\n"
+         "Rossi,Mario,M, 1/ 1/1980,Roma,RSSMRA80A01H501U,,\n"
+         "Rossi,Mario,M,01 /01 / 1980 ,Roma,RSSMRA80A01H501U,,\n"},
+    };
+    for (const auto& c : casi) {
+        const Risultato r = Esegui({c.comando, "--csv"}, c.input);
+        EXPECT_EQ(r.stato, 0) << c.nome << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.nome;
+    }
+}
+
+// Output appended to its own input would grow it for ever: refused before reading, the
+// file left as it was.
+TEST(Compagno, BatchRefusesToWriteIntoItsInput) {
+    const std::string percorso = testing::TempDir() + "se-stesso.csv";
+    const std::string input = "partita_iva\n12345678903\n";
+    for (const char* redirezione : {" >> ", " 1<> "}) {
+        std::ofstream(percorso, std::ios::binary) << input;
+        const Risultato r = EseguiProgramma(
+            "/bin/sh", {"-c", std::string(QUADRIX_CF) + " piva --csv " + percorso + redirezione +
+                                  percorso});
+        EXPECT_EQ(r.stato, 1) << redirezione;
+        EXPECT_EQ(r.err, "quadrix-cf: " + percorso + ": il file d'ingresso è il file d'uscita\n");
+        EXPECT_EQ(LeggiFile(percorso), input) << redirezione;
+    }
+    const Risultato daStdin = EseguiProgramma(
+        "/bin/sh",
+        {"-c", std::string(QUADRIX_CF) + " piva --csv < " + percorso + " >> " + percorso});
+    EXPECT_EQ(daStdin.stato, 1);
+    EXPECT_EQ(daStdin.err, "quadrix-cf: -: il file d'ingresso è il file d'uscita\n");
+    std::remove(percorso.c_str());
+}
+
+// A record has a bound: input without line ends stops at once, and a long quoted field
+// stops after the rows before it, naming its line.
+TEST(Compagno, BatchStopsAtARecordBeyondOneMebibyte) {
+    const Risultato zero = Esegui({"controlla", "--csv", "/dev/zero"});
+    EXPECT_EQ(zero.stato, 1);
+    EXPECT_EQ(zero.out, "");
+    EXPECT_EQ(zero.err,
+              "quadrix-cf: Errore nel CSV alla riga 1: record più lungo di 1 MiB; la lettura "
+              "si ferma qui\n");
+
+    const std::string input =
+        "partita_iva,note\n12345678903,\"a\nb\"\n1,\"" + std::string(3 << 19, 'x') + "\"\n2,\n";
+    const Risultato lungo = Esegui({"piva", "--csv"}, input);
+    EXPECT_EQ(lungo.stato, 1);
+    EXPECT_EQ(lungo.out,
+              "partita_iva,note,valida,messaggio\n"
+              "12345678903,\"a\nb\",1,Partita IVA formalmente corretta\n");
+    EXPECT_EQ(lungo.err,
+              "quadrix-cf: Errore nel CSV alla riga 4: record più lungo di 1 MiB; la lettura "
+              "si ferma qui\n");
+
+    // Just below the bound the record is read.
+    const std::string sotto = "partita_iva,note\n1,\"" + std::string((1 << 20) - 8, 'x') + "\"\n";
+    const Risultato letto = Esegui({"piva", "--csv"}, sotto);
+    EXPECT_EQ(letto.stato, 0) << letto.err;
+}
+
+// From a pipe the encoding is chosen on the first block: a later Windows-1252 row is
+// not taken for bad letters but said to be no UTF-8, and counted at the end.
+TEST(Compagno, BatchTellsRowsThatAreNotInTheEncodingRead) {
+    std::string input = "cognome,nome,sesso,data_nascita,luogo\n";
+    while (input.size() < (300u << 10)) input += "Rossi,Mario,M,01/01/80,Roma\n";
+    input += "Rossi,Nicol\xF2,M,01/01/80,Roma\nRossi,Nicolò,M,01/01/80,Roma\n"
+             "Bianchi,\xC8,F,01/01/80,Roma\n";
+    const std::string percorso = testing::TempDir() + "tardi.csv";
+    std::ofstream(percorso, std::ios::binary) << input;
+    const Risultato r = EseguiProgramma(
+        "/bin/sh", {"-c", "cat " + percorso + " | " + std::string(QUADRIX_CF) + " calcola --csv"});
+    std::remove(percorso.c_str());
+    EXPECT_EQ(r.stato, 0) << r.err;
+    const std::string errore =
+        "La riga non è in UTF-8: per un file in Windows-1252 usare --codifica windows-1252";
+    EXPECT_TRUE(r.out.ends_with("Rossi,Nicol\xF2,M,01/01/80,Roma,," + errore +
+                                ",\n"
+                                "Rossi,Nicolò,M,01/01/80,Roma,RSSNCL80A01H501D,,\n"
+                                "Bianchi,\xC8,F,01/01/80,Roma,," +
+                                errore + ",\n"))
+        << r.out.substr(r.out.size() - 300);
+    EXPECT_EQ(r.err,
+              "quadrix-cf: avviso: 2 righe non sono in UTF-8: per un file in Windows-1252 "
+              "usare --codifica windows-1252\n");
+}
+
+// A file that shrank while it was read (its size at the start known) ends in a fragment
+// taken for a row: the batch says so and fails.
+TEST(Compagno, BatchTellsAnInputThatShrankWhileRead) {
+    const std::string input = "partita_iva\n12345678903\n1234";
+    for (const std::size_t totale : {input.size(), input.size() + 10}) {
+        std::FILE* in = std::tmpfile();
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        ASSERT_TRUE(in && out && err);
+        std::fputs(input.c_str(), in);
+        std::rewind(in);
+        const NessunLuogo nessuno;
+        const cli::Luoghi luoghi{nessuno, [](std::string_view) {
+                                     return std::optional<cli::LuogoScelto>();
+                                 }};
+        const int esito =
+            cli::Batch(cli::TipoBatch::Piva, in, totale, luoghi, 2024, {out, err}, {});
+        std::string messaggi(256, '\0');
+        std::rewind(err);
+        messaggi.resize(std::fread(messaggi.data(), 1, messaggi.size(), err));
+        if (totale == input.size()) {
+            EXPECT_EQ(esito, 0) << messaggi;
+            EXPECT_EQ(messaggi, "");
+        } else {
+            EXPECT_EQ(esito, 1);
+            EXPECT_EQ(messaggi, "quadrix-cf: -: il file si è accorciato durante la lettura (" +
+                                    std::to_string(input.size()) + " byte letti su " +
+                                    std::to_string(totale) +
+                                    "): l'ultima riga può essere troncata\n");
+        }
+        for (std::FILE* f : {in, out, err}) std::fclose(f);
+    }
+}
+
 // The rows go out in the order they came, byte for byte the same whatever the number of
 // threads, over input of several blocks with every kind of row in it.
 TEST(Compagno, BatchOutputIsTheSameForEveryNumberOfThreads) {
@@ -434,7 +701,7 @@ TEST(Compagno, BatchWithoutItsColumnFails) {
     const Risultato r = Esegui({"controlla", "--csv"}, "codice\nRSSMRA80A01H501U\n");
     EXPECT_EQ(r.stato, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Colonna mancante nell'intestazione CSV: codice_fiscale\n");
+    EXPECT_EQ(r.err, "quadrix-cf: Colonna mancante nell'intestazione CSV: codice_fiscale\n");
     EXPECT_EQ(Esegui({"piva", "--csv"}, "").stato, 1) << "no header at all";
 }
 

@@ -3,7 +3,8 @@
 // The text is read twice, in one block larger than any input (as the normal 1 MiB block
 // is for all but the largest files) and in the tiny blocks, and both
 // readings must agree record by record: the same fields, the same end, the same lines.
-// A third reading with few fields apart must give the same records back.
+// A third reading with few fields apart must give the same records back, and a fourth
+// with a small bound on a record must stop at the first record beyond it (and no later).
 
 #include <algorithm>
 #include <cstddef>
@@ -14,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Csv.h"
+#include "cli/RecordCsv.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ ssize_t LeggiMemoria(void* cookie, char* buf, std::size_t n) {
 struct Lettura {
     std::vector<std::vector<std::string>> righe;
     std::vector<std::string> grezzi;
+    std::vector<std::size_t> lunghezze;  // of each record with its line end
     std::size_t linee = 0;
     LettoreCsv::Stato fine{};
     char separatore = 0;
@@ -47,11 +49,12 @@ struct Lettura {
     std::string aperto;
 };
 
-Lettura Leggi(std::string_view testo, std::size_t blocco, char separatore, std::size_t massimo) {
+Lettura Leggi(std::string_view testo, std::size_t blocco, char separatore, std::size_t massimo,
+              std::size_t massimoRecord = kMassimoRecordCsv) {
     Memoria m{testo};
     std::FILE* f = fopencookie(&m, "r", {LeggiMemoria, nullptr, nullptr, nullptr});
     Verifica(f != nullptr);
-    LettoreCsv lettore(f, separatore, blocco);
+    LettoreCsv lettore(f, separatore, blocco, massimoRecord);
     Lettura l;
     std::string dati;
     RecordCsv r;
@@ -72,6 +75,7 @@ Lettura Leggi(std::string_view testo, std::size_t blocco, char separatore, std::
             }
             l.righe.push_back(std::move(campi));
             l.grezzi.emplace_back(r.grezzo);
+            l.lunghezze.push_back(r.grezzo.size() + r.fineRiga.size());
         }
         Verifica(parser.Posizione() == dati.size());
         l.linee += parser.Righe();
@@ -107,6 +111,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     // Fields apart up to a limit, the rest kept as written: the same records.
     const Lettura limitata = Leggi(testo, piccolo, separatore, 2);
     Verifica(limitata.righe == normale.righe);
+
+    // A bound on a record: the records before the refusal are the normal ones, the
+    // refused one is longer than the bound, and none longer than bound + block passes.
+    const std::size_t massimoRecord = 8 + 3 * piccolo;
+    const Lettura corta = Leggi(testo, piccolo, separatore, SIZE_MAX, massimoRecord);
+    if (corta.fine == LettoreCsv::Stato::RecordTroppoLungo) {
+        const std::size_t k = corta.righe.size();
+        Verifica(k <= normale.righe.size());
+        Verifica(std::equal(corta.righe.begin(), corta.righe.end(), normale.righe.begin()));
+        if (k < normale.righe.size())
+            Verifica(normale.lunghezze[k] > massimoRecord);
+        else
+            Verifica(normale.fine == LettoreCsv::Stato::VirgoletteAperte &&
+                     normale.aperto.size() > massimoRecord);
+    } else {
+        Verifica(corta.fine == normale.fine);
+        Verifica(corta.righe == normale.righe);
+        for (std::size_t i = 0; i < normale.righe.size(); ++i)
+            Verifica(normale.grezzi[i].size() <= massimoRecord + piccolo);
+    }
 
     // The UTF-8 check gives the same answer whole and in pieces.
     ValidatoreUtf8 intero, aPezzi;

@@ -241,7 +241,41 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFormato{"rssmra80a01h501u", "Sono ammessi solo i \ncaratteri da 0 a 9 e \nda A a Z",
                     false},
         CasoFormato{"RSSMRA80A01H501U", nullptr, false},
-        CasoFormato{" RSSMRA80A01H501U ", nullptr, false}));
+        CasoFormato{" RSSMRA80A01H501U ", nullptr, false},
+        // A digit among the name letters, or a letter other than L-V among the digits:
+        // a code the field cannot hold, so no complete code.
+        CasoFormato{"1SSMRA80A01H501M", "Il codice fiscale deve essere di 16 caratteri.", true},
+        CasoFormato{"RSSMR480A01H501Y", "Il codice fiscale deve essere di 16 caratteri.", true},
+        CasoFormato{"12345680A01H501U", "Il codice fiscale deve essere di 16 caratteri.", true},
+        CasoFormato{"RSSMRA80101H501U", "Il codice fiscale deve essere di 16 caratteri.", true},
+        CasoFormato{"RSSMRA80A01H5015", "Il codice fiscale deve essere di 16 caratteri.", true},
+        CasoFormato{"RSSMRAK0A01H501U", "Il codice fiscale deve essere di 16 caratteri.", true},
+        CasoFormato{"RSSMRA8WA01H501U", "Il codice fiscale deve essere di 16 caratteri.", true},
+        // Every digit position substituted.
+        CasoFormato{"RSSMRAUMALMHRLMM", nullptr, false},
+        CasoFormato{"RSSMRA80A01H5Q1U", nullptr, false}));
+
+// The shape of a code, position by position and class by class: letters A-Z, digits,
+// the substitution letters L-V, the other capitals, and what is none of those.
+TEST(FormaDiCodice, EachPositionTakesItsOwnClassOfCharacters) {
+    constexpr std::string_view kLettere = "ABCDEFGHIJKWXYZ";  // no substitution letter
+    constexpr std::string_view kSostituzioni = "LMNPQRSTUV";
+    constexpr std::string_view kCifre = "0123456789";
+    constexpr std::string_view kAltri = " a/\xC0\xFF-";
+    const std::string_view forma = "LLLLLLDDLDDLDDDL";  // L letter, D digit position
+    for (std::size_t p = 0; p < forma.size(); ++p) {
+        const bool cifra = forma[p] == 'D';
+        for (char c : kLettere) EXPECT_EQ(CarattereDelCodice(p, c), !cifra) << p << c;
+        for (char c : kSostituzioni) EXPECT_TRUE(CarattereDelCodice(p, c)) << p << c;
+        for (char c : kCifre) EXPECT_EQ(CarattereDelCodice(p, c), cifra) << p << c;
+        for (char c : kAltri) EXPECT_FALSE(CarattereDelCodice(p, c)) << p << int(c);
+    }
+    EXPECT_FALSE(CarattereDelCodice(16, 'A'));
+    EXPECT_TRUE(FormaDiCodice("RSSMRA80A01H501U"));
+    EXPECT_FALSE(FormaDiCodice("RSSMRA80A01H501"));
+    EXPECT_FALSE(FormaDiCodice("RSSMRA80A01H501UU"));
+    EXPECT_FALSE(FormaDiCodice(" RSSMRA80A01H501U"));
+}
 
 }  // namespace
 }  // namespace quadrix

@@ -274,6 +274,38 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoIncolla{kData, "  /  /  ", "1/5/80", 0, "1 /5 /80", 8},
                     CasoIncolla{kData, "12/05/80", "7", 3, "12/75/80", 4}));
 
+// A rule of the positions takes the place of the mask characters' classes: position by
+// position the mask takes exactly what the rule takes, in the mask's case, and keeps its
+// literals; pasting goes through it too.
+TEST(Maschera, ARuleOfThePositionsDecidesWhatEachTakes) {
+    constexpr Maschera::Regola kRegola = [](std::size_t posizione, char c) noexcept {
+        return posizione % 2 == 0 ? c >= 'A' && c <= 'Z' : c >= '0' && c <= '9';
+    };
+    const Maschera m(kCodice, kRegola);
+    std::size_t valore = 0;
+    for (std::size_t pos = 0; pos < m.Lunghezza(); ++pos) {
+        if (m.Letterale(pos)) {
+            EXPECT_EQ(m.Accetta(pos, 'x'), ' ') << pos;
+            continue;
+        }
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            const char maiuscola = Maiuscola(c);
+            const std::optional<char> atteso =
+                kRegola(valore, maiuscola) ? std::optional<char>(maiuscola) : std::nullopt;
+            ASSERT_EQ(m.Accetta(pos, c), atteso) << pos << " " << b;
+        }
+        ++valore;
+    }
+    EXPECT_EQ(valore, 16u);
+    std::string testo = m.TestoVuoto();
+    m.Inserisci(testo, "a1b2c3d4e5f6g7h8", 0);
+    EXPECT_EQ(testo, "A1B 2C3 D4E5F 6G7H8");
+    testo = m.TestoVuoto();
+    m.Inserisci(testo, "11", 0);
+    EXPECT_EQ(testo, " 1" + std::string(17, ' ')) << "a refused character leaves its position blank";
+}
+
 TEST(Maschera, ClearsOnlyEditPositions) {
     const Maschera m(kCodice);
     std::string testo = kPieno;

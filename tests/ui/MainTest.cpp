@@ -121,6 +121,7 @@ private Q_SLOTS:
     void checksAWrongCodeAndExplainsIt();
     void checksAValidCodeAndDecodesItsPlace();
     void checkRefusesAnIncompleteCode();
+    void codeFieldTakesAtEachPositionWhatACodeHolds();
     void continueAfterACheckKeepsTheCode();
     void checkAfterAComputationEmptiesEveryField();
     void computeAfterACheckWithErrorsOffersNoDetails();
@@ -403,6 +404,19 @@ void MainTest::checkRefusesAnIncompleteCode() {
     QCOMPARE(UltimoErrore(), QStringLiteral("Il codice fiscale deve essere di 16 caratteri."));
     QCOMPARE(m_main->Risultato(), StatoRisultato::Nessuno);
     QVERIFY(Trova<QPushButton>("btnControlla")->isVisible());
+}
+
+// A digit where the name letters go cannot be typed; the substitution letters can,
+// where the digits go, so a code with every digit substituted is checked as valid.
+void MainTest::codeFieldTakesAtEachPositionWhatACodeHolds() {
+    m_main->mnuControllaCFClick();
+    auto* codice = Trova<EditMascherato>("edmCodiceFiscale");
+    Digita(codice, QStringLiteral("1r2s3smrawul9almhrlm5d"));
+    QCOMPARE(codice->text(), QStringLiteral("RSS MRA ULALM HRLMD"));
+    Trova<QPushButton>("btnControlla")->click();
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+    QVERIFY(!Trova<QLabel>("lblNonValido")->isVisible());
+    QCOMPARE(Trova<QLineEdit>("edtLuogoDiNascita")->text(), QStringLiteral("ROMA"));
 }
 
 void MainTest::continueAfterACheckKeepsTheCode() {

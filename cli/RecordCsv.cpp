@@ -1,4 +1,4 @@
-#include "cli/Csv.h"
+#include "cli/RecordCsv.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -18,8 +18,12 @@ const char* CercaIndietro(const char* testo, char c, std::size_t n) {
 
 }  // namespace
 
-LettoreCsv::LettoreCsv(std::FILE* file, char separatore, std::size_t blocco)
-    : m_file(file), m_blocco(blocco == 0 ? 1 : blocco), m_separatore(separatore) {}
+LettoreCsv::LettoreCsv(std::FILE* file, char separatore, std::size_t blocco,
+                       std::size_t massimoRecord)
+    : m_file(file),
+      m_blocco(blocco == 0 ? 1 : blocco),
+      m_massimoRecord(massimoRecord),
+      m_separatore(separatore) {}
 
 bool LettoreCsv::Leggi() {
     const std::size_t vecchi = m_buffer.size();
@@ -129,6 +133,12 @@ LettoreCsv::Stato LettoreCsv::Prossimo(std::string& testo) {
             m_scandito -= m_finiti;
             m_finiti = 0;
             return Stato::Blocco;
+        }
+        // Here the buffer holds one unfinished record and nothing else; its bytes looked
+        // at leave out a CR that waits to be a line end.
+        if (m_troppoLungo || m_scandito > m_massimoRecord) {
+            m_troppoLungo = true;
+            return Stato::RecordTroppoLungo;
         }
         if (m_errno != 0) return Stato::ErroreLettura;
         if (m_fine && !m_inizio) {
@@ -271,6 +281,13 @@ bool ParserCsv::Lento(RecordCsv& r, std::size_t massimo) {
 // text that the inline path copies.
 void UscitaCsv::CopiaLunga(char* a, const char* da, std::size_t n) {
     std::memcpy(a, da, n);
+}
+
+void UscitaCsv::Finisci(std::span<const std::string_view> campi,
+                        std::optional<std::string_view> coda) {
+    for (std::string_view c : campi) Campo(c);
+    if (coda) CampoSemplice(*coda);
+    FineRiga();
 }
 
 void UscitaCsv::CampoTraVirgolette(std::string_view testo) {

@@ -1,4 +1,4 @@
-#include "cli/Csv.h"
+#include "cli/RecordCsv.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,9 @@ struct Lettura {
 };
 
 // Reads all records of `file` through blocks of `blocco` bytes.
-Lettura LeggiFile(std::FILE* file, std::size_t blocco, char separatore = 0) {
-    LettoreCsv lettore(file, separatore, blocco);
+Lettura LeggiFile(std::FILE* file, std::size_t blocco, char separatore = 0,
+                  std::size_t massimoRecord = kMassimoRecordCsv) {
+    LettoreCsv lettore(file, separatore, blocco, massimoRecord);
     Lettura l;
     std::string testo;
     RecordCsv r;
@@ -38,11 +39,12 @@ Lettura LeggiFile(std::FILE* file, std::size_t blocco, char separatore = 0) {
     return l;
 }
 
-Lettura Leggi(const std::string& testo, std::size_t blocco = kBloccoCsv, char separatore = 0) {
+Lettura Leggi(const std::string& testo, std::size_t blocco = kBloccoCsv, char separatore = 0,
+              std::size_t massimoRecord = kMassimoRecordCsv) {
     std::FILE* f = std::tmpfile();
     std::fwrite(testo.data(), 1, testo.size(), f);
     std::rewind(f);
-    Lettura l = LeggiFile(f, blocco, separatore);
+    Lettura l = LeggiFile(f, blocco, separatore, massimoRecord);
     std::fclose(f);
     return l;
 }
@@ -240,6 +242,38 @@ TEST(ValidatoreUtf8, AcceptsOnlyWellFormedUtf8) {
         for (char b : c.testo) aPezzi.Aggiungi(std::string_view(&b, 1));
         EXPECT_EQ(aPezzi.Valido(), c.valido) << c.testo;
     }
+}
+
+// A record is bounded: one beyond the bound by more than a block stops the reading after
+// the records before it, quoted or not, at the end of the input or not; one at the bound
+// (its line end apart) is read. In blocks of one byte the bound is exact.
+TEST(LettoreCsv, StopsAtARecordBeyondItsBound) {
+    constexpr std::size_t kMassimo = 16;
+    const std::string alLimite(kMassimo, 'x');
+    const std::string oltre(kMassimo + 8, 'x');
+    const struct {
+        const char* nome;
+        std::string testo;
+        LettoreCsv::Stato fine;
+        Righe righe;
+    } casi[] = {
+        {"at the bound", "a\n" + alLimite + "\r\nb\n", LettoreCsv::Stato::Fine,
+         {{"a"}, {alLimite}, {"b"}}},
+        {"beyond", "a\n" + oltre + "\nb\n", LettoreCsv::Stato::RecordTroppoLungo, {{"a"}}},
+        {"no line end at all", std::string(100, '\0'), LettoreCsv::Stato::RecordTroppoLungo, {}},
+        {"a quoted line end inside", "a\n\"" + alLimite + "\n\"\nb\n",
+         LettoreCsv::Stato::RecordTroppoLungo, {{"a"}}},
+        {"the last record", "a\n" + oltre, LettoreCsv::Stato::RecordTroppoLungo, {{"a"}}},
+    };
+    for (const auto& c : casi) {
+        for (std::size_t blocco : {std::size_t{1}, std::size_t{3}, std::size_t{7}}) {
+            const Lettura l = Leggi(c.testo, blocco, 0, kMassimo);
+            EXPECT_EQ(l.fine, c.fine) << c.nome << ", blocks of " << blocco;
+            EXPECT_EQ(l.righe, c.righe) << c.nome << ", blocks of " << blocco;
+        }
+    }
+    EXPECT_EQ(Leggi("a\n" + alLimite + "x\n", 1, 0, kMassimo).fine,
+              LettoreCsv::Stato::RecordTroppoLungo);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,9 @@
 namespace quadrix::cli {
 
 inline constexpr std::size_t kBloccoCsv = 1 << 20;
+// The longest record the reader takes, in bytes: far beyond any real row, and a bound
+// on the memory that an input without line ends (a binary file, /dev/zero) can take.
+inline constexpr std::size_t kMassimoRecordCsv = 1 << 20;
 
 // Reads the input in blocks of whole records. The separator is given, or taken from
 // the first record: the first `;`, `,` or tab outside quotes, `,` when it has none.
@@ -32,10 +37,15 @@ public:
         Fine,              // the input is over
         VirgoletteAperte,  // the input ends inside a quoted field: Aperto() holds its record
         ErroreLettura,     // reading failed (ErroreSistema()); a record cut short is dropped
+        RecordTroppoLungo,  // a record grew beyond the limit; nothing more is read
     };
 
-    // Reads `file`, which the caller keeps open, `blocco` bytes at a time.
-    explicit LettoreCsv(std::FILE* file, char separatore = 0, std::size_t blocco = kBloccoCsv);
+    // Reads `file`, which the caller keeps open, `blocco` bytes at a time. A record is
+    // refused once more than `massimoRecord` bytes of it (line ends inside quotes
+    // included) have been read without its end: so every record of at most that size
+    // is read, and none of more than `massimoRecord + blocco` bytes.
+    explicit LettoreCsv(std::FILE* file, char separatore = 0, std::size_t blocco = kBloccoCsv,
+                        std::size_t massimoRecord = kMassimoRecordCsv);
 
     // Puts the next records, whole, in `testo` in place of its old content; the buffer
     // `testo` had is kept for the reading that follows.
@@ -47,7 +57,8 @@ public:
     bool Bom() const { return m_bom; }
     // The errno of a failed read.
     int ErroreSistema() const { return m_errno; }
-    // The record left open at the end of the input.
+    // The record left open at the end of the input, or the one refused as too long
+    // (as far as it was read).
     std::string_view Aperto() const { return m_buffer; }
 
 private:
@@ -58,6 +69,7 @@ private:
 
     std::FILE* m_file;
     std::size_t m_blocco;
+    std::size_t m_massimoRecord;
     std::string m_buffer;
     std::size_t m_scandito = 0;  // bytes of m_buffer looked at
     std::size_t m_finiti = 0;    // bytes of m_buffer that make whole records
@@ -66,6 +78,7 @@ private:
     bool m_inizio = true;
     bool m_bom = false;
     bool m_fine = false;
+    bool m_troppoLungo = false;
     int m_errno = 0;
 };
 
@@ -148,6 +161,11 @@ public:
         Accoda(m_fineRiga);
         m_inizioRiga = true;
     }
+    // The rest of a row from out of line: `campi` as Campo writes them, `coda` as
+    // CampoSemplice does when there is one, and the line end. For rare rows, so that
+    // their writing adds nothing to the inline code of the callers' common rows.
+    void Finisci(std::span<const std::string_view> campi,
+                 std::optional<std::string_view> coda = std::nullopt);
 
 private:
     // The text grows in steps and is cut to what was written at the end, so that a
