@@ -51,6 +51,7 @@ for f in usr/bin/quadrix usr/bin/quadrix-cf \
     usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/$id.svg \
     usr/share/man/it/man1/quadrix.1.gz usr/share/man/it/man1/quadrix-cf.1.gz \
+    usr/share/man/man1/quadrix.1.gz usr/share/man/man1/quadrix-cf.1.gz \
     usr/share/bash-completion/completions/quadrix-cf \
     usr/share/doc/quadrix/copyright usr/share/doc/quadrix/changelog.gz; do
     [[ -f $root/$f ]] || fail "missing /$f"
@@ -124,10 +125,11 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$wo
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "the metadata's release is not $version"
 
-# The man pages: compressed without name or time, rendered without a warning.
-for page in quadrix quadrix-cf; do
-    gz=$root/usr/share/man/it/man1/$page.1.gz
-    file -b "$gz" | grep -q "max compression" || fail "$page.1.gz: $(file -b "$gz")"
+# The man pages, the full Italian ones and the short English ones: compressed without
+# name or time, rendered without a warning, of this version.
+for gz in "$root"/usr/share/man/{it/,}man1/quadrix{,-cf}.1.gz; do
+    page=${gz#"$root"/usr/share/man/}
+    file -b "$gz" | grep -q "max compression" || fail "$page: $(file -b "$gz")"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$gz" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "man $page: $warnings"
     LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$gz" 2>/dev/null | grep -q "Quadrix $version" ||
