@@ -8,9 +8,10 @@
 # The version is the top entry of debian/changelog; CMake refuses to configure when it
 # is not the project's version, so a bump can never give a package of the old one.
 # Every run starts from a fresh copy of the tree (the files git knows, as they are in
-# the work tree) in build/deb/quadrix-<version>: nothing of an earlier build is reused
-# but the compiler cache, and the work tree gets no debhelper files. The tests are not
-# built nor run (nocheck): ./test.sh runs them on its own build.
+# the work tree; outside git, all but the build folders) in build/deb/quadrix-<version>:
+# nothing of an earlier build is reused but the compiler cache, and the work tree gets
+# no debhelper files. The tests are neither built nor run (nocheck): ./test.sh runs
+# them on its own build.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 out=$(realpath -m "${1:-build/pacchetto}")
@@ -22,9 +23,13 @@ lavoro=$(realpath -m build/deb)
 sorgente=$lavoro/quadrix-$version
 rm -rf "$lavoro"
 mkdir -p "$sorgente" "$out"
-git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' f; do [[ -e $f || -L $f ]] && printf '%s\0' "$f"; done |
-    tar -cf - --null -T - | tar -xf - -C "$sorgente"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' f; do [[ -e $f || -L $f ]] && printf '%s\0' "$f"; done |
+        tar -cf - --null -T - | tar -xf - -C "$sorgente"
+else  # an unpacked source tree: all of it but the build folders
+    tar -cf - --exclude=./build --exclude='./build-*' --exclude=./.git . | tar -xf - -C "$sorgente"
+fi
 
 log=$out/dpkg-buildpackage.log
 # The build uses the compiler cache when there is one; debhelper gives the build a HOME
