@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, the
-# Debian package as a user's machine meets it, the sanitizer build and a short
-# fuzzing run of the data-file loaders and the CSV reader.
+# Debian package as a user's machine meets it and built twice to the same bytes, the
+# publiccode.yml metadata, the sanitizer build and a short fuzzing run of the
+# data-file loaders and the CSV reader.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/install-deps.sh
@@ -9,6 +10,8 @@ scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/cups-test.sh
 scripts/package-test.sh
+scripts/package-reproducible.sh build/pacchetto/quadrix_*.deb
+scripts/publiccode-test.py
 scripts/test-sanitizers.sh
 if [[ -x scripts/fuzz-places.sh ]]; then scripts/fuzz-places.sh; fi
 scripts/fuzz-csv.sh

@@ -6,14 +6,27 @@
 // the splash goes and the message loop runs. Shutdown: the loop ends on "Esci" or
 // when the main window closes; the windows are destroyed, the last created first.
 //
+// `--help` / `-h` and `--version` are answered on the standard output before anything
+// of Qt starts, so they need no display; the program then ends with 0.
+//
+// The windows carry the program's icon, the PNGs of the hicolor theme that the build
+// renders into <build>/share/icons and the package installs into /usr/share/icons: both
+// are ../share/icons from the executable's folder. Without them the icon theme is asked.
+//
 // For the package's test only, not for users: with QUADRIX_PROVA_AVVIO set in the
 // environment the program starts as usual but leaves errors on the standard error
-// stream instead of the error dialog, prints where it found its data and how many
-// places it loaded, and ends before the message loop: 0 when the place table is not
+// stream instead of the error dialog, prints where it found its data, the sizes of its
+// icon and how many places it loaded, and ends before the message loop: 0 when the place table is not
 // empty, 1 otherwise.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QSize>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "places/Caricamento.h"
@@ -32,14 +45,56 @@
 #include "ui/UMain.h"
 #include "ui/USplash.h"
 
+namespace {
+
+constexpr const char* kAiuto = R"(Uso: quadrix [OPZIONI DI QT]
+Calcola e controlla il codice fiscale sull'immagine del tesserino e controlla la
+Partita I.V.A., in una finestra. Le stesse funzioni dalla riga di comando e su
+file CSV: quadrix-cf --help.
+
+  -h, --help   stampa quest'aiuto e termina
+  --version    stampa la versione e termina
+
+Le altre opzioni sono quelle di Qt (per esempio -platform offscreen).
+Vedere man quadrix.
+)";
+
+// The program's icon at every size found in the hicolor theme under ../share/icons from
+// the executable's folder; the theme's icon when none is there.
+QIcon IconaProgramma(const QString& id) {
+    QIcon icona;
+    const QDir icone(QCoreApplication::applicationDirPath() +
+                     QStringLiteral("/../share/icons/hicolor"));
+    for (const int lato : {16, 32, 48, 64, 128, 256}) {
+        const QString png = icone.filePath(QStringLiteral("%1x%1/apps/%2.png").arg(lato).arg(id));
+        if (QFileInfo::exists(png)) icona.addFile(png, QSize(lato, lato));
+    }
+    return icona.isNull() ? QIcon::fromTheme(id) : icona;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace quadrix;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kAiuto, stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("quadrix %s\n", QUADRIX_VERSION);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+    }
     Applicazione app(argc, argv);
     ImpostaApplicazione(app, QStringLiteral("Quadrix"));
     app.setApplicationVersion(QStringLiteral(QUADRIX_VERSION));
     // The installed menu entry (share/it.quadrix.Quadrix.desktop), for the desktop to
     // match the window with its entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("it.quadrix.Quadrix"));
+    const QString id = QStringLiteral("it.quadrix.Quadrix");
+    QGuiApplication::setDesktopFileName(id);
+    const QIcon icona = IconaProgramma(id);
+    QApplication::setWindowIcon(icona);
     const bool provaAvvio = std::getenv("QUADRIX_PROVA_AVVIO") != nullptr;
 
     auto splash = std::make_unique<TfrmSplash>();
@@ -79,9 +134,14 @@ int main(int argc, char** argv) {
     int esito = 0;
     if (provaAvvio) {
         const auto guida = TrovaFileAiuto(cartelle, impostazioni::kFileAiuto);
-        std::printf("quadrix %s\ncartella dei dati: %s\nguida: %s\nmusica: %s\nluoghi: %zu\n",
+        QString lati;
+        for (const QSize& lato : icona.availableSizes())
+            lati += QStringLiteral(" %1").arg(lato.width());
+        std::printf("quadrix %s\ncartella dei dati: %s\nguida: %s\nmusica: %s\nicona:%s\n"
+                    "luoghi: %zu\n",
                     QUADRIX_VERSION, cartellaDati.c_str(), guida ? guida->c_str() : "non trovata",
-                    fileMusica.c_str(), frmMain->Localita().Righe());
+                    fileMusica.c_str(), lati.isEmpty() ? " nessuna" : qPrintable(lati),
+                    frmMain->Localita().Righe());
         esito = frmMain->Localita().Righe() > 0 ? 0 : 1;
     } else {
         esito = QApplication::exec();

@@ -11,6 +11,12 @@ function(quadrix_settings target)
     endif()
 endfunction()
 
+# The tests never see an installed Quadrix: $XDG_DATA_DIRS, the last place where the
+# programs look for their data, is an empty folder of the build (a test that wants
+# shared folders sets its own).
+set(QUADRIX_XDG_VUOTA ${CMAKE_BINARY_DIR}/xdg-vuota)
+file(MAKE_DIRECTORY ${QUADRIX_XDG_VUOTA})
+
 # A GoogleTest program of one area, discovered by ctest.
 function(quadrix_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -19,7 +25,8 @@ function(quadrix_gtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "QUADRIX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+        PROPERTIES ENVIRONMENT "QUADRIX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+                   ENVIRONMENT_MODIFICATION "XDG_DATA_DIRS=set:${QUADRIX_XDG_VUOTA}")
 endfunction()
 
 # Per-target settings of our Qt code: moc, no implicit conversion of narrow strings
@@ -41,5 +48,6 @@ function(quadrix_qtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_DATA_DIRS=${QUADRIX_XDG_VUOTA}" TIMEOUT 120)
 endfunction()

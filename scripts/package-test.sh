@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
-# Builds the Debian package (scripts/package.sh) and checks it the way a user's
-# machine meets it, without installing it: unpacked into a temporary root with
+# Builds the Debian package (scripts/package.sh, dpkg-buildpackage) and checks it the
+# way a user's machine meets it, without installing it: unpacked into a temporary root with
 # dpkg-deb -x and run from another working folder, with no build folder and no
 # installed Quadrix to fall back on ($XDG_DATA_DIRS points at an empty folder, so
 # the programs find their data only through ../share/quadrix of the unpacked root).
 #   - the files are where the install rules put them;
 #   - quadrix-cf computes, checks and lists places, and tells its version;
-#   - quadrix starts on the offscreen platform and loads the place table from the
-#     unpacked data (its start-up check, QUADRIX_PROVA_AVVIO);
+#   - quadrix answers --help and --version without a display, starts on the offscreen
+#     platform, finds its icon and loads the place table from the unpacked data (its
+#     start-up check, QUADRIX_PROVA_AVVIO);
+#   - both programs are hardened (hardening-check) and carry no .comment section;
 #   - the desktop entry, the AppStream metadata, the man pages, the icons and the
 #     bash completion are valid and work;
-#   - the control data name the dependencies;
-#   - lintian finds no error (its warnings are printed).
+#   - the control data name the dependencies and the recommendations, and the version
+#     is the programs' own;
+#   - lintian finds no error and no warning, in the binary and in the source package
+#     (a missing lintian fails too).
 # Needs the packages of scripts/packages.txt.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 deb=$(scripts/package.sh)
 deb=$(realpath "$deb")
+dsc=$(dirname "$deb")/quadrix_$(dpkg-deb -f "$deb" Version).dsc
 work=$(mktemp -d /tmp/quadrix-pacchetto.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 root=$work/radice
@@ -45,6 +50,7 @@ for f in usr/bin/quadrix usr/bin/quadrix-cf \
     usr/share/quadrix/Vevoderizuda.mid \
     usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/$id.svg \
+    usr/share/man/it/man1/quadrix.1.gz usr/share/man/it/man1/quadrix-cf.1.gz \
     usr/share/man/man1/quadrix.1.gz usr/share/man/man1/quadrix-cf.1.gz \
     usr/share/bash-completion/completions/quadrix-cf \
     usr/share/doc/quadrix/copyright usr/share/doc/quadrix/changelog.gz; do
@@ -55,6 +61,17 @@ for size in 16 32 48 64 128 256; do
     file -b "$png" | grep -q "PNG image data, $size x $size," || fail "icon $size: $(file -b "$png")"
 done
 [[ ! -e $root/usr/share/quadrix/data ]] || fail "a data/ folder inside /usr/share/quadrix"
+grep -q "^License: EUPL-1.2$" "$root/usr/share/doc/quadrix/copyright" ||
+    fail "the copyright file grants no EUPL-1.2"
+
+# Both programs hardened as Debian builds them, and stripped of their .comment section.
+hardening-check "$root/usr/bin/quadrix" "$root/usr/bin/quadrix-cf" >"$work/hardening.log" 2>&1 ||
+    { cat "$work/hardening.log" >&2; fail "hardening-check"; }
+for p in quadrix quadrix-cf; do
+    if readelf -S -W "$root/usr/bin/$p" | grep -q '\.comment'; then
+        fail "$p has a .comment section"
+    fi
+done
 
 # The companion, from another working folder.
 export XDG_DATA_DIRS=$work/vuota
@@ -76,6 +93,20 @@ fi
 grep -q "cartelle dei dati cercate: $work/solo/bin, $work/solo/bin/data, $work/solo/share/quadrix, $work/vuota/quadrix" \
     <<<"$err" || fail "the message of the missing data: $err"
 
+# The desktop program: answers --help and --version without any display.
+for opzione in --help --version; do
+    if ! out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 \
+        "$root/usr/bin/quadrix" "$opzione" 2>"$work/quadrix.err"); then
+        fail "quadrix $opzione failed: $(cat "$work/quadrix.err")"
+    fi
+    if [[ -s $work/quadrix.err ]]; then
+        fail "quadrix $opzione wrote to standard error: $(cat "$work/quadrix.err")"
+    fi
+done
+expect "quadrix --version" "quadrix $version" "$out"
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/quadrix" -h | grep -q "^Uso: quadrix" ||
+    fail "quadrix -h shows no usage"
+
 # The desktop program: starts, finds everything in the unpacked root, loads the places.
 out=$(QT_QPA_PLATFORM=offscreen QUADRIX_PROVA_AVVIO=1 timeout 60 "$root/usr/bin/quadrix" 2>"$work/quadrix.err") ||
     fail "quadrix did not start: $(cat "$work/quadrix.err")"
@@ -83,6 +114,7 @@ grep -qx "quadrix $version" <<<"$out" || fail "quadrix version: $out"
 grep -qx "cartella dei dati: $root/usr/share/quadrix" <<<"$out" || fail "quadrix data folder: $out"
 grep -qx "guida: $root/usr/share/quadrix/Quadrix.hlp" <<<"$out" || fail "quadrix help file: $out"
 grep -qx "musica: $root/usr/share/quadrix/Vevoderizuda.mid" <<<"$out" || fail "quadrix tune: $out"
+grep -qx "icona: 16 32 48 64 128 256" <<<"$out" || fail "quadrix icon: $out"
 grep -qE "^luoghi: [1-9][0-9]*$" <<<"$out" || fail "quadrix loaded no place: $out"
 cd - >/dev/null
 
@@ -93,10 +125,11 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$wo
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "the metadata's release is not $version"
 
-# The man pages: compressed without name or time, rendered without a warning.
-for page in quadrix quadrix-cf; do
-    gz=$root/usr/share/man/man1/$page.1.gz
-    file -b "$gz" | grep -q "max compression" || fail "$page.1.gz: $(file -b "$gz")"
+# The man pages, the full Italian ones and the short English ones: compressed without
+# name or time, rendered without a warning, of this version.
+for gz in "$root"/usr/share/man/{it/,}man1/quadrix{,-cf}.1.gz; do
+    page=${gz#"$root"/usr/share/man/}
+    file -b "$gz" | grep -q "max compression" || fail "$page: $(file -b "$gz")"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$gz" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "man $page: $warnings"
     LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$gz" 2>/dev/null | grep -q "Quadrix $version" ||
@@ -120,19 +153,31 @@ expect "completion of c" "calcola controlla " "$(complete_words quadrix-cf c)"
 expect "completion after controlla" "--csv " "$(complete_words quadrix-cf controlla --)"
 expect "completion after --csv" "codici.csv " "$(complete_words quadrix-cf controlla --csv co)"
 expect "completion of --codifica" "utf-8 windows-1252 " "$(complete_words quadrix-cf piva --csv --codifica '')"
+expect "completion of --separatore" ", ; tab " "$(complete_words quadrix-cf piva --csv --separatore '')"
 cd - >/dev/null
 
-# The control data.
+# The control data: what the programs need to run, and what they are better with (the
+# tune's sound font, Qt's Italian texts) only recommended.
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in timgm6mb-soundfont fonts-liberation2 fonts-dejavu-core qt6-translations-l10n \
-    libqt6widgets6 libfluidsynth3; do
+for p in fonts-liberation2 fonts-dejavu-core libqt6widgets6 libfluidsynth3; do
     grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for p in timgm6mb-soundfont qt6-translations-l10n; do
+    grep -qE "(^|, )$p( |,|$)" <<<"$recommends" || fail "Recommends lacks $p: $recommends"
+    if grep -qE "(^|, )$p( |,|$)" <<<"$depends"; then fail "$p is a dependency, not recommended"; fi
+done
 
-# lintian: no error; the rest is shown.
-lintian --fail-on error --pedantic "$deb" 2>&1 | grep -v "running with root privileges" |
-    tee "$work/lintian.log" || true
-grep -q "^E:" "$work/lintian.log" && fail "lintian reports errors"
+# lintian on the binary and the source package: no error and no warning (the pedantic
+# remarks are shown). Its own exit status decides; without lintian the check fails.
+if ! command -v lintian >/dev/null; then
+    fail "lintian is not installed"
+elif ! lintian --fail-on error,warning --pedantic "$deb" "$dsc" >"$work/lintian.log" 2>&1; then
+    cat "$work/lintian.log" >&2
+    fail "lintian reports errors or warnings"
+else
+    grep -v "running with root privileges" "$work/lintian.log" || true
+fi
 
 [[ $failed -eq 0 ]] || exit 1
 echo "package-test: passed"
