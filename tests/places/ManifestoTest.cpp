@@ -14,7 +14,7 @@
 #include "Fixture.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
-#include "platform/Eccezioni.h"
+#include "base/Eccezioni.h"
 
 namespace quadrix {
 namespace {
