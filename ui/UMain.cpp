@@ -379,8 +379,8 @@ void TfrmMain::CreaBarraStrumenti() {
 }
 
 void TfrmMain::CreaMenu() {
-    const auto voce = [this](QMenu* menu, QAction*& azione, const char* nome, const char* testo,
-                             bool abilitata = true) {
+    const auto voce = [](QMenu* menu, QAction*& azione, const char* nome, const char* testo,
+                         bool abilitata = true) {
         azione = menu->addAction(QString::fromUtf8(testo));
         azione->setObjectName(QString::fromLatin1(nome));
         azione->setEnabled(abilitata);
