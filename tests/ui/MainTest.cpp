@@ -30,6 +30,7 @@
 #include "ui/UDettagli.h"
 #include "ui/UInpBox.h"
 #include "ui/UMain.h"
+#include "ui/UMainGeometria.h"
 
 using namespace quadrix;
 
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void startsInTheComputeEntryView();
     void viewsShowWhatTheirModeNeeds_data();
     void viewsShowWhatTheirModeNeeds();
+    void componentsLieWhereTheLayoutPutsThem();
     void computesTheWorkedExampleFromTheKeyboard();
     void continueKeepsTheFieldsAndErasesTheCard();
     void refusesAComputationWithoutAPlace();
@@ -250,6 +252,39 @@ void MainTest::viewsShowWhatTheirModeNeeds() {
         QVERIFY2(Trova<QToolButton>(c)->isEnabled() == comandiRisultato, c);
     QCOMPARE(Trova<QLabel>("lblNonValido")->isVisible(), nonValido);
     QCOMPARE(QApplication::focusWidget(), Trova<QWidget>(qPrintable(fuoco)));
+}
+
+// The table of geometry is the whole layout of the client area: each of its components
+// has a row and lies there, as designed; the creation steps move only Controlla and
+// Continua (onto Calcola), and the Ministry's caption may widen to fit its font.
+void MainTest::componentsLieWhereTheLayoutPutsThem() {
+    const TfrmMain progetto(m_orologio, QUADRIX_DATI);
+    const TfrmMain* creata = m_main.get();
+    for (const TfrmMain* finestra : {&progetto, creata}) {
+        QStringList conRiga;
+        for (const PostoComponente& p : kPostiMain) {
+            const QString nome =
+                QString::fromLatin1(p.nome.data(), static_cast<qsizetype>(p.nome.size()));
+            conRiga << nome;
+            const auto* w =
+                finestra->pnlClient->findChild<QWidget*>(nome, Qt::FindDirectChildrenOnly);
+            QVERIFY2(w, qPrintable(nome));
+            QRect atteso = p.rettangolo;
+            if (finestra == creata && (nome == QLatin1String("btnControlla") ||
+                                       nome == QLatin1String("btnContinua")))
+                atteso = PostoMain("btnCalcola").rettangolo;
+            if (nome == QLatin1String("lbldescrMinistero")) {
+                QVERIFY(w->width() >= atteso.width());
+                atteso.setWidth(w->width());
+            }
+            QString dove;
+            QDebug(&dove) << nome << w->geometry() << "instead of" << atteso;
+            QVERIFY2(w->geometry() == atteso, qPrintable(dove));
+        }
+        for (const QWidget* w :
+             finestra->pnlClient->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(conRiga.count(w->objectName()) == 1, qPrintable(w->objectName()));
+    }
 }
 
 void MainTest::CalcolaRossiMario() {
