@@ -52,6 +52,9 @@ private:
     std::unique_ptr<TfrmInpBox> m_inpBox;
     std::unique_ptr<TfrmDettagli> m_dettagli;
     std::vector<Errore> m_errori;
+    // The clock's text as the creation steps leave it: the timer may tick before a test
+    // starts, on a slow machine (the sanitizer build).
+    QString m_orologioCreato;
 
     template <class T>
     T* Trova(const char* nome) {
@@ -160,6 +163,7 @@ void MainTest::init() {
     m_dettagli = std::make_unique<TfrmDettagli>();
     m_main->Collega(m_inpBox.get(), m_dettagli.get(), nullptr);
     Protetto([&] { m_main->FormCreate(); });
+    m_orologioCreato = m_main->pnlNow->text();
     m_main->show();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
 }
@@ -174,7 +178,7 @@ void MainTest::cleanup() {
 void MainTest::startsInTheComputeEntryView() {
     QVERIFY(m_errori.empty());
     QCOMPARE(Trova<QLabel>("pnlJobState")->text(), QStringLiteral(" Calcolo Codice Fiscale "));
-    QCOMPARE(Trova<QLabel>("pnlNow")->text(), QStringLiteral("  16/12/2026 - 09:05 "));
+    QCOMPARE(m_orologioCreato, QStringLiteral("  16/12/2026 - 09:05 "));
     QCOMPARE(QApplication::focusWidget(), Trova<QWidget>("edtCognome"));
     QVERIFY(Trova<QPushButton>("btnCalcola")->isVisible());
     QVERIFY(!Trova<QPushButton>("btnContinua")->isVisible());
