@@ -33,6 +33,7 @@
 #include "ui/ModelloLocalita.h"
 #include "ui/Tesserino.h"
 #include "ui/UAbout.h"
+#include "ui/UMainGeometria.h"
 
 namespace quadrix {
 
@@ -47,11 +48,18 @@ constexpr const char* kMascheraData = "!99/99/99;1; ";
 
 const QColor kVerdeDidascalie(0, 128, 0);
 
-QLabel* Etichetta(QWidget* padre, const char* nome, QRect r, const QString& testo,
+// Names `w` after its row of the layout and puts it in its place.
+template <class W>
+W* Colloca(W* w, const PostoComponente& posto) {
+    w->setObjectName(
+        QString::fromLatin1(posto.nome.data(), static_cast<qsizetype>(posto.nome.size())));
+    w->setGeometry(posto.rettangolo);
+    return w;
+}
+
+QLabel* Etichetta(QWidget* padre, const PostoComponente& posto, const QString& testo,
                   const QFont& font, const QColor& colore, bool sfondoBianco, bool aCapo) {
-    auto* l = new QLabel(testo, padre);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setGeometry(r);
+    auto* l = Colloca(new QLabel(testo, padre), posto);
     l->setFont(font);
     l->setWordWrap(aCapo);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -67,10 +75,8 @@ QLabel* Etichetta(QWidget* padre, const char* nome, QRect r, const QString& test
 }
 
 template <class Campo>
-Campo* CampoSu(QWidget* padre, const char* nome, QRect r, const QFont& font) {
-    auto* c = new Campo(padre);
-    c->setObjectName(QString::fromLatin1(nome));
-    c->setGeometry(r);
+Campo* CampoSu(QWidget* padre, const PostoComponente& posto, const QFont& font) {
+    auto* c = Colloca(new Campo(padre), posto);
     c->setFont(font);
     c->setTextMargins(0, 0, 0, 0);
     QPalette p = c->palette();
@@ -80,11 +86,10 @@ Campo* CampoSu(QWidget* padre, const char* nome, QRect r, const QFont& font) {
     return c;
 }
 
-QPushButton* Pulsante(QWidget* padre, const char* nome, QRect r, const QString& testo,
+QPushButton* Pulsante(QWidget* padre, const PostoComponente& posto, const QString& testo,
                       Pittogramma p, const QString& parola) {
-    auto* b = new QPushButton(testo, padre);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setGeometry(r);
+    auto* b = Colloca(new QPushButton(testo, padre), posto);
+    const QRect r = posto.rettangolo;
     // The caption uses the window's own font, too small to read, so it is not drawn;
     // the picture carries the word, the caption keeps the access key.
     b->setFont(Carattere(Famiglia::SansSerif, 2));
@@ -97,10 +102,8 @@ QPushButton* Pulsante(QWidget* padre, const char* nome, QRect r, const QString& 
     return b;
 }
 
-QLabel* Pannello(QWidget* padre, const char* nome, QRect r) {
-    auto* l = new QLabel(padre);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setGeometry(r);
+QLabel* Pannello(QWidget* padre, const PostoComponente& posto) {
+    auto* l = Colloca(new QLabel(padre), posto);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setFont(Carattere(Famiglia::SansSerif, 12));
     QPalette p = l->palette();
@@ -150,52 +153,51 @@ void TfrmMain::CreaComponenti() {
     QWidget* w = pnlClient;
 
     // The card and the captions laid over it.
-    imgCardCF = new WidgetTesserino(*m_tesserino, w);
-    imgCardCF->setObjectName(QStringLiteral("imgCardCF"));
-    imgCardCF->move(2, 33);
+    imgCardCF = Colloca(new WidgetTesserino(*m_tesserino, w), PostoMain("imgCardCF"));
 
     // The same small print as the captions of the card picture underneath; on screen
     // only, so smoothed.
     QFont piccolo = CarattereDidascalia(8);
     piccolo.setStyleStrategy(QFont::PreferDefault);
-    Etichetta(w, "lblDescrCF", {10, 134, 41, 21}, QStringLiteral("CODICE FISCALE"), piccolo,
+    Etichetta(w, PostoMain("lblDescrCF"), QStringLiteral("CODICE FISCALE"), piccolo,
               kVerdeDidascalie, true, true);
-    Etichetta(w, "lblDescrCognome", {9, 162, 44, 12}, QStringLiteral("COGNOME"), piccolo,
+    Etichetta(w, PostoMain("lblDescrCognome"), QStringLiteral("COGNOME"), piccolo,
               kVerdeDidascalie, true, true);
-    Etichetta(w, "lblDescrNome", {9, 178, 44, 13}, QStringLiteral("NOME"), piccolo,
+    Etichetta(w, PostoMain("lblDescrNome"), QStringLiteral("NOME"), piccolo, kVerdeDidascalie,
+              true, true);
+    Etichetta(w, PostoMain("lblDescrLuogoNascita"), QStringLiteral("LUOGO DI NASCITA"), piccolo,
               kVerdeDidascalie, true, true);
-    Etichetta(w, "lblDescrLuogoNascita", {9, 190, 41, 22}, QStringLiteral("LUOGO DI NASCITA"),
-              piccolo, kVerdeDidascalie, true, true);
-    Etichetta(w, "lblDescrProvincia", {9, 213, 50, 14}, QStringLiteral("PROVINCIA"), piccolo,
+    Etichetta(w, PostoMain("lblDescrProvincia"), QStringLiteral("PROVINCIA"), piccolo,
               kVerdeDidascalie, true, true);
-    Etichetta(w, "lblDescrDataNascita", {119, 214, 76, 14}, QStringLiteral("DATA DI NASCITA"),
-              piccolo, kVerdeDidascalie, true, true);
-    Etichetta(w, "lblDescrSesso", {263, 178, 36, 12}, QStringLiteral("SESSO"), piccolo,
+    Etichetta(w, PostoMain("lblDescrDataNascita"), QStringLiteral("DATA DI NASCITA"), piccolo,
               kVerdeDidascalie, true, true);
-    QLabel* ministero = Etichetta(w, "lbldescrMinistero", {119, 232, 114, 14},
+    Etichetta(w, PostoMain("lblDescrSesso"), QStringLiteral("SESSO"), piccolo, kVerdeDidascalie,
+              true, true);
+    QLabel* ministero = Etichetta(w, PostoMain("lbldescrMinistero"),
                                   QStringLiteral("Il Ministero delle Finanze"),
                                   CarattereDidascalia(9), kVerdeDidascalie, true, false);
     // Wide enough to cover the card's own caption, whatever the font's width.
-    ministero->resize(std::max(114, ministero->sizeHint().width()), 14);
-    QLabel* blocco = Etichetta(w, "lblSottoRepubblicaeMinistero", {70, 42, 255, 82}, {}, piccolo,
+    ministero->resize(std::max(ministero->width(), ministero->sizeHint().width()),
+                      ministero->height());
+    QLabel* blocco = Etichetta(w, PostoMain("lblSottoRepubblicaeMinistero"), {}, piccolo,
                                Qt::white, false, false);
     blocco->setAutoFillBackground(true);
     QPalette pb = blocco->palette();
     pb.setColor(QPalette::Window, QColor(0, 123, 0));
     blocco->setPalette(pb);
     const QFont arial13 = Carattere(Famiglia::Arial, 13);
-    Etichetta(w, "lblRepubblicaItaliana", {72, 45, 91, 38}, QStringLiteral("REPUBBLICA ITALIANA"),
+    Etichetta(w, PostoMain("lblRepubblicaItaliana"), QStringLiteral("REPUBBLICA ITALIANA"),
               arial13, Qt::white, false, true);
-    Etichetta(w, "lblMinisteroFinanze", {72, 78, 91, 47},
-              QStringLiteral("MINISTERO DELLE FINANZE"), arial13, Qt::white, false, true);
-    lblNonValido = Etichetta(w, "lblNonValido", {166, 112, 163, 13},
+    Etichetta(w, PostoMain("lblMinisteroFinanze"), QStringLiteral("MINISTERO DELLE FINANZE"),
+              arial13, Qt::white, false, true);
+    lblNonValido = Etichetta(w, PostoMain("lblNonValido"),
                              QStringLiteral("Codice Fiscale non valido !!"),
                              Carattere(Famiglia::SansSerif, 11, true), Qt::yellow, false, false);
     lblNonValido->hide();
 
     // Entry fields.
     const QFont campo = Carattere(Famiglia::SansSerif, 12, true);
-    edmCodiceFiscale = CampoSu<EditMascherato>(w, "edmCodiceFiscale", {58, 136, 267, 18},
+    edmCodiceFiscale = CampoSu<EditMascherato>(w, PostoMain("edmCodiceFiscale"),
                                            Carattere(Famiglia::SansSerif, 13, true));
     // Each position takes what a code may hold there, by the rule the companion checks.
     edmCodiceFiscale->SetEditMask(kMascheraCodice, CarattereDelCodice);
@@ -208,22 +210,20 @@ void TfrmMain::CreaComponenti() {
     edmCodiceFiscale->SetText(" ");
     edmCodiceFiscale->SetReadOnly(true);
     edmCodiceFiscale->hide();
-    edtCognome = CampoSu<EditMaiuscole>(w, "edtCognome", {58, 158, 267, 18}, campo);
-    edtNome = CampoSu<EditMaiuscole>(w, "edtNome", {58, 175, 203, 18}, campo);
-    edtSesso = CampoSu<EditMaiuscole>(w, "edtSesso", {302, 175, 23, 18}, campo);
+    edtCognome = CampoSu<EditMaiuscole>(w, PostoMain("edtCognome"), campo);
+    edtNome = CampoSu<EditMaiuscole>(w, PostoMain("edtNome"), campo);
+    edtSesso = CampoSu<EditMaiuscole>(w, PostoMain("edtSesso"), campo);
     edtSesso->setMaxLength(1);
-    edtLuogoDiNascita = CampoSu<EditMaiuscole>(w, "edtLuogoDiNascita", {58, 192, 268, 18}, campo);
-    edtProvincia = CampoSu<QLineEdit>(w, "edtProvincia", {58, 211, 27, 18}, campo);
+    edtLuogoDiNascita = CampoSu<EditMaiuscole>(w, PostoMain("edtLuogoDiNascita"), campo);
+    edtProvincia = CampoSu<QLineEdit>(w, PostoMain("edtProvincia"), campo);
     edtProvincia->setReadOnly(true);
     edtProvincia->setFocusPolicy(Qt::ClickFocus);
-    edmDataNascita = CampoSu<EditMascherato>(w, "edmDataNascita", {201, 211, 61, 18}, campo);
+    edmDataNascita = CampoSu<EditMascherato>(w, PostoMain("edmDataNascita"), campo);
     edmDataNascita->SetEditMask(kMascheraData);
     edmDataNascita->SetText("");
 
     // The place list, framed by an always empty list box behind it.
-    lsbBordoComune = new QFrame(w);
-    lsbBordoComune->setObjectName(QStringLiteral("lsbBordoComune"));
-    lsbBordoComune->setGeometry(58, 193, 267, 82);
+    lsbBordoComune = Colloca(new QFrame(w), PostoMain("lsbBordoComune"));
     lsbBordoComune->setFrameStyle(QFrame::Box | QFrame::Plain);
     lsbBordoComune->setAutoFillBackground(true);
     lsbBordoComune->setFocusPolicy(Qt::NoFocus);
@@ -231,9 +231,7 @@ void TfrmMain::CreaComponenti() {
     lsbBordoComune->setEnabled(false);
     lsbBordoComune->stackUnder(edtLuogoDiNascita);
     m_modello = new ModelloLocalita(m_localita, this);
-    stgLCLT = new ListaLocalita(w);
-    stgLCLT->setObjectName(QStringLiteral("stgLCLT"));
-    stgLCLT->setGeometry(59, 209, 266, 64);
+    stgLCLT = Colloca(new ListaLocalita(w), PostoMain("stgLCLT"));
     stgLCLT->setModel(m_modello);
     stgLCLT->setFrameStyle(QFrame::NoFrame);
     stgLCLT->horizontalHeader()->hide();
@@ -265,21 +263,20 @@ void TfrmMain::CreaComponenti() {
     stgLCLT->setEnabled(false);
 
     // Buttons: Controlla and Continua take Calcola's place at creation.
-    btnCalcola = Pulsante(w, "btnCalcola", {7, 279, 83, 25}, QStringLiteral("&Calcola"),
+    btnCalcola = Pulsante(w, PostoMain("btnCalcola"), QStringLiteral("&Calcola"),
                           Pittogramma::Calcola, QStringLiteral("Calcola"));
-    btnControlla = Pulsante(w, "btnControlla", {7, 264, 83, 25}, QStringLiteral("&Controlla"),
+    btnControlla = Pulsante(w, PostoMain("btnControlla"), QStringLiteral("&Controlla"),
                             Pittogramma::Controlla, QStringLiteral("Controlla"));
-    btnContinua = Pulsante(w, "btnContinua", {99, 264, 84, 25}, QStringLiteral("C&ontinua"),
+    btnContinua = Pulsante(w, PostoMain("btnContinua"), QStringLiteral("C&ontinua"),
                            Pittogramma::Ok, QStringLiteral("Continua"));
-    btnPulisci = Pulsante(w, "btnPulisci", {99, 279, 85, 25}, QStringLiteral("&Pulisci"),
+    btnPulisci = Pulsante(w, PostoMain("btnPulisci"), QStringLiteral("&Pulisci"),
                           Pittogramma::Pulisci, QStringLiteral("Pulisci"));
     btnControlla->hide();
     btnControlla->setEnabled(false);
     btnContinua->hide();
     btnContinua->setEnabled(false);
-    btnDettagli = new QPushButton(QStringLiteral("D&ettagli"), w);
-    btnDettagli->setObjectName(QStringLiteral("btnDettagli"));
-    btnDettagli->setGeometry(250, 278, 84, 25);
+    btnDettagli =
+        Colloca(new QPushButton(QStringLiteral("D&ettagli"), w), PostoMain("btnDettagli"));
     btnDettagli->setAutoDefault(false);
     // Its caption, 3 pixels high, would be a yellow smudge: the picture carries it.
     btnDettagli->setFont(Carattere(Famiglia::SansSerif, 3, true));
@@ -292,21 +289,15 @@ void TfrmMain::CreaComponenti() {
     btnDettagli->hide();
     btnDettagli->setEnabled(false);
 
-    pnlJobState = Pannello(w, "pnlJobState", {2, 314, 232, 19});
-    pnlNow = Pannello(w, "pnlNow", {237, 314, 102, 19});
+    pnlJobState = Pannello(w, PostoMain("pnlJobState"));
+    pnlNow = Pannello(w, PostoMain("pnlNow"));
 
     // Hidden holders of texts.
-    lblCodFisc = new QLabel(w);
-    lblCodFisc->setObjectName(QStringLiteral("lblCodFisc"));
-    lblCodFisc->setGeometry(19, 256, 266, 18);
+    lblCodFisc = Colloca(new QLabel(w), PostoMain("lblCodFisc"));
     lblCodFisc->hide();
-    lblAnnoCard = new QLabel(QStringLiteral("1998"), w);
-    lblAnnoCard->setObjectName(QStringLiteral("lblAnnoCard"));
-    lblAnnoCard->setGeometry(190, 282, 32, 18);
+    lblAnnoCard = Colloca(new QLabel(QStringLiteral("1998"), w), PostoMain("lblAnnoCard"));
     lblAnnoCard->hide();
-    edtClipBoard = new QLineEdit(w);
-    edtClipBoard->setObjectName(QStringLiteral("edtClipBoard"));
-    edtClipBoard->setGeometry(148, 43, 264, 18);
+    edtClipBoard = Colloca(new QLineEdit(w), PostoMain("edtClipBoard"));
     edtClipBoard->setEnabled(false);
     edtClipBoard->hide();
 
@@ -329,9 +320,7 @@ void TfrmMain::CreaComponenti() {
 }
 
 void TfrmMain::CreaBarraStrumenti() {
-    pnlToolBar = new QFrame(pnlClient);
-    pnlToolBar->setObjectName(QStringLiteral("pnlToolBar"));
-    pnlToolBar->setGeometry(-5, 0, 356, 32);
+    pnlToolBar = Colloca(new QFrame(pnlClient), PostoMain("pnlToolBar"));
     pnlToolBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pnlToolBar->lower();
     struct Strumento {
@@ -381,8 +370,8 @@ void TfrmMain::CreaBarraStrumenti() {
 }
 
 void TfrmMain::CreaMenu() {
-    const auto voce = [this](QMenu* menu, QAction*& azione, const char* nome, const char* testo,
-                             bool abilitata = true) {
+    const auto voce = [](QMenu* menu, QAction*& azione, const char* nome, const char* testo,
+                         bool abilitata = true) {
         azione = menu->addAction(QString::fromUtf8(testo));
         azione->setObjectName(QString::fromLatin1(nome));
         azione->setEnabled(abilitata);

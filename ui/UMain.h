@@ -3,9 +3,9 @@
 // its captions, the command buttons under it, a tool bar, menus and a status bar.
 //
 // How it is put together:
-// - UMain.cpp builds the components at their fixed places (one table of geometry),
-//   the menus and the tool bar, binds every handler through Guarded, and runs the
-//   creation steps and the 300 ms timer.
+// - UMain.cpp builds the components, each at its row of one table of geometry
+//   (UMainGeometria.h), the menus and the tool bar, binds every handler through
+//   Guarded, and runs the creation steps and the 300 ms timer.
 // - UMainComandi.cpp holds the modes and views (ImpostaModo, PulisciDati,
 //   MostraRisultato) and the commands: Calcola, Controlla, Continua, Pulisci, the VAT
 //   check, the details, copy and paste of the code.

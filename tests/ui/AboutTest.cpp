@@ -131,16 +131,21 @@ private Q_SLOTS:
         lettore = l.get();
         about = std::make_unique<TfrmAbout>(std::move(l), "/programma/data/Vevoderizuda.mid",
                                             std::make_unique<ApriRegistratore>(aperti));
-        delete mnuMusic;
-        delete popMusic;
-        delete spbMusic;
         mnuMusic = new QAction(u"Sottofondo &musicale"_s);
         popMusic = new QAction(u"Sottofo&ndo musicale"_s);
         spbMusic = new QToolButton;
         spbMusic->setToolTip(u"Sottofondo musicale"_s);
         about->CollegaMusica(mnuMusic, popMusic, spbMusic);
     }
-    void cleanup() { about.reset(); }
+    void cleanup() {
+        about.reset();
+        // The music controls have no parent: the test owns them.
+        delete mnuMusic;
+        delete popMusic;
+        delete spbMusic;
+        mnuMusic = popMusic = nullptr;
+        spbMusic = nullptr;
+    }
 
     void elementi() {
         QCOMPARE(about->windowTitle(), u"Quadrix Info..."_s);

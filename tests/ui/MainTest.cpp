@@ -30,6 +30,7 @@
 #include "ui/UDettagli.h"
 #include "ui/UInpBox.h"
 #include "ui/UMain.h"
+#include "ui/UMainGeometria.h"
 
 using namespace quadrix;
 
@@ -51,6 +52,9 @@ private:
     std::unique_ptr<TfrmInpBox> m_inpBox;
     std::unique_ptr<TfrmDettagli> m_dettagli;
     std::vector<Errore> m_errori;
+    // The clock's text as the creation steps leave it: the timer may tick before a test
+    // starts, on a slow machine (the sanitizer build).
+    QString m_orologioCreato;
 
     template <class T>
     T* Trova(const char* nome) {
@@ -111,6 +115,7 @@ private Q_SLOTS:
     void startsInTheComputeEntryView();
     void viewsShowWhatTheirModeNeeds_data();
     void viewsShowWhatTheirModeNeeds();
+    void componentsLieWhereTheLayoutPutsThem();
     void computesTheWorkedExampleFromTheKeyboard();
     void continueKeepsTheFieldsAndErasesTheCard();
     void refusesAComputationWithoutAPlace();
@@ -159,6 +164,7 @@ void MainTest::init() {
     m_dettagli = std::make_unique<TfrmDettagli>();
     m_main->Collega(m_inpBox.get(), m_dettagli.get(), nullptr);
     Protetto([&] { m_main->FormCreate(); });
+    m_orologioCreato = m_main->pnlNow->text();
     m_main->show();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
 }
@@ -173,7 +179,7 @@ void MainTest::cleanup() {
 void MainTest::startsInTheComputeEntryView() {
     QVERIFY(m_errori.empty());
     QCOMPARE(Trova<QLabel>("pnlJobState")->text(), QStringLiteral(" Calcolo Codice Fiscale "));
-    QCOMPARE(Trova<QLabel>("pnlNow")->text(), QStringLiteral("  16/12/2026 - 09:05 "));
+    QCOMPARE(m_orologioCreato, QStringLiteral("  16/12/2026 - 09:05 "));
     QCOMPARE(QApplication::focusWidget(), Trova<QWidget>("edtCognome"));
     QVERIFY(Trova<QPushButton>("btnCalcola")->isVisible());
     QVERIFY(!Trova<QPushButton>("btnContinua")->isVisible());
@@ -251,6 +257,39 @@ void MainTest::viewsShowWhatTheirModeNeeds() {
         QVERIFY2(Trova<QToolButton>(c)->isEnabled() == comandiRisultato, c);
     QCOMPARE(Trova<QLabel>("lblNonValido")->isVisible(), nonValido);
     QCOMPARE(QApplication::focusWidget(), Trova<QWidget>(qPrintable(fuoco)));
+}
+
+// The table of geometry is the whole layout of the client area: each of its components
+// has a row and lies there, as designed; the creation steps move only Controlla and
+// Continua (onto Calcola), and the Ministry's caption may widen to fit its font.
+void MainTest::componentsLieWhereTheLayoutPutsThem() {
+    const TfrmMain progetto(m_orologio, QUADRIX_DATI);
+    const TfrmMain* creata = m_main.get();
+    for (const TfrmMain* finestra : {&progetto, creata}) {
+        QStringList conRiga;
+        for (const PostoComponente& p : kPostiMain) {
+            const QString nome =
+                QString::fromLatin1(p.nome.data(), static_cast<qsizetype>(p.nome.size()));
+            conRiga << nome;
+            const auto* w =
+                finestra->pnlClient->findChild<QWidget*>(nome, Qt::FindDirectChildrenOnly);
+            QVERIFY2(w, qPrintable(nome));
+            QRect atteso = p.rettangolo;
+            if (finestra == creata && (nome == QLatin1String("btnControlla") ||
+                                       nome == QLatin1String("btnContinua")))
+                atteso = PostoMain("btnCalcola").rettangolo;
+            if (nome == QLatin1String("lbldescrMinistero")) {
+                QVERIFY(w->width() >= atteso.width());
+                atteso.setWidth(w->width());
+            }
+            QString dove;
+            QDebug(&dove) << nome << w->geometry() << "instead of" << atteso;
+            QVERIFY2(w->geometry() == atteso, qPrintable(dove));
+        }
+        for (const QWidget* w :
+             finestra->pnlClient->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(conRiga.count(w->objectName()) == 1, qPrintable(w->objectName()));
+    }
 }
 
 void MainTest::CalcolaRossiMario() {
