@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # Installs what is missing, builds, and starts Quadrix. With arguments, they go to
 # the command-line companion instead: ./run.sh controlla RSSMRA80A01H501U
 set -euo pipefail

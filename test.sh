@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build, the
-# Debian package as a user's machine meets it and built twice to the same bytes, the
-# publiccode.yml metadata, the sanitizer build (everything again, windows included,
-# with clang) and a short fuzzing run of the data-file loaders and the CSV reader.
+# SPDX-License-Identifier: EUPL-1.2
+# Installs what is missing, checks the formatting, builds, and runs every test: the
+# normal build, the Debian package as a user's machine meets it and built twice to
+# the same bytes, the publiccode.yml metadata, the sanitizer build (everything again,
+# windows included, with clang) and a short fuzzing run of the data-file loaders and
+# the CSV reader.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/install-deps.sh
+scripts/check-format.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/cups-test.sh

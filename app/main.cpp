@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Quadrix, the desktop program: start-up and shutdown.
 //
 // Start-up: the application, the splash (painted at once, on screen during the slow
@@ -16,8 +17,8 @@
 // For the package's test only, not for users: with QUADRIX_PROVA_AVVIO set in the
 // environment the program starts as usual but leaves errors on the standard error
 // stream instead of the error dialog, prints where it found its data, the sizes of its
-// icon and how many places it loaded, and ends before the message loop: 0 when the place table is not
-// empty, 1 otherwise.
+// icon and how many places it loaded, and ends before the message loop: 0 when the place table is
+// not empty, 1 otherwise.
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,14 +30,14 @@
 #include <cstring>
 #include <memory>
 
+#include "base/CartelleDati.h"
+#include "base/Orologio.h"
 #include "places/Caricamento.h"
 #include "platform/Aiuto.h"
-#include "platform/Collegamenti.h"
-#include "platform/LettoreMidi.h"
 #include "platform/Applicazione.h"
-#include "base/CartelleDati.h"
+#include "platform/Collegamenti.h"
 #include "platform/Guardia.h"
-#include "base/Orologio.h"
+#include "platform/LettoreMidi.h"
 #include "ui/Impostazioni.h"
 #include "ui/UAbout.h"
 #include "ui/UDettagli.h"
@@ -137,11 +138,12 @@ int main(int argc, char** argv) {
         QString lati;
         for (const QSize& lato : icona.availableSizes())
             lati += QStringLiteral(" %1").arg(lato.width());
-        std::printf("quadrix %s\ncartella dei dati: %s\nguida: %s\nmusica: %s\nicona:%s\n"
-                    "luoghi: %zu\n",
-                    QUADRIX_VERSION, cartellaDati.c_str(), guida ? guida->c_str() : "non trovata",
-                    fileMusica.c_str(), lati.isEmpty() ? " nessuna" : qPrintable(lati),
-                    frmMain->Localita().Righe());
+        std::printf(
+            "quadrix %s\ncartella dei dati: %s\nguida: %s\nmusica: %s\nicona:%s\n"
+            "luoghi: %zu\n",
+            QUADRIX_VERSION, cartellaDati.c_str(), guida ? guida->c_str() : "non trovata",
+            fileMusica.c_str(), lati.isEmpty() ? " nessuna" : qPrintable(lati),
+            frmMain->Localita().Righe());
         esito = frmMain->Localita().Righe() > 0 ? 0 : 1;
     } else {
         esito = QApplication::exec();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Where the programs find their data files (the place files, the help file, the tune).
 // They are looked for in these folders, in this order:

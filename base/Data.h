@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // A calendar day: the one date type of the programs. The engine reads a birth date into
 // it, the place data's periods are made of such days, and the clock (base/Orologio.h)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The error kinds the core raises (the place files, conversions), and their base. The
 // error dialog tells the kinds apart by the exact class name that ClassName() reports,

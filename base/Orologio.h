@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The one clock of the programs, in local time as users expect it. A program reads it
 // once per command (the companion once per run), so that everything a command does sees

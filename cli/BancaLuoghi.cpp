@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "cli/BancaLuoghi.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/Eccezioni.h"
 #include "engine/Tabelle.h"
 #include "engine/Win1252.h"
 #include "places/Caricamento.h"
 #include "places/Dettagli.h"
 #include "places/Verifica.h"
-#include "base/Eccezioni.h"
 
 namespace quadrix::cli {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The place database as the companion uses it: the place and aggregation tables read
 // from the data folder beside the executable, and the look-ups the commands need.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // An ordered pipeline over blocks of input: one reader hands numbered blocks to the
 // workers, and one writer, the calling thread, takes their results back in the order

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "cli/Comandi.h"
 
 #include <stdio_ext.h>
@@ -13,8 +14,8 @@
 #include <vector>
 
 #include "cli/Catena.h"
-#include "cli/RecordCsv.h"
 #include "cli/DateLuoghi.h"
+#include "cli/RecordCsv.h"
 #include "engine/Calcolo.h"
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
@@ -397,8 +398,8 @@ bool Elaboratore::LeggiColonne(const RecordCsv& r) {
     bool nonValida = false;
     for (std::size_t k = 0; k < m_lavoro.indici.size(); ++k) {
         const std::size_t i = m_lavoro.indici[k];
-        m_testi[k] = m_conv[k](i < r.campi.size() ? r.campi[i] : std::string_view(),
-                               m_lavoro.utf8, nonValida);
+        m_testi[k] = m_conv[k](i < r.campi.size() ? r.campi[i] : std::string_view(), m_lavoro.utf8,
+                               nonValida);
     }
     return !nonValida;
 }
@@ -539,7 +540,8 @@ void ScriviErroreScrittura(std::FILE* err, std::FILE* out, int errore) {
 // Whether `in` and `out` are one regular file, as when the output is appended to its
 // own input: the batch would read its own rows for ever.
 bool StessoFile(std::FILE* in, std::FILE* out) {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return fstat(fileno(in), &a) == 0 && fstat(fileno(out), &b) == 0 && S_ISREG(a.st_mode) &&
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

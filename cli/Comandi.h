@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The companion's commands over the engine. Input and output are UTF-8; inside,
 // text is Windows-1252 in capitals, as the window's fields hold it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "cli/DateLuoghi.h"
 
 #include <cstdio>
@@ -33,7 +34,8 @@ std::vector<std::string> DateLuoghi::RigheControllo(const EsitoDecodifica& esito
     std::vector<std::string> righe;
     const NotaNascita nota = Nota(esito);
     if (nota.RigaAllaNascita)
-        righe.push_back("luogo alla nascita: " + NomeEProvincia(m_localita.Riga(*nota.RigaAllaNascita)));
+        righe.push_back("luogo alla nascita: " +
+                        NomeEProvincia(m_localita.Riga(*nota.RigaAllaNascita)));
     if (nota.NonInUso) righe.push_back("avviso: " + TestoAvviso(nota.Codice));
     return righe;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Places in time, as the companion tells them: the notes of a check about the day of
 // birth, the choice of a place by name on the birth date, and the periods under each

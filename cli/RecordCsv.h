@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // CSV as spreadsheets write it (RFC 4180, with the separator and line ends of the
 // file): a reader that cuts the input into blocks of whole records, a parser of the
@@ -33,10 +34,10 @@ inline constexpr std::size_t kMassimoRecordCsv = 1 << 20;
 class LettoreCsv {
 public:
     enum class Stato {
-        Blocco,            // a block was handed out
-        Fine,              // the input is over
-        VirgoletteAperte,  // the input ends inside a quoted field: Aperto() holds its record
-        ErroreLettura,     // reading failed (ErroreSistema()); a record cut short is dropped
+        Blocco,             // a block was handed out
+        Fine,               // the input is over
+        VirgoletteAperte,   // the input ends inside a quoted field: Aperto() holds its record
+        ErroreLettura,      // reading failed (ErroreSistema()); a record cut short is dropped
         RecordTroppoLungo,  // a record grew beyond the limit; nothing more is read
     };
 

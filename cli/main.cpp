@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // quadrix-cf: the command-line companion of Quadrix.
 #include <getopt.h>
 #include <sys/stat.h>
@@ -13,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/CartelleDati.h"
+#include "base/Eccezioni.h"
+#include "base/Orologio.h"
 #include "cli/BancaLuoghi.h"
 #include "cli/Comandi.h"
 #include "engine/Calcolo.h"
 #include "places/Caricamento.h"
-#include "base/CartelleDati.h"
-#include "base/Orologio.h"
-#include "base/Eccezioni.h"
 
 namespace {
 
@@ -188,13 +189,13 @@ std::optional<int> LeggiOpzioni(int argc, char** argv, Riga& riga) {
                 break;
             }
             case ':':
-                return Uso("manca il valore dell'opzione " +
-                           (optopt > 0 && optopt < 256 ? std::string("-") + char(optopt)
-                                                       : NomeOpzione(argv, optind - 1)));
+                return Uso("manca il valore dell'opzione " + (optopt > 0 && optopt < 256
+                                                                  ? std::string("-") + char(optopt)
+                                                                  : NomeOpzione(argv, optind - 1)));
             default:  // '?'
-                return Uso("opzione sconosciuta: " +
-                           (optopt > 0 && optopt < 256 ? std::string("-") + char(optopt)
-                                                       : NomeOpzione(argv, optind - 1)));
+                return Uso("opzione sconosciuta: " + (optopt > 0 && optopt < 256
+                                                          ? std::string("-") + char(optopt)
+                                                          : NomeOpzione(argv, optind - 1)));
         }
     }
     for (int i = optind; i < argc; ++i) riga.parole.emplace_back(argv[i]);
@@ -250,8 +251,7 @@ int Comando(int argc, char** argv) {
     const std::string_view comando = riga.parole[0];
     const std::vector<std::string_view> resto(riga.parole.begin() + 1, riga.parole.end());
     const bool csv = riga.csv;
-    if (comando != "calcola" && comando != "controlla" && comando != "luogo" &&
-        comando != "piva")
+    if (comando != "calcola" && comando != "controlla" && comando != "luogo" && comando != "piva")
         return Uso("comando sconosciuto");
     if (csv && comando == "luogo") return Uso("luogo non legge un CSV");
     if (!csv && riga.opzioniBatch) return Uso("--separatore, --codifica e -j valgono con --csv");

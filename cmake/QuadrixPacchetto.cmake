@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: EUPL-1.2
 # The Debian source package in debian/ (built by scripts/package.sh) must say what this
 # project says: the version and its release day come from the top entry of
 # debian/changelog, whose version must be PROJECT_VERSION, and the contact and web

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: EUPL-1.2
 # Per-target settings for our own code; no global flag edits.
 function(quadrix_settings target)
     target_compile_options(${target} PRIVATE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "engine/Calcolo.h"
 
 #include <stdexcept>
@@ -40,7 +41,9 @@ bool Normalizza(std::string_view testo, Lettere& out) {
     return true;
 }
 
-constexpr bool Vocale(char c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
+constexpr bool Vocale(char c) {
+    return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U';
+}
 
 // Consonants first, then vowels, then X; with `nome`, four or more consonants give
 // the first, third and fourth.
@@ -99,15 +102,24 @@ EsitoCalcolo Fallito(Fallimento f, std::optional<int> altezza) {
 
 std::string_view MessaggioFallimento(Fallimento f) {
     switch (f) {
-        case Fallimento::CognomeCorto: return messaggi::kCognomeCorto;
-        case Fallimento::CognomeNonValido: return messaggi::kCognomeNonValido;
-        case Fallimento::NomeCorto: return messaggi::kNomeCorto;
-        case Fallimento::NomeNonValido: return messaggi::kNomeNonValido;
-        case Fallimento::SessoMancante: return messaggi::kSessoMancante;
-        case Fallimento::LuogoNonSelezionato: return messaggi::kLuogoNonSelezionato;
-        case Fallimento::LuogoInesistente: return messaggi::kLuogoInesistente;
-        case Fallimento::ProvinciaInesistente: return messaggi::kProvinciaInesistente;
-        case Fallimento::DataNonValida: return messaggi::kDataNonValida;
+        case Fallimento::CognomeCorto:
+            return messaggi::kCognomeCorto;
+        case Fallimento::CognomeNonValido:
+            return messaggi::kCognomeNonValido;
+        case Fallimento::NomeCorto:
+            return messaggi::kNomeCorto;
+        case Fallimento::NomeNonValido:
+            return messaggi::kNomeNonValido;
+        case Fallimento::SessoMancante:
+            return messaggi::kSessoMancante;
+        case Fallimento::LuogoNonSelezionato:
+            return messaggi::kLuogoNonSelezionato;
+        case Fallimento::LuogoInesistente:
+            return messaggi::kLuogoInesistente;
+        case Fallimento::ProvinciaInesistente:
+            return messaggi::kProvinciaInesistente;
+        case Fallimento::DataNonValida:
+            return messaggi::kDataNonValida;
     }
     return {};
 }
@@ -115,14 +127,19 @@ std::string_view MessaggioFallimento(Fallimento f) {
 Campo CampoFallimento(Fallimento f) {
     switch (f) {
         case Fallimento::CognomeCorto:
-        case Fallimento::CognomeNonValido: return Campo::Cognome;
+        case Fallimento::CognomeNonValido:
+            return Campo::Cognome;
         case Fallimento::NomeCorto:
-        case Fallimento::NomeNonValido: return Campo::Nome;
-        case Fallimento::SessoMancante: return Campo::Sesso;
+        case Fallimento::NomeNonValido:
+            return Campo::Nome;
+        case Fallimento::SessoMancante:
+            return Campo::Sesso;
         case Fallimento::LuogoNonSelezionato:
         case Fallimento::LuogoInesistente:
-        case Fallimento::ProvinciaInesistente: return Campo::Luogo;
-        case Fallimento::DataNonValida: return Campo::Data;
+        case Fallimento::ProvinciaInesistente:
+            return Campo::Luogo;
+        case Fallimento::DataNonValida:
+            return Campo::Data;
     }
     return Campo::Cognome;
 }
@@ -137,7 +154,9 @@ std::array<char, 3> CodiceCognome(std::string_view lettere) {
     return CodiceDaLettere(lettere, false);
 }
 
-std::array<char, 3> CodiceNome(std::string_view lettere) { return CodiceDaLettere(lettere, true); }
+std::array<char, 3> CodiceNome(std::string_view lettere) {
+    return CodiceDaLettere(lettere, true);
+}
 
 void RichiediAnnoCorrente(int annoCorrente) {
     if (annoCorrente < kAnnoMinimo || annoCorrente > kAnnoMassimo)
@@ -176,7 +195,8 @@ std::optional<Data> LeggiData(std::string_view testo, int annoCorrente) {
 }
 
 bool DataEsiste(const Data& d) {
-    return d.Mese >= 1 && d.Mese <= 12 && d.Giorno >= 1 && d.Giorno <= GiorniDelMese(d.Mese, d.Anno);
+    return d.Mese >= 1 && d.Mese <= 12 && d.Giorno >= 1 &&
+           d.Giorno <= GiorniDelMese(d.Mese, d.Anno);
 }
 
 bool DataValida(std::string_view testo, int annoCorrente) {

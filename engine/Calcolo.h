@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Computing a codice fiscale from person data. Pure logic: the caller reads the
 // fields, calls CalcolaCodice, and applies the result (or the failure's field
@@ -65,7 +66,9 @@ struct EsitoCalcolo {
     bool Riuscito() const { return !Errore.has_value(); }
     std::string_view CodiceTesto() const { return {Codice.data(), Codice.size()}; }
     std::string_view FormaEstesaTesto() const { return {FormaEstesa.data(), FormaEstesa.size()}; }
-    std::string_view DataTesto() const { return {DataNormalizzata.data(), DataNormalizzata.size()}; }
+    std::string_view DataTesto() const {
+        return {DataNormalizzata.data(), DataNormalizzata.size()};
+    }
 };
 
 // The current years the engine takes: 1 to 9999.

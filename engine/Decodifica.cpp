@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "engine/Decodifica.h"
 
 #include "engine/Calcolo.h"
@@ -110,7 +111,8 @@ EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& lu
     // The code with digits in the digit positions.
     std::array<char, kLunghezzaCodice> cifre{};
     std::copy(codice.begin(), codice.end(), cifre.begin());
-    for (std::size_t p : kPosizioniCifre) cifre[p] = kSostituzioni[static_cast<unsigned char>(cifre[p])];
+    for (std::size_t p : kPosizioniCifre)
+        cifre[p] = kSostituzioni[static_cast<unsigned char>(cifre[p])];
     const std::string_view semplice(cifre.data(), codice.size());
     const auto presente = [&](std::size_t pos) { return pos < codice.size(); };
 
@@ -171,7 +173,9 @@ EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& lu
     return e;
 }
 
-std::string EsitoDecodifica::Cognome() const { return Puntini(Codice.view().substr(0, 3)); }
+std::string EsitoDecodifica::Cognome() const {
+    return Puntini(Codice.view().substr(0, 3));
+}
 
 std::string EsitoDecodifica::Nome() const {
     const std::string_view c = Codice.view();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Checking and decoding a typed codice fiscale. The command first refuses a text
 // that is no complete code (ControllaFormatoCodice); the decoder then reports every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The look-up of a place by its cadastral code, as the decoder needs it. The
 // place database implements it; the engine itself holds no table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The engine's messages and report lines, exact to the blank, as Windows-1252.
 // "\n" is a line break of the error dialog.
@@ -7,14 +8,15 @@
 namespace quadrix::messaggi {
 
 // Computing a code.
-inline constexpr auto kCognomeCorto = W("Il Cognome non è valido.\nDeve contenere almeno 2 caratteri.");
-inline constexpr auto kCognomeNonValido = W(
-    "Il Cognome contiene caratteri non validi.\n\nI caratteri ammessi sono:\nA-Z\n"
-    "À Á Â Ã Ä Å Ç È É Ê Ë Ì Í Î Ï Ñ Ò Ó Ô Õ Ö\nÙ Ú Û Ü Ý  \nspazio    \napostrofo ");
+inline constexpr auto kCognomeCorto =
+    W("Il Cognome non è valido.\nDeve contenere almeno 2 caratteri.");
+inline constexpr auto kCognomeNonValido =
+    W("Il Cognome contiene caratteri non validi.\n\nI caratteri ammessi sono:\nA-Z\n"
+      "À Á Â Ã Ä Å Ç È É Ê Ë Ì Í Î Ï Ñ Ò Ó Ô Õ Ö\nÙ Ú Û Ü Ý  \nspazio    \napostrofo ");
 inline constexpr auto kNomeCorto = W("Il Nome non è valido.\nDeve contenere almeno 2 caratteri.");
-inline constexpr auto kNomeNonValido = W(
-    "Il Nome contiene caratteri non validi.\n\nI caratteri ammessi sono:\nA-Z\n"
-    "À Á Â Ã Ä Å Ç È É Ê Ë Ì Í Î Ï Ñ Ò Ó Ô Õ Ö\nÙ Ú Û Ü Ý  \nspazio    \napostrofo ");
+inline constexpr auto kNomeNonValido =
+    W("Il Nome contiene caratteri non validi.\n\nI caratteri ammessi sono:\nA-Z\n"
+      "À Á Â Ã Ä Å Ç È É Ê Ë Ì Í Î Ï Ñ Ò Ó Ô Õ Ö\nÙ Ú Û Ü Ý  \nspazio    \napostrofo ");
 inline constexpr auto kSessoMancante = W("Indicare il sesso");
 inline constexpr auto kLuogoNonSelezionato = W("Selezionare il Luogo di Nascita!");
 inline constexpr auto kLuogoInesistente = W("Luogo di nascita inesistente");

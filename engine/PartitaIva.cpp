@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "engine/PartitaIva.h"
 
 #include "engine/Messaggi.h"
@@ -34,10 +35,14 @@ EsitoPIVA VerificaPartitaIva(std::string_view testo) {
 
 std::string_view MessaggioPIVA(EsitoPIVA esito) {
     switch (esito) {
-        case EsitoPIVA::Vuota: return messaggi::kPivaVuota;
-        case EsitoPIVA::Corta: return messaggi::kPivaCorta;
-        case EsitoPIVA::Corretta: return messaggi::kPivaCorretta;
-        case EsitoPIVA::NonCorretta: return messaggi::kPivaNonCorretta;
+        case EsitoPIVA::Vuota:
+            return messaggi::kPivaVuota;
+        case EsitoPIVA::Corta:
+            return messaggi::kPivaCorta;
+        case EsitoPIVA::Corretta:
+            return messaggi::kPivaCorretta;
+        case EsitoPIVA::NonCorretta:
+            return messaggi::kPivaNonCorretta;
     }
     return {};
 }

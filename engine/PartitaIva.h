@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The formal check of an Italian VAT number (Partita I.V.A.): eleven digits, the
 // last the Luhn check digit of the first ten.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The fixed tables of the tax code (decree of 23 December 1976) and the small
 // text helpers the engine shares. Characters are Windows-1252 bytes.
@@ -26,13 +27,12 @@ struct RigaAccento {
 };
 // The 26 accented capitals that fold to a plain capital, in the order they are searched.
 inline constexpr std::array<RigaAccento, 26> TabellaAccenti = {{
-    {W("À")[0], 'A'}, {W("Á")[0], 'A'}, {W("Â")[0], 'A'}, {W("Ã")[0], 'A'},
-    {W("Ä")[0], 'A'}, {W("Å")[0], 'A'}, {W("Ç")[0], 'C'}, {W("È")[0], 'E'},
-    {W("É")[0], 'E'}, {W("Ê")[0], 'E'}, {W("Ë")[0], 'E'}, {W("Ì")[0], 'I'},
-    {W("Í")[0], 'I'}, {W("Î")[0], 'I'}, {W("Ï")[0], 'I'}, {W("Ñ")[0], 'N'},
-    {W("Ò")[0], 'O'}, {W("Ó")[0], 'O'}, {W("Ô")[0], 'O'}, {W("Õ")[0], 'O'},
-    {W("Ö")[0], 'O'}, {W("Ù")[0], 'U'}, {W("Ú")[0], 'U'}, {W("Û")[0], 'U'},
-    {W("Ü")[0], 'U'}, {W("Ý")[0], 'Y'},
+    {W("À")[0], 'A'}, {W("Á")[0], 'A'}, {W("Â")[0], 'A'}, {W("Ã")[0], 'A'}, {W("Ä")[0], 'A'},
+    {W("Å")[0], 'A'}, {W("Ç")[0], 'C'}, {W("È")[0], 'E'}, {W("É")[0], 'E'}, {W("Ê")[0], 'E'},
+    {W("Ë")[0], 'E'}, {W("Ì")[0], 'I'}, {W("Í")[0], 'I'}, {W("Î")[0], 'I'}, {W("Ï")[0], 'I'},
+    {W("Ñ")[0], 'N'}, {W("Ò")[0], 'O'}, {W("Ó")[0], 'O'}, {W("Ô")[0], 'O'}, {W("Õ")[0], 'O'},
+    {W("Ö")[0], 'O'}, {W("Ù")[0], 'U'}, {W("Ú")[0], 'U'}, {W("Û")[0], 'U'}, {W("Ü")[0], 'U'},
+    {W("Ý")[0], 'Y'},
 }};
 
 struct RigaConversione {
@@ -65,8 +65,12 @@ constexpr std::string_view Trim(std::string_view s) {
     return s;
 }
 
-constexpr bool Cifra(char c) { return c >= '0' && c <= '9'; }
-constexpr bool Lettera(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool Cifra(char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool Lettera(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 // True for a text of digits "0" to "9" only; false for an empty text.
 constexpr bool SoloCifre(std::string_view testo) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "places/Caricamento.h"
 
 #include <fcntl.h>
@@ -116,8 +117,7 @@ std::optional<VoceManifesto> VoceDelManifesto(const std::filesystem::path& perco
         testo.resize(file.Leggi(testo));
     } catch (const EInOutError& e) {
         if (e.ErrorCode() == ENOENT) return std::nullopt;
-        throw EInOutError(std::string(formato::kFileManifesto) + ": " + e.Message(),
-                          e.ErrorCode());
+        throw EInOutError(std::string(formato::kFileManifesto) + ": " + e.Message(), e.ErrorCode());
     }
     if (testo.size() > kDimensioneMassimaManifesto)
         throw Danneggiato(formato::kFileManifesto, "troppo grande per un manifesto");
@@ -134,7 +134,8 @@ std::optional<VoceManifesto> VoceDelManifesto(const std::filesystem::path& perco
 class FileVerificato final : public Sorgente {
 public:
     explicit FileVerificato(const std::filesystem::path& percorso)
-        : m_file(percorso), m_nome(percorso.filename().string()),
+        : m_file(percorso),
+          m_nome(percorso.filename().string()),
           m_voce(VoceDelManifesto(percorso)) {
         if (m_voce && m_file.Dimensione() != m_voce->Byte)
             throw DimensioneSbagliata(m_file.Dimensione());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Reading the place data files: the place table and the aggregation table are loaded
 // whole, in blocks of 100 records; a history record is read on demand by its offset.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // What the Details command shows about a place, as lines of Windows-1252 text, and the
 // rules that decide when the command is offered and what it does with the lines the

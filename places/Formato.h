@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The byte layout of the four place data files, shared by the reader (places/)
 // and the writer (tools/). FORMATO.md beside this file draws the records.

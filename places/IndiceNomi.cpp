@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "places/IndiceNomi.h"
 
 #include "engine/Win1252.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Look-ups of places by name for the command-line companion, answering as the
 // window's place field would accept a place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The manifest of the place files: a short text beside them (formato::kFileManifesto)
 // with each file's size and CRC-32, written with the files by the place writer and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The plain (unscrambled) records of the four place data files. Each record keeps
 // its bytes exactly as stored, blank padding included; the accessors cut the fields

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The choice of a place from a typed text, for every caller that turns a name into a place
 // row (the companion's computation, the lists): a name, "NOME (PR)" or a place code, and

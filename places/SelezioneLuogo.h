@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The place-of-birth entry as logic without a window: the place field, the province
 // field, the drop-down list over the place table and the accepted place. A window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The place table and the aggregation table in memory, with their indexes.
 //

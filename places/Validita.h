@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // When each place row was in force (the validity file, WxDllclt2.xde), and the look-ups
 // over time: the periods of a code, the rows of a code in force on a day, and the place a

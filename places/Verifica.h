@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // A check of the three place tables as a whole, for a program that must not work on a
 // damaged or incomplete set of data files. Loading alone accepts what it can read (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "platform/Aiuto.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,9 @@ QString SenzaMarcatori(const QString& html) {
     return QTextDocumentFragment::fromHtml(html).toPlainText().simplified();
 }
 
-QString Percorso(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+QString Percorso(const std::filesystem::path& p) {
+    return QString::fromStdString(p.string());
+}
 
 }  // namespace
 
@@ -42,7 +45,8 @@ std::optional<GuidaAiuto> LeggiGuida(const QString& html) {
     static const QRegularExpression titolo(
         QStringLiteral("<title>(.*?)</title>"),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
-    if (const auto m = titolo.match(html); m.hasMatch()) guida.Titolo = SenzaMarcatori(m.captured(1));
+    if (const auto m = titolo.match(html); m.hasMatch())
+        guida.Titolo = SenzaMarcatori(m.captured(1));
 
     // The topics: from each heading up to the next one, or to the end of the body.
     static const QRegularExpression intestazione(
@@ -64,7 +68,8 @@ std::optional<GuidaAiuto> LeggiGuida(const QString& html) {
     if (guida.Argomenti.empty()) return std::nullopt;
 
     static const QRegularExpression contesto(
-        QStringLiteral("<meta\\s+name=\"contesto\"\\s+content=\"\\s*(\\d+)\\s+([^\"\\s]+)\\s*\"\\s*/?>"),
+        QStringLiteral(
+            "<meta\\s+name=\"contesto\"\\s+content=\"\\s*(\\d+)\\s+([^\"\\s]+)\\s*\"\\s*/?>"),
         QRegularExpression::CaseInsensitiveOption);
     for (auto it = contesto.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -121,7 +126,8 @@ FinestraAiuto::FinestraAiuto(QWidget* proprietario) : QWidget(proprietario, Qt::
     connect(lsbSommario, &QListWidget::currentRowChanged, this, Guarded([this](int riga) {
                 if (riga >= 0 && riga != m_corrente) ApriArgomento(riga);
             }));
-    connect(brwTesto, &QTextBrowser::anchorClicked, this, Guarded(this, &FinestraAiuto::LinkCliccato));
+    connect(brwTesto, &QTextBrowser::anchorClicked, this,
+            Guarded(this, &FinestraAiuto::LinkCliccato));
 }
 
 void FinestraAiuto::Mostra(GuidaAiuto guida, int indice, const QString& avviso) {
@@ -158,7 +164,8 @@ void FinestraAiuto::ApriArgomento(int indice, const QString& avviso) {
     if (!avviso.isEmpty())
         html += QStringLiteral("<p style=\"color:#a00000\"><b>") + avviso.toHtmlEscaped() +
                 QStringLiteral("</b></p>");
-    html += m_guida.Argomenti[static_cast<std::size_t>(indice)].Html + QStringLiteral("</body></html>");
+    html +=
+        m_guida.Argomenti[static_cast<std::size_t>(indice)].Html + QStringLiteral("</body></html>");
     brwTesto->setHtml(html);
 }
 
@@ -208,9 +215,10 @@ bool MotoreAiuto::WinHelp(QWidget* proprietario, std::string_view file, unsigned
     const auto percorso = TrovaFileAiuto(m_cartelle, file);
     if (!percorso) {
         finestra.MostraErrore(
-            QStringLiteral("Impossibile trovare il file della guida \u201C%1\u201D.\n\n"
-                           "Il file è stato cercato nelle cartelle: %2. "
-                           "Verificare che il file sia presente e reinstallare il programma se manca.")
+            QStringLiteral(
+                "Impossibile trovare il file della guida \u201C%1\u201D.\n\n"
+                "Il file è stato cercato nelle cartelle: %2. "
+                "Verificare che il file sia presente e reinstallare il programma se manca.")
                 .arg(nome, QString::fromStdString(ElencoCartelle(m_cartelle))));
         mostra();
         return false;
@@ -236,8 +244,9 @@ bool MotoreAiuto::WinHelp(QWidget* proprietario, std::string_view file, unsigned
         if (contesto != guida->Contesti.end()) {
             indice = guida->Indice(contesto->second);
         } else {
-            avviso = QStringLiteral("L'argomento richiesto (contesto %1) non è presente nella guida.")
-                         .arg(static_cast<qulonglong>(dati));
+            avviso =
+                QStringLiteral("L'argomento richiesto (contesto %1) non è presente nella guida.")
+                    .arg(static_cast<qulonglong>(dati));
             eseguito = false;
         }
     }

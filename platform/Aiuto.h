@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The help engine: the program hands it the help file's name without a folder and one
 // of three commands, as to the Windows help engine: the topics window (HELP_FINDER),
@@ -106,7 +107,8 @@ public:
     // (the window closes with it). Returns true when the command was carried out: false
     // for an unknown command, a missing or empty file and an unmapped context (the last
     // two reported in the window). HELP_QUIT closes the window, if any, and is always true.
-    bool WinHelp(QWidget* proprietario, std::string_view file, unsigned comando, std::uintptr_t dati);
+    bool WinHelp(QWidget* proprietario, std::string_view file, unsigned comando,
+                 std::uintptr_t dati);
 
     // The open help window, or null.
     FinestraAiuto* Finestra() const { return m_finestra.data(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The application object of the program's windows. Handlers are bound through
 // Guarded and never let an exception out; should one still reach the event

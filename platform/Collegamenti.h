@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Links handed to the desktop: web addresses and "mailto:" texts, opened by the
 // browser or mail program the user has chosen. Whether the desktop managed to open

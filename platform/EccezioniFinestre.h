@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The error kinds only the windows raise. Like the core's (base/Eccezioni.h), each
 // reports its own class name, by which the error dialog tells it apart.

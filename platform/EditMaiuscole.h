@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // An edit field that turns everything typed or pasted into capitals, as the
 // program's fields do: Windows-1252 capitals (à becomes À); a character that

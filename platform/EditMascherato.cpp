@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "platform/EditMascherato.h"
 
 #include <QApplication>
@@ -65,14 +66,15 @@ EditMascherato::EditMascherato(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, Guarded(this, &EditMascherato::TestoCambiato));
 }
 
-EditMascherato::EditMascherato(std::string_view maschera, QWidget* parent) : EditMascherato(parent) {
+EditMascherato::EditMascherato(std::string_view maschera, QWidget* parent)
+    : EditMascherato(parent) {
     SetEditMask(maschera);
 }
 
 // The value goes over to the new mask without its old literals and blanks.
 void EditMascherato::SetEditMask(std::string_view maschera, Maschera::Regola regola) {
-    const std::string valore = IsMasked() ? EditMask().SenzaFormato(m_campo.EditText())
-                                          : FromQString(QLineEdit::text());
+    const std::string valore =
+        IsMasked() ? EditMask().SenzaFormato(m_campo.EditText()) : FromQString(QLineEdit::text());
     m_campo.SetEditMask(regola != nullptr ? Maschera(maschera, regola) : Maschera(maschera));
     if (!IsMasked()) return QLineEdit::setText(ToQString(valore));
     m_campo.SetEditText(EditMask().ConFormato(valore));
@@ -99,7 +101,9 @@ void EditMascherato::SetEditText(std::string_view testo) {
     Mostra();
 }
 
-bool EditMascherato::Modified() const { return IsMasked() ? m_campo.Modified() : isModified(); }
+bool EditMascherato::Modified() const {
+    return IsMasked() ? m_campo.Modified() : isModified();
+}
 
 void EditMascherato::SetModified(bool modificato) {
     m_campo.SetModified(modificato);
@@ -165,7 +169,9 @@ void EditMascherato::PasteText(std::string_view testo) {
     Mostra();
 }
 
-bool EditMascherato::Completo() const { return m_campo.Completo(); }
+bool EditMascherato::Completo() const {
+    return m_campo.Completo();
+}
 
 void EditMascherato::ValidateEdit() {
     if (!IsMasked()) return;
@@ -189,8 +195,10 @@ void EditMascherato::Mostra() {
     }
     const int ancora = static_cast<int>(m_campo.Ancora());
     const int cursore = static_cast<int>(m_campo.Cursore());
-    if (ancora == cursore || !hasFocus()) setCursorPosition(cursore);
-    else setSelection(ancora, cursore - ancora);
+    if (ancora == cursore || !hasFocus())
+        setCursorPosition(cursore);
+    else
+        setSelection(ancora, cursore - ancora);
 }
 
 // The selection that QLineEdit made itself (with the mouse) into m_campo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // A one-line edit field with an edit mask (see Maschera), as the main window's code
 // and date fields use it:
@@ -34,8 +35,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/StatoCampoMascherato.h"
 #include "platform/Maschera.h"
+#include "platform/StatoCampoMascherato.h"
 
 namespace quadrix {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "platform/Guardia.h"
 
 #include <cstdio>
@@ -43,8 +44,10 @@ void SegnalaEccezioneCorrente() noexcept {
         }
         // A copy, so that a hook that installs another one while it runs stays alive.
         const GestoreEccezioni gestore = Gestore();
-        if (gestore) gestore(classe, messaggio, contesto);
-        else Scrivi(classe.c_str(), messaggio.c_str());
+        if (gestore)
+            gestore(classe, messaggio, contesto);
+        else
+            Scrivi(classe.c_str(), messaggio.c_str());
     } catch (const std::exception& e) {
         Scrivi("Exception in the exception hook", e.what());
     } catch (...) {

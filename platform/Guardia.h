@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The application-wide exception hook and the guard that every event handler runs
 // in. No exception may leave a handler into the window toolkit: the guard catches
@@ -5,8 +6,8 @@
 // dialog), and the event loop goes on.
 //
 //     connect(btnCalcola, &QPushButton::clicked, this, Guarded(this, &TfrmMain::btnCalcolaClick));
-//     connect(edtNome, &EditMascherato::Cliccato, this, Guarded(this, &TfrmMain::ClickOnEdit, edtNome));
-//     connect(&timNow, &QTimer::timeout, this, Guarded([this] { OnTimerNow(); }));
+//     connect(edtNome, &EditMascherato::Cliccato, this, Guarded(this, &TfrmMain::ClickOnEdit,
+//     edtNome)); connect(&timNow, &QTimer::timeout, this, Guarded([this] { OnTimerNow(); }));
 //
 // and inside a virtual event handler: `Protetto([&] { ... });`.
 //
@@ -52,7 +53,7 @@ void Protetto(F&& f) noexcept {
 // A handler method bound to its window, run through Protetto. The callable takes
 // the method's parameters, so a signal with more arguments connects as well.
 template <class O, class C, class... P>
-    requires std::is_convertible_v<O*, C*>
+requires std::is_convertible_v<O*, C*>
 auto Guarded(O* oggetto, void (C::*gestore)(P...)) {
     return [oggetto, gestore](P... argomenti) {
         Protetto([&] { (oggetto->*gestore)(std::forward<P>(argomenti)...); });
@@ -60,7 +61,7 @@ auto Guarded(O* oggetto, void (C::*gestore)(P...)) {
 }
 
 template <class O, class C, class... P>
-    requires std::is_convertible_v<O*, const C*>
+requires std::is_convertible_v<O*, const C*>
 auto Guarded(O* oggetto, void (C::*gestore)(P...) const) {
     return [oggetto, gestore](P... argomenti) {
         Protetto([&] { (oggetto->*gestore)(std::forward<P>(argomenti)...); });
@@ -70,7 +71,7 @@ auto Guarded(O* oggetto, void (C::*gestore)(P...) const) {
 // The same for a handler whose first parameter is the sending control, one
 // handler serving several controls.
 template <class O, class C, class S, class... P, class M>
-    requires std::is_convertible_v<O*, C*> && std::is_convertible_v<M*, S>
+requires std::is_convertible_v<O*, C*> && std::is_convertible_v<M*, S>
 auto Guarded(O* oggetto, void (C::*gestore)(S, P...), M* mittente) {
     return [oggetto, gestore, mittente](P... argomenti) {
         Protetto([&] { (oggetto->*gestore)(mittente, std::forward<P>(argomenti)...); });
@@ -104,7 +105,9 @@ struct Firma<R (L::*)(P...)> {
 
 // A lambda (not a generic one) run through Protetto, with the lambda's parameters.
 template <class F>
-    requires requires { &std::remove_cvref_t<F>::operator(); }
+requires requires {
+    &std::remove_cvref_t<F>::operator();
+}
 auto Guarded(F&& funzione) {
     using Funzione = std::remove_cvref_t<F>;
     return dettaglio::Firma<Funzione>::Avvolgi(Funzione(std::forward<F>(funzione)));

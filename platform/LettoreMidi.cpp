@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "platform/LettoreMidi.h"
 
 #include <fluidsynth.h>
@@ -91,7 +92,9 @@ struct LettoreFluidSynth::Stato {
 LettoreFluidSynth::LettoreFluidSynth(ImpostazioniFluidSynth impostazioni)
     : m_impostazioni(std::move(impostazioni)) {}
 
-LettoreFluidSynth::~LettoreFluidSynth() { Chiudi(); }
+LettoreFluidSynth::~LettoreFluidSynth() {
+    Chiudi();
+}
 
 void LettoreFluidSynth::Apri(const std::filesystem::path& file) {
     Chiudi();
@@ -154,8 +157,12 @@ bool LettoreFluidSynth::Fermo() const {
     return m_stato && fluid_player_get_status(m_stato->lettore) != FLUID_PLAYER_PLAYING;
 }
 
-bool LettoreFluidSynth::Aperto() const { return m_stato != nullptr; }
+bool LettoreFluidSynth::Aperto() const {
+    return m_stato != nullptr;
+}
 
-void LettoreFluidSynth::Chiudi() noexcept { m_stato.reset(); }
+void LettoreFluidSynth::Chiudi() noexcept {
+    m_stato.reset();
+}
 
 }  // namespace quadrix

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The player of the background tune: a MIDI file opened by name, played, stopped,
 // rewound, asked whether it has stopped, closed. LettoreFluidSynth plays it through

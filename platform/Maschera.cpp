@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "platform/Maschera.h"
 
 #include <algorithm>
@@ -15,7 +16,9 @@ constexpr char kDirettivaLetterale = '\\';
 constexpr char kSeparatoreCampi = ';';
 constexpr char kNonSalvare = '0';
 
-bool Cifra(char c) noexcept { return c >= '0' && c <= '9'; }
+bool Cifra(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -42,9 +45,7 @@ bool LetteraWin1252(char c) noexcept {
 }
 
 Maschera::Maschera(std::string_view definizione, char separatoreData, char separatoreOra)
-    : m_definizione(definizione),
-      m_separatoreData(separatoreData),
-      m_separatoreOra(separatoreOra) {
+    : m_definizione(definizione), m_separatoreData(separatoreData), m_separatoreOra(separatoreOra) {
     const std::size_t n = m_definizione.size();
     m_tipi.reserve(n);
     for (std::size_t i = 0; i < n; ++i) m_tipi.push_back(TipoIndice(i));
@@ -68,8 +69,10 @@ Maschera::Maschera(std::string_view definizione, char separatoreData, char separ
         std::optional<std::size_t> primo, secondo;
         for (std::size_t i = n; i-- > n - 4 && !secondo;) {
             if (m_tipi[i] != Tipo::SeparatoreCampo) continue;
-            if (!primo) primo = i;
-            else secondo = i;
+            if (!primo)
+                primo = i;
+            else
+                secondo = i;
         }
         const std::optional<std::size_t> sep = secondo ? secondo : primo;
         if (sep && *sep + 1 < n) m_salva = m_definizione[*sep + 1] != kNonSalvare;
@@ -90,8 +93,8 @@ Maschera::Tipo Maschera::TipoIndice(std::size_t i) const {
     const std::string& m = m_definizione;
     const std::size_t n = m.size();
     const char c = m[i];
-    const bool dopoBarra = i >= 1 && m[i - 1] == kDirettivaLetterale &&
-                           !(i >= 2 && m[i - 2] == kDirettivaLetterale);
+    const bool dopoBarra =
+        i >= 1 && m[i - 1] == kDirettivaLetterale && !(i >= 2 && m[i - 2] == kDirettivaLetterale);
     if (dopoBarra) return Tipo::Letterale;
     const bool inCoda = n >= 4 && i >= n - 4;
     if (inCoda && c == kSeparatoreCampi) return Tipo::SeparatoreCampo;
@@ -166,8 +169,10 @@ std::string Maschera::Adatta(std::string_view testo) const {
 
 std::string Maschera::AdattaDaDestra(std::string testo) const {
     if (testo.size() > Lunghezza()) {
-        if (m_rovesciata) testo.erase(0, testo.size() - Lunghezza());
-        else testo.resize(Lunghezza());
+        if (m_rovesciata)
+            testo.erase(0, testo.size() - Lunghezza());
+        else
+            testo.resize(Lunghezza());
     }
     return Adatta(testo);
 }
@@ -193,8 +198,10 @@ std::string Maschera::DisponiValore(std::string_view valore, char vuoto) const {
             if (LetteraleIndice(i)) {
                 r.insert(dove, 1, CarattereLetterale(i));
             } else if (m_tipi[i] == Tipo::Obbligatorio || m_tipi[i] == Tipo::Facoltativo) {
-                if (dove == 0) r.insert(r.begin(), vuoto);
-                else --dove;
+                if (dove == 0)
+                    r.insert(r.begin(), vuoto);
+                else
+                    --dove;
             }
         }
     }
@@ -380,14 +387,17 @@ std::size_t Maschera::Inserisci(std::string& testo, std::string_view nuovo,
         if (t == Tipo::Letterale || t == Tipo::Separatore || t == Tipo::Obbligatorio ||
             t == Tipo::Facoltativo) {
             const char c = AccettaIndice(i, v[k]).value_or(m_vuoto);
-            if (LetteraleIndice(i) && c != v[k]) v.insert(k, 1, c);
-            else v[k] = c;
+            if (LetteraleIndice(i) && c != v[k])
+                v.insert(k, 1, c);
+            else
+                v[k] = c;
             ++k;
         }
         if (inizio + k >= lunghezza || k >= v.size()) break;
     }
-    const std::string resto =
-        inizio + v.size() < lunghezza ? testo.substr(std::min(inizio + v.size(), testo.size())) : "";
+    const std::string resto = inizio + v.size() < lunghezza
+                                  ? testo.substr(std::min(inizio + v.size(), testo.size()))
+                                  : "";
     v.resize(std::min(v.size(), lunghezza - inizio));
     testo = Adatta(testo.substr(0, std::min(inizio, testo.size())) + v + resto);
     return inizio + k;

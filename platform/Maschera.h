@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The edit mask of a masked field, written "mask;save;blank" as the masks of the
 // main window are: ">LLL LLL 00L00 L000L;0; " and "!99/99/99;1; ".
@@ -123,8 +124,8 @@ private:
     std::string AdattaDaDestra(std::string testo) const;
 
     std::string m_definizione;
-    std::vector<Tipo> m_tipi;               // one per character of the definition
-    std::vector<std::size_t> m_posizioni;   // the definition index of each position
+    std::vector<Tipo> m_tipi;              // one per character of the definition
+    std::vector<std::size_t> m_posizioni;  // the definition index of each position
     bool m_salva = true;
     char m_vuoto = '_';
     bool m_rovesciata = false;

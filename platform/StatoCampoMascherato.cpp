@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "platform/StatoCampoMascherato.h"
 
 #include <utility>
@@ -7,10 +8,14 @@
 namespace quadrix {
 
 namespace {
-bool Spazio(char c) noexcept { return c == ' '; }
+bool Spazio(char c) noexcept {
+    return c == ' ';
+}
 }  // namespace
 
-StatoCampoMascherato::StatoCampoMascherato(Maschera maschera) { SetEditMask(std::move(maschera)); }
+StatoCampoMascherato::StatoCampoMascherato(Maschera maschera) {
+    SetEditMask(std::move(maschera));
+}
 
 void StatoCampoMascherato::SetEditMask(Maschera maschera) {
     const std::string valore = m_maschera.SenzaFormato(m_testo);
@@ -31,7 +36,9 @@ void StatoCampoMascherato::SetEditText(std::string_view testo) {
     CheckCursor();
 }
 
-std::string StatoCampoMascherato::Text() const { return m_maschera.Valore(m_testo); }
+std::string StatoCampoMascherato::Text() const {
+    return m_maschera.Valore(m_testo);
+}
 
 void StatoCampoMascherato::SetText(std::string_view valore) {
     SetEditText(m_maschera.Formatta(valore));
@@ -100,12 +107,18 @@ void StatoCampoMascherato::CancellaTasti(bool indietro) {
     if (n < 1) return;
     m_maschera.Svuota(m_testo, s, n);
     m_modificato = true;
-    if (n != 1) SetCursor(static_cast<std::ptrdiff_t>(m_maschera.Successiva(s)));
-    else SetCursor(static_cast<std::ptrdiff_t>(s));
+    if (n != 1)
+        SetCursor(static_cast<std::ptrdiff_t>(m_maschera.Successiva(s)));
+    else
+        SetCursor(static_cast<std::ptrdiff_t>(s));
 }
 
-void StatoCampoMascherato::Canc() { CancellaTasti(false); }
-void StatoCampoMascherato::Indietro() { CancellaTasti(true); }
+void StatoCampoMascherato::Canc() {
+    CancellaTasti(false);
+}
+void StatoCampoMascherato::Indietro() {
+    CancellaTasti(true);
+}
 
 void StatoCampoMascherato::Sinistra(bool maiuscolo) {
     const std::size_t s = SelStart(), e = s + SelLength();
@@ -123,8 +136,8 @@ void StatoCampoMascherato::Sinistra(bool maiuscolo) {
         if (static_cast<std::ptrdiff_t>(e) == m_posCaret) --m_posCaret;
         SetCursor(m_posCaret);
     } else {
-        SetCursor(static_cast<std::ptrdiff_t>(
-            m_maschera.Precedente(static_cast<std::ptrdiff_t>(s) - 1)));
+        SetCursor(
+            static_cast<std::ptrdiff_t>(m_maschera.Precedente(static_cast<std::ptrdiff_t>(s) - 1)));
     }
 }
 
@@ -202,7 +215,9 @@ bool StatoCampoMascherato::Ripristina() {
     return true;
 }
 
-std::string StatoCampoMascherato::Selezione() const { return m_testo.substr(SelStart(), SelLength()); }
+std::string StatoCampoMascherato::Selezione() const {
+    return m_testo.substr(SelStart(), SelLength());
+}
 
 std::string StatoCampoMascherato::Taglia() {
     std::string copia = Selezione();

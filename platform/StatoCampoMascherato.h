@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The editing of a masked field without any window: its edit text, its selection
 // and what each key does to them. EditMascherato shows this state and feeds it the
@@ -62,12 +63,12 @@ public:
 
     // Keys. Digita returns false when the character is refused (the field beeps).
     bool Digita(char c);
-    void Canc();       // Delete
-    void Indietro();   // Backspace
+    void Canc();      // Delete
+    void Indietro();  // Backspace
     void Sinistra(bool maiuscolo);
     void Destra(bool maiuscolo);
-    void ParolaPrecedente();  // Ctrl+Left
-    void ParolaSuccessiva();  // Ctrl+Right
+    void ParolaPrecedente();      // Ctrl+Left
+    void ParolaSuccessiva();      // Ctrl+Right
     void Inizio(bool maiuscolo);  // Home
     void Fine(bool maiuscolo);    // End
     // Esc: back to the text the field had when it was entered or last set, when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Windows-1252 text, as the engine and the place tables hold it, and the QString
 // of the windows. Convert only where a window shows or reads a text.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # Times the companion's batches end to end (read CSV, compute or check with the place
 # look-up, write CSV) on generated rows from a file, best of three runs, side by side:
 # -j 1 pinned to one core (taskset -c 0), and the default (one worker per core). Reports

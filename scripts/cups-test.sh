@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # Prints the card for real: starts a CUPS daemon of its own (own configuration,
 # spool and socket, nothing of the system's CUPS is used or changed), and runs the
 # printing test program against it twice:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # Damages copies of the place files as an outside check did, and runs the companion on
 # each: 60 random one-byte changes per file (from a fixed seed, FAULT_SEED, 14 by default),
 # then the place file cut by 3 bytes, the aggregation file one record short and an empty

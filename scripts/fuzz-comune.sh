@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: EUPL-1.2
 # Sourced by the fuzzing scripts. fuzz_prepara TARGET builds a libFuzzer target of the
 # tests in build-fuzz (clang, core only) and makes an empty corpus folder, $corpus,
 # removed on exit; fuzz_esegui NAME TARGET MAX_LEN then runs the target over it for

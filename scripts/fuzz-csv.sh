@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # Fuzzes the batch's CSV reader with libFuzzer for a short while (FUZZ_SECONDS, 20 by
 # default) from a fixed seed (FUZZ_SEED, 1 by default), so that a run of the tests is
 # repeatable; give another seed to search further. The target reads every input in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # Fuzzes the place-file loaders (places, aggregations, validity) and the reader of their
 # manifest with libFuzzer for
 # a short while (FUZZ_SECONDS, 20 by default) from a fixed seed (FUZZ_SEED, 1 by

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # Installs the Debian packages that building, running and testing Quadrix need and
 # that are missing. Idempotent, and quiet when nothing is missing.
 set -euo pipefail

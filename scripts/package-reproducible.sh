@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # Checks that the Debian package builds reproducibly: two builds of the same tree with
 # the same SOURCE_DATE_EPOCH (the date of debian/changelog's top entry, as
 # dpkg-buildpackage sets it) must give the same bytes. Usage:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # Builds the Debian package (scripts/package.sh, dpkg-buildpackage) and checks it the
 # way a user's machine meets it, without installing it: unpacked into a temporary root with
 # dpkg-deb -x and run from another working folder, with no build folder and no

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # Builds the Debian package of Quadrix from debian/ as Debian builds it
 # (dpkg-buildpackage: debhelper, CMake, the hardening flags, stripped and reproducible
 # binaries) and prints the path of quadrix_<version>_<arch>.deb. Its source package

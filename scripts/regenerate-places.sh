@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # Rebuilds data/WxDllclt0.xde, data/WxDllslap.xde, data/WxDllclt1.xde and
 # data/WxDllclt2.xde from the source lists (places.csv, aggregations.csv,
 # validity.csv), and their manifest data/WxDllsum.txt. The lists are not part of the repository: by default they are read

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # Builds everything a second time, windows included, with clang and AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-clang/ and runs every test there (the window tests
 # on the offscreen platform, as in the normal build). The normal build uses GCC, so this

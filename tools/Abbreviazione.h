@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Shortening of the place names that do not fit the 34 characters of a record.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The reader of the place writer's source lists (places.csv, aggregations.csv,
 // validity.csv): RFC 4180 CSV text held whole in memory, read into all its records at once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "tools/ScritturaLuoghi.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ private:
 };
 
 std::vector<elenchi::RigaCsv> Righe(std::string_view file, std::string_view testo,
-                                std::string_view intestazione) {
+                                    std::string_view intestazione) {
     std::vector<elenchi::RigaCsv> righe;
     try {
         righe = elenchi::Leggi(testo);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Turning the place lists (places.csv, aggregations.csv and validity.csv, UTF-8) into the
 // data files of places/Formato.h. The output depends only on the input: the same lists give

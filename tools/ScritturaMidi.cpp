@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "tools/ScritturaMidi.h"
 
 #include <algorithm>
@@ -43,7 +44,8 @@ void FineTraccia(std::vector<std::uint8_t>& traccia, std::uint32_t delta) {
 }
 
 std::uint8_t Byte7(int valore, const char* cosa) {
-    if (valore < 0 || valore > 127) throw std::invalid_argument(std::string(cosa) + " fuori intervallo");
+    if (valore < 0 || valore > 127)
+        throw std::invalid_argument(std::string(cosa) + " fuori intervallo");
     return static_cast<std::uint8_t>(valore);
 }
 
@@ -80,7 +82,8 @@ std::vector<std::uint8_t> TracciaVoce(const Voce& voce) {
 std::vector<std::uint8_t> QuantitaVariabile(std::uint32_t valore) {
     if (valore > 0x0FFFFFFF) throw std::invalid_argument("quantita' variabile troppo grande");
     std::vector<std::uint8_t> byte{static_cast<std::uint8_t>(valore & 0x7F)};
-    while (valore >>= 7) byte.insert(byte.begin(), static_cast<std::uint8_t>(0x80 | (valore & 0x7F)));
+    while (valore >>= 7)
+        byte.insert(byte.begin(), static_cast<std::uint8_t>(0x80 | (valore & 0x7F)));
     return byte;
 }
 
@@ -124,13 +127,13 @@ Brano BranoQuadrix() {
     constexpr int P = kPausa;
 
     const std::vector<Nota> tema = {
-        {G4, q}, {P, e}, {D4, e}, {G4, q}, {P, e}, {D4, e},     // G . D G . D
-        {G4, e}, {D4, e}, {G4, e}, {B4, e}, {D5, q}, {P, q},    // G D G B D
-        {C5, q}, {P, e}, {A4, e}, {C5, q}, {P, e}, {A4, e},     // C . A C . A
+        {G4, q}, {P, e},  {D4, e},  {G4, q}, {P, e},  {D4, e},  // G . D G . D
+        {G4, e}, {D4, e}, {G4, e},  {B4, e}, {D5, q}, {P, q},   // G D G B D
+        {C5, q}, {P, e},  {A4, e},  {C5, q}, {P, e},  {A4, e},  // C . A C . A
         {C5, e}, {A4, e}, {Fd4, e}, {A4, e}, {D4, q}, {P, q},   // C A F# A D
     };
     const std::vector<Nota> chiusa = {
-        {G4, q}, {P, e}, {D4, e}, {G4, q}, {P, e}, {D4, e},
+        {G4, q}, {P, e},  {D4, e}, {G4, q}, {P, e},  {D4, e},
         {G4, e}, {B4, e}, {D5, e}, {G5, e}, {G4, q}, {P, q},
     };
     const std::vector<Nota> bassoTema = {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Standard MIDI files written from a few voices of notes, and the program's own
 // background tune. No toolkit: the writer program of tools/ and the tests use it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // quadrix-icone: renders the program's icon, drawn once as SVG, into the PNG sizes of
 // the hicolor icon theme, so that no bitmap copy has to be kept in step by hand.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // quadrix-midiwriter FILE: writes the about box's background tune as a standard MIDI
 // file (data/Vevoderizuda.mid in the source tree).
 
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     try {
         const auto byte = quadrix::midi::ScriviBrano(quadrix::midi::BranoQuadrix());
         std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(byte.data()), static_cast<std::streamsize>(byte.size()));
+        file.write(reinterpret_cast<const char*>(byte.data()),
+                   static_cast<std::streamsize>(byte.size()));
         file.close();
         if (!file) {
             std::cerr << "quadrix-midiwriter: impossibile scrivere " << argv[1] << "\n";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // quadrix-placewriter CSV_FOLDER DATA_FOLDER
 // Writes the place data files into DATA_FOLDER from places.csv and aggregations.csv in
 // CSV_FOLDER, and the validity file from validity.csv when the folder has it (without

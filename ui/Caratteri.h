@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The fonts of the windows. The windows were drawn with "Arial" and with the small
 // bitmap fonts "MS Sans Serif" and "Small Fonts"; here Liberation Sans stands in for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "ui/DisegnoTesserino.h"
 
 #include <QFontMetrics>
@@ -46,7 +47,9 @@ constexpr int kLateraleX = 320;
 // The contact line's box.
 constexpr QRect kContatto{265, 205, 61, 9};
 
-QFont Didascalia(int pixel, bool grassetto = false) { return CarattereDidascalia(pixel, grassetto); }
+QFont Didascalia(int pixel, bool grassetto = false) {
+    return CarattereDidascalia(pixel, grassetto);
+}
 
 // The product's name and the contact line: Liberation Sans, hinted only
 // vertically, reads best in mixed case at 8 and 9 pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The artwork of the tax-code card: the white card with its green band, the
 // emblem of the Republic, the ministry's name, the captions, the product name along

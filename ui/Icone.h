@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The pictures of the tool buttons and command buttons, drawn by the program.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The program's fixed settings: its title, the help file handed to the help engine,
 // and the contact addresses shown by the error dialog, the splash and the about box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The place list of the main window (stgLCLT): the rows of the place table in a grid.
 // Only the list's own keys move its current row (arrows, page keys, Home, End); a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "ui/ModelloLocalita.h"
 
 #include "platform/TestoQt.h"
@@ -11,7 +12,9 @@ int ModelloLocalita::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_tabella.Righe());
 }
 
-int ModelloLocalita::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+int ModelloLocalita::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
 
 QVariant ModelloLocalita::data(const QModelIndex& indice, int ruolo) const {
     if (ruolo != Qt::DisplayRole || !indice.isValid()) return {};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The place table as the rows of the place list: the name in the first column, the
 // province in the second, as stored (Windows-1252, shown converted).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "ui/Stampa.h"
 
 #include <QCoreApplication>
@@ -30,13 +31,16 @@ int Estremo(int estensione, int dpi) {
     return static_cast<int>(static_cast<long long>(estensione) * std::max(dpi, 0) / kDpiSchermo);
 }
 
-bool StampantiDelSistema() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+bool StampantiDelSistema() {
+    return !QPrinterInfo::availablePrinters().isEmpty();
+}
 
 void FinestraDelSistema(QPrinter& printer, QWidget* parent) {
     QPrintDialog finestra(&printer, parent);
     finestra.setWindowTitle(QStringLiteral("Imposta Stampante"));
     // Printer, paper and orientation; pages and copies are not ours to choose.
-    finestra.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    finestra.setOptions(QAbstractPrintDialog::PrintToFile |
+                        QAbstractPrintDialog::PrintShowPageSize);
     // The dialog only sets the printer up: its accepting button confirms the choice
     // ("OK"), where Qt's print dialog would name it after printing.
     if (auto* pulsanti = finestra.findChild<QDialogButtonBox*>())
@@ -94,7 +98,9 @@ QPrinter& Stampante::Prepara() {
     return p;
 }
 
-void Stampante::ImpostaStampante(QWidget* parent) { m_finestra(Prepara(), parent); }
+void Stampante::ImpostaStampante(QWidget* parent) {
+    m_finestra(Prepara(), parent);
+}
 
 void Stampante::StampaTesserino(const QImage& carta) {
     QPrinter& p = Prepara();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Printing the tax-code card on the system's printers (Qt Print Support over CUPS).
 //

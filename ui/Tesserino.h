@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The tax-code card (the tesserino) as a picture, and the widget that shows it.
 //

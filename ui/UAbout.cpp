@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "ui/UAbout.h"
 
 #include <QAbstractButton>
@@ -112,8 +113,8 @@ QPixmap Pittura(Disegno d, int lato) {
 
 // The program's icon: the tax-code card, small.
 QPixmap IconaCarta(QSize dimensione) {
-    return QPixmap::fromImage(CartaTesserino().scaled(dimensione, Qt::IgnoreAspectRatio,
-                                                      Qt::SmoothTransformation));
+    return QPixmap::fromImage(
+        CartaTesserino().scaled(dimensione, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 QToolButton* PulsanteVeloce(QWidget* genitore, const char* nome, Disegno d, QRect dove,
@@ -235,8 +236,8 @@ TfrmAbout::TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path
                        {90, 243, 0, 0}, Carattere(Famiglia::SansSerif, 11), Qt::black)),
       Image1(Immagine(pnlAbout, "Image1", IconaStrumento(Pittogramma::Posta).pixmap(16, 16),
                       {92, 259, 16, 16})),
-      lblMailBox(Collegamento(pnlAbout, "lblMailBox", QString::fromUtf8(impostazioni::IndirizzoEmail),
-                              {111, 256, 83, 14})),
+      lblMailBox(Collegamento(pnlAbout, "lblMailBox",
+                              QString::fromUtf8(impostazioni::IndirizzoEmail), {111, 256, 83, 14})),
       Label5(Etichetta(pnlAbout, "Label5", QString::fromUtf8(impostazioni::CreditoMusica),
                        {8, 280, 190, 13}, Carattere(Famiglia::SansSerif, 12), Qt::black)),
       btnChiudi(new QPushButton(QStringLiteral("&Chiudi"), pnlAbout)),
@@ -296,7 +297,9 @@ TfrmAbout::TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path
     connect(spbPlay, &QToolButton::clicked, this, Guarded([this] { spbPlayPauseClick(); }));
 }
 
-TfrmAbout::~TfrmAbout() { SpegniMusica(); }
+TfrmAbout::~TfrmAbout() {
+    SpegniMusica();
+}
 
 void TfrmAbout::Apri(QWidget& principale, QTimer& timer) {
     const int intervallo = timer.interval();
@@ -333,7 +336,9 @@ void TfrmAbout::FormClose() {
     memAbout->ImpostaRighe(m_mem2About);
 }
 
-void TfrmAbout::btnChiudiClick() { done(kEsitoChiudi); }
+void TfrmAbout::btnChiudiClick() {
+    done(kEsitoChiudi);
+}
 
 void TfrmAbout::ScorriCrediti() {
     QStringList righe = memAbout->Righe();
@@ -372,7 +377,8 @@ void TfrmAbout::NormalLinkMouseMove() {
 }
 
 void TfrmAbout::LinkClick(QObject* mittente) {
-    const QString posta = QStringLiteral("mailto:") + QString::fromUtf8(impostazioni::IndirizzoEmail);
+    const QString posta =
+        QStringLiteral("mailto:") + QString::fromUtf8(impostazioni::IndirizzoEmail);
     QString destinazione;
     if (mittente == lblWebSite)
         destinazione = IndirizzoConSchema(lblWebSite->text());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The about box, TfrmAbout: the product, its version and maker, credits that scroll
 // up one line per tick of the main window's timer, four links, and the player of the

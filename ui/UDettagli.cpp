@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "ui/UDettagli.h"
 
 #include <QFontMetrics>
@@ -108,10 +109,10 @@ TfrmDettagli::TfrmDettagli(QWidget* parent)
     for (QLabel* etichetta : {lblDetLocal, lblDetDecod}) {
         etichetta->setTextFormat(Qt::PlainText);
         Colora(etichetta, QPalette::WindowText, Qt::red);
-        etichetta->setGeometry(QRect(
-            kIntestazione,
-            QSize(QFontMetrics(etichetta->font()).horizontalAdvance(etichetta->text()),
-                  kAltezzaIntestazione)));
+        etichetta->setGeometry(
+            QRect(kIntestazione,
+                  QSize(QFontMetrics(etichetta->font()).horizontalAdvance(etichetta->text()),
+                        kAltezzaIntestazione)));
     }
     MostraIntestazione(IntestazioneDettagli::Localita);
 
@@ -119,9 +120,13 @@ TfrmDettagli::TfrmDettagli(QWidget* parent)
             Guarded(this, &TfrmDettagli::btnChiudiDettagliClick));
 }
 
-void TfrmDettagli::Svuota() { lsbDettagli->clear(); }
+void TfrmDettagli::Svuota() {
+    lsbDettagli->clear();
+}
 
-void TfrmDettagli::AggiungiRiga(std::string_view riga) { lsbDettagli->addItem(ToQString(riga)); }
+void TfrmDettagli::AggiungiRiga(std::string_view riga) {
+    lsbDettagli->addItem(ToQString(riga));
+}
 
 void TfrmDettagli::MostraIntestazione(IntestazioneDettagli intestazione) {
     const bool localita = intestazione == IntestazioneDettagli::Localita;
@@ -138,14 +143,15 @@ int TfrmDettagli::MostraDettagli(QPoint finestraPrincipale, const bool& luogoNot
                                  const std::vector<std::string>& notaNascita) {
     move(finestraPrincipale + kScostamento);
 
-    const AzioneDettagli azione =
-        DecidiDettagli(luogoNoto, dettagliDaAggiungere, erroriDecodifica);
+    const AzioneDettagli azione = DecidiDettagli(luogoNoto, dettagliDaAggiungere, erroriDecodifica);
     if (azione != AzioneDettagli::SoloMostra) {
         const bool esiste = rigaCorrente < tabella.Righe();
         // Read before anything changes: a failure leaves the lines and the flag as they were.
         const Variazione storia = esiste ? LeggiVariazione(fileStoria, rigaCorrente) : Variazione{};
-        if (azione == AzioneDettagli::Riscrivi) Svuota();
-        else dettagliDaAggiungere = false;
+        if (azione == AzioneDettagli::Riscrivi)
+            Svuota();
+        else
+            dettagliDaAggiungere = false;
         if (esiste) {
             for (const std::string& riga :
                  RigheDettagli(tabella.Riga(rigaCorrente), storia, aggregazioni))
@@ -163,9 +169,13 @@ int TfrmDettagli::MostraDettagli(QPoint finestraPrincipale, const bool& luogoNot
     return risultato;
 }
 
-void TfrmDettagli::btnChiudiDettagliClick() { done(kRisultatoAbort); }
+void TfrmDettagli::btnChiudiDettagliClick() {
+    done(kRisultatoAbort);
+}
 
-void TfrmDettagli::reject() { done(kRisultatoAnnulla); }
+void TfrmDettagli::reject() {
+    done(kRisultatoAnnulla);
+}
 
 void TfrmDettagli::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {

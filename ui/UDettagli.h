@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The details window, TfrmDettagli: a small modal window with a list of text lines. It
 // shows what became of a place that was renamed, moved or merged (the Details command,
@@ -60,10 +61,9 @@ public:
     // A history file that cannot be read raises its EInOutError before any line or flag
     // changes, and the window is not shown. A `rigaCorrente` outside `tabella` counts as a
     // row with a blank letter: no history is read and no place line is added.
-    int MostraDettagli(QPoint finestraPrincipale, const bool& luogoNoto,
-                       bool& dettagliDaAggiungere, const bool& erroriDecodifica,
-                       const TabellaLocalita& tabella, std::size_t rigaCorrente,
-                       const TabellaAggregazioni& aggregazioni,
+    int MostraDettagli(QPoint finestraPrincipale, const bool& luogoNoto, bool& dettagliDaAggiungere,
+                       const bool& erroriDecodifica, const TabellaLocalita& tabella,
+                       std::size_t rigaCorrente, const TabellaAggregazioni& aggregazioni,
                        const std::filesystem::path& fileStoria,
                        const std::function<void()>& dopoLaChiusura,
                        const std::vector<std::string>& notaNascita = {});

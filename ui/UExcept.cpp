@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "ui/UExcept.h"
 
 #include <QFontMetrics>
@@ -302,13 +303,17 @@ void TfrmException::ImpostaLarghezzaEsterna(int larghezza) {
     setFixedWidth(larghezza - kCorniceOrizzontale);
 }
 
-void TfrmException::btnOkExceptClick() { done(kRisultatoOk); }
+void TfrmException::btnOkExceptClick() {
+    done(kRisultatoOk);
+}
 
 void TfrmException::btnHelpExceptClick() {
     if (ApriAiuto) ApriAiuto(m_contestoAiuto);
 }
 
-void TfrmException::reject() { done(kRisultatoChiuso); }
+void TfrmException::reject() {
+    done(kRisultatoChiuso);
+}
 
 void TfrmException::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
@@ -323,8 +328,7 @@ void TfrmException::keyPressEvent(QKeyEvent* evento) {
 void InstallaDialogoErrori(TfrmException& dialogo) {
     InstallaGestoreEccezioni(
         [finestra = QPointer<TfrmException>(&dialogo)](const std::string& classe,
-                                                       const std::string& messaggio,
-                                                       int contesto) {
+                                                       const std::string& messaggio, int contesto) {
             if (finestra) {
                 finestra->MostraErrore(classe, messaggio, contesto);
                 return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The error dialog, TfrmException: the program's one message window. Every error that
 // leaves an event handler reaches it through the exception hook (InstallaDialogoErrori),
@@ -100,8 +101,7 @@ public:
     // Shows `messaggio` (Windows-1252) of the error of class `classe` modally and returns
     // when the user has closed the dialog; when the dialog is already open, queues the
     // error and returns at once. A non-zero `contestoAiuto` shows the Help button.
-    void MostraErrore(const std::string& classe, const std::string& messaggio,
-                      int contestoAiuto);
+    void MostraErrore(const std::string& classe, const std::string& messaggio, int contestoAiuto);
 
     // The outer height, kept for every later error until the next call; the OK button
     // goes to top altezza - 60.

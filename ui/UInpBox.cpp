@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "ui/UInpBox.h"
 
 #include <QFontMetrics>
@@ -39,8 +40,8 @@ Impostazione Per(ModoInpBox modo) {
             return {u" Codice Fiscale - Quadrix", u"Confermi la Stampa del Tesserino ?", u"&Si",
                     u"&No"};
         case ModoInpBox::AnnoEmissione:
-            return {u" Anno emissione Tesserino", u"Anno di emissione desiderato:",
-                    u"C&onferma ", u"&Chiudi"};
+            return {u" Anno emissione Tesserino", u"Anno di emissione desiderato:", u"C&onferma ",
+                    u"&Chiudi"};
     }
     return {u"", u"", u"", u""};
 }
@@ -123,11 +124,17 @@ void TfrmInpBox::Imposta(ModoInpBox modo, const QString& annoEmissione) {
     }
 }
 
-std::string TfrmInpBox::Testo() const { return FromQString(edtTesto->text()); }
+std::string TfrmInpBox::Testo() const {
+    return FromQString(edtTesto->text());
+}
 
-void TfrmInpBox::btnOkClick() { done(kRisultatoOk); }
+void TfrmInpBox::btnOkClick() {
+    done(kRisultatoOk);
+}
 
-void TfrmInpBox::reject() { done(kRisultatoAnnulla); }
+void TfrmInpBox::reject() {
+    done(kRisultatoAnnulla);
+}
 
 void TfrmInpBox::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);

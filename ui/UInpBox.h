@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The input box, TfrmInpBox: one small modal dialog that the main window reuses for its
 // three questions (the VAT number to check, the print confirmation, the year of issue).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "ui/UMain.h"
 
 #include <QApplication>
@@ -23,8 +24,8 @@
 #include "places/Formato.h"
 #include "platform/Aiuto.h"
 #include "platform/EditMaiuscole.h"
-#include "platform/Guardia.h"
 #include "platform/EditMascherato.h"
+#include "platform/Guardia.h"
 #include "platform/TestoQt.h"
 #include "ui/Caratteri.h"
 #include "ui/Icone.h"
@@ -132,7 +133,9 @@ TfrmMain::TfrmMain(const Orologio& orologio, std::filesystem::path cartellaDati,
 }
 
 // FormDestroy: a help window the program opened closes with it.
-TfrmMain::~TfrmMain() { WinHelp(this, impostazioni::kFileAiuto, HELP_QUIT, 0); }
+TfrmMain::~TfrmMain() {
+    WinHelp(this, impostazioni::kFileAiuto, HELP_QUIT, 0);
+}
 
 void TfrmMain::CollegaAbout(TfrmAbout* about) {
     m_about = about;
@@ -161,10 +164,10 @@ void TfrmMain::CreaComponenti() {
     piccolo.setStyleStrategy(QFont::PreferDefault);
     Etichetta(w, PostoMain("lblDescrCF"), QStringLiteral("CODICE FISCALE"), piccolo,
               kVerdeDidascalie, true, true);
-    Etichetta(w, PostoMain("lblDescrCognome"), QStringLiteral("COGNOME"), piccolo,
-              kVerdeDidascalie, true, true);
-    Etichetta(w, PostoMain("lblDescrNome"), QStringLiteral("NOME"), piccolo, kVerdeDidascalie,
+    Etichetta(w, PostoMain("lblDescrCognome"), QStringLiteral("COGNOME"), piccolo, kVerdeDidascalie,
               true, true);
+    Etichetta(w, PostoMain("lblDescrNome"), QStringLiteral("NOME"), piccolo, kVerdeDidascalie, true,
+              true);
     Etichetta(w, PostoMain("lblDescrLuogoNascita"), QStringLiteral("LUOGO DI NASCITA"), piccolo,
               kVerdeDidascalie, true, true);
     Etichetta(w, PostoMain("lblDescrProvincia"), QStringLiteral("PROVINCIA"), piccolo,
@@ -173,32 +176,32 @@ void TfrmMain::CreaComponenti() {
               kVerdeDidascalie, true, true);
     Etichetta(w, PostoMain("lblDescrSesso"), QStringLiteral("SESSO"), piccolo, kVerdeDidascalie,
               true, true);
-    QLabel* ministero = Etichetta(w, PostoMain("lbldescrMinistero"),
-                                  QStringLiteral("Il Ministero delle Finanze"),
-                                  CarattereDidascalia(9), kVerdeDidascalie, true, false);
+    QLabel* ministero =
+        Etichetta(w, PostoMain("lbldescrMinistero"), QStringLiteral("Il Ministero delle Finanze"),
+                  CarattereDidascalia(9), kVerdeDidascalie, true, false);
     // Wide enough to cover the card's own caption, whatever the font's width.
     ministero->resize(std::max(ministero->width(), ministero->sizeHint().width()),
                       ministero->height());
-    QLabel* blocco = Etichetta(w, PostoMain("lblSottoRepubblicaeMinistero"), {}, piccolo,
-                               Qt::white, false, false);
+    QLabel* blocco = Etichetta(w, PostoMain("lblSottoRepubblicaeMinistero"), {}, piccolo, Qt::white,
+                               false, false);
     blocco->setAutoFillBackground(true);
     QPalette pb = blocco->palette();
     pb.setColor(QPalette::Window, QColor(0, 123, 0));
     blocco->setPalette(pb);
     const QFont arial13 = Carattere(Famiglia::Arial, 13);
-    Etichetta(w, PostoMain("lblRepubblicaItaliana"), QStringLiteral("REPUBBLICA ITALIANA"),
-              arial13, Qt::white, false, true);
+    Etichetta(w, PostoMain("lblRepubblicaItaliana"), QStringLiteral("REPUBBLICA ITALIANA"), arial13,
+              Qt::white, false, true);
     Etichetta(w, PostoMain("lblMinisteroFinanze"), QStringLiteral("MINISTERO DELLE FINANZE"),
               arial13, Qt::white, false, true);
-    lblNonValido = Etichetta(w, PostoMain("lblNonValido"),
-                             QStringLiteral("Codice Fiscale non valido !!"),
-                             Carattere(Famiglia::SansSerif, 11, true), Qt::yellow, false, false);
+    lblNonValido =
+        Etichetta(w, PostoMain("lblNonValido"), QStringLiteral("Codice Fiscale non valido !!"),
+                  Carattere(Famiglia::SansSerif, 11, true), Qt::yellow, false, false);
     lblNonValido->hide();
 
     // Entry fields.
     const QFont campo = Carattere(Famiglia::SansSerif, 12, true);
     edmCodiceFiscale = CampoSu<EditMascherato>(w, PostoMain("edmCodiceFiscale"),
-                                           Carattere(Famiglia::SansSerif, 13, true));
+                                               Carattere(Famiglia::SansSerif, 13, true));
     // Each position takes what a code may hold there, by the rule the companion checks.
     edmCodiceFiscale->SetEditMask(kMascheraCodice, CarattereDelCodice);
     edmCodiceFiscale->SetAutoSelect(false);
@@ -332,14 +335,15 @@ void TfrmMain::CreaBarraStrumenti() {
         bool abilitato;
     };
     const Strumento strumenti[] = {
-        {&spbCalcolaCF, "spbCalcolaCF", 8, 26, "Calcola Codice Fiscale", Pittogramma::Calcola, true},
+        {&spbCalcolaCF, "spbCalcolaCF", 8, 26, "Calcola Codice Fiscale", Pittogramma::Calcola,
+         true},
         {&spbControllaCF, "spbControllaCF", 36, 26, "Controlla Codice Fiscale",
          Pittogramma::Controlla, true},
         {&spbDettagli, "spbDettagli", 63, 26, "Dettagli", Pittogramma::Dettagli, false},
         {&spbCopiaImmagine, "spbCopiaImmagine", 95, 26, "Copia Immagine Codice Fiscale",
          Pittogramma::CopiaImmagine, false},
-        {&spbCopyClipBoard, "spbCopyClipBoard", 122, 26, "Copia Codice Fiscale",
-         Pittogramma::Copia, false},
+        {&spbCopyClipBoard, "spbCopyClipBoard", 122, 26, "Copia Codice Fiscale", Pittogramma::Copia,
+         false},
         {&spbPasteClipBoard, "spbPasteClipBoard", 149, 26, "Incolla Codice Fiscale",
          Pittogramma::Incolla, false},
         {&spbStampaCF, "spbStampaCF", 178, 26, "Stampa Codice Fiscale", Pittogramma::Stampa, false},
@@ -428,7 +432,9 @@ void TfrmMain::Collegamenti() {
     const auto comando = [this](std::initializer_list<QAction*> azioni, QToolButton* pulsante,
                                 void (TfrmMain::*gestore)()) {
         for (QAction* a : azioni)
-            if (a) connect(a, &QAction::triggered, this, Guarded([this, gestore] { (this->*gestore)(); }));
+            if (a)
+                connect(a, &QAction::triggered, this,
+                        Guarded([this, gestore] { (this->*gestore)(); }));
         if (pulsante)
             connect(pulsante, &QToolButton::clicked, this,
                     Guarded([this, gestore] { (this->*gestore)(); }));
@@ -463,7 +469,8 @@ void TfrmMain::Collegamenti() {
     connect(edtSesso, &QLineEdit::textChanged, this, Guarded([this] { edtSessoChange(); }));
     connect(edtLuogoDiNascita, &QLineEdit::textChanged, this,
             Guarded([this] { edtLuogoDiNascitaChange(); }));
-    connect(edmDataNascita, &EditMascherato::Entrato, this, Guarded([this] { edmDataNascitaEnter(); }));
+    connect(edmDataNascita, &EditMascherato::Entrato, this,
+            Guarded([this] { edmDataNascitaEnter(); }));
     for (EditMascherato* m : {edmDataNascita, edmCodiceFiscale}) {
         connect(m, &EditMascherato::Cliccato, this, Guarded(this, &TfrmMain::ClickOnEdit, m));
         connect(m, &EditMascherato::DoppioClic, this, Guarded(this, &TfrmMain::ClickOnEdit, m));
@@ -478,9 +485,9 @@ void TfrmMain::Collegamenti() {
     connect(timNow, &QTimer::timeout, this, Guarded([this] { OnTimerNow(); }));
 
     // Focus, clicks and keys of the plain fields and the list come through eventFilter.
-    for (QWidget* c : std::initializer_list<QWidget*>{edtCognome, edtNome, edtSesso,
-                                                      edtLuogoDiNascita, edtProvincia, stgLCLT,
-                                                      stgLCLT->viewport()})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{edtCognome, edtNome, edtSesso, edtLuogoDiNascita,
+                                         edtProvincia, stgLCLT, stgLCLT->viewport()})
         c->installEventFilter(this);
     // Access keys shared between the buttons and the menu bar.
     for (QWidget* c : std::initializer_list<QWidget*>{menuBar(), btnCalcola, btnControlla,
@@ -630,10 +637,11 @@ bool TfrmMain::CodiceHaIlFuoco() const {
 }
 
 void TfrmMain::OnTimerNow() {
-    const bool testoNegliAppunti = QApplication::clipboard()->mimeData() &&
-                                   QApplication::clipboard()->mimeData()->hasText();
+    const bool testoNegliAppunti =
+        QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
     AbilitaIncolla(CodiceHaIlFuoco() && testoNegliAppunti);
-    pnlNow->setText(QStringLiteral(" ") + TestoOrologio(m_orologio.Adesso()) + QStringLiteral("  "));
+    pnlNow->setText(QStringLiteral(" ") + TestoOrologio(m_orologio.Adesso()) +
+                    QStringLiteral("  "));
     if (m_about) {
         if (QApplication::activeWindow() == m_about && m_about->ScorrimentoAttivo())
             m_about->ScorriCrediti();
@@ -641,9 +649,13 @@ void TfrmMain::OnTimerNow() {
     }
 }
 
-void TfrmMain::mnuEsciClick() { QApplication::quit(); }
+void TfrmMain::mnuEsciClick() {
+    QApplication::quit();
+}
 
-void TfrmMain::mnuHelpClick() { WinHelp(this, impostazioni::kFileAiuto, HELP_FINDER, 0); }
+void TfrmMain::mnuHelpClick() {
+    WinHelp(this, impostazioni::kFileAiuto, HELP_FINDER, 0);
+}
 
 void TfrmMain::mnuAboutClick() {
     if (m_about) m_about->Apri(*this, *timNow);

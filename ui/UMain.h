@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The main window: a picture of the tax-code card with the entry fields laid over
 // its captions, the command buttons under it, a tool bar, menus and a status bar.
@@ -29,10 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Orologio.h"
 #include "places/SelezioneLuogo.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
-#include "base/Orologio.h"
 #include "ui/Stampa.h"
 
 class QAction;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The modes and views of the main window and its commands.
 #include <QAction>
 #include <QApplication>
@@ -19,8 +20,8 @@
 #include "places/Dettagli.h"
 #include "places/Formato.h"
 #include "places/Validita.h"
-#include "platform/EditMaiuscole.h"
 #include "platform/EccezioniFinestre.h"
+#include "platform/EditMaiuscole.h"
 #include "platform/EditMascherato.h"
 #include "platform/TestoQt.h"
 #include "ui/Tesserino.h"
@@ -57,7 +58,9 @@ const QColor kNero(0, 0, 0);
 
 }  // namespace
 
-void TfrmMain::AbilitaStampa(bool si) { Abilita({mnuStampaCF, popStampaCF}, spbStampaCF, si); }
+void TfrmMain::AbilitaStampa(bool si) {
+    Abilita({mnuStampaCF, popStampaCF}, spbStampaCF, si);
+}
 void TfrmMain::AbilitaCopia(bool si) {
     Abilita({mnuCopyClipBoard, popCopyClipBoard}, spbCopyClipBoard, si);
 }
@@ -107,9 +110,8 @@ void TfrmMain::PulisciDati() {
 }
 
 void TfrmMain::MostraRisultato() {
-    for (QWidget* c : std::initializer_list<QWidget*>{edtCognome, edtNome, edtSesso,
-                                                      edtLuogoDiNascita, edtProvincia,
-                                                      edmDataNascita})
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             edtCognome, edtNome, edtSesso, edtLuogoDiNascita, edtProvincia, edmDataNascita})
         c->hide();
     DisegnaDati(kBlu, kNero);
 }
@@ -136,10 +138,9 @@ void TfrmMain::ImpostaModo(Modo modo) {
             lblCodFisc->clear();
             edmCodiceFiscale->SetReadOnly(true);
             edmCodiceFiscale->hide();
-            for (QLineEdit* c : {static_cast<QLineEdit*>(edtCognome),
-                                 static_cast<QLineEdit*>(edtNome),
-                                 static_cast<QLineEdit*>(edtSesso),
-                                 static_cast<QLineEdit*>(edtLuogoDiNascita)}) {
+            for (QLineEdit* c :
+                 {static_cast<QLineEdit*>(edtCognome), static_cast<QLineEdit*>(edtNome),
+                  static_cast<QLineEdit*>(edtSesso), static_cast<QLineEdit*>(edtLuogoDiNascita)}) {
                 Modificabile(c, true);
                 c->show();
             }
@@ -167,14 +168,14 @@ void TfrmMain::ImpostaModo(Modo modo) {
             edmCodiceFiscale->SetReadOnly(false);
             edmCodiceFiscale->setFrame(true);
             edmCodiceFiscale->setCursor(Qt::IBeamCursor);
-            for (QLineEdit* c : {static_cast<QLineEdit*>(edtCognome),
-                                 static_cast<QLineEdit*>(edtNome)}) {
+            for (QLineEdit* c :
+                 {static_cast<QLineEdit*>(edtCognome), static_cast<QLineEdit*>(edtNome)}) {
                 c->setReadOnly(true);
                 c->hide();
             }
             NascondiLista();
-            for (QLineEdit* c : {static_cast<QLineEdit*>(edtLuogoDiNascita),
-                                 static_cast<QLineEdit*>(edtSesso)}) {
+            for (QLineEdit* c :
+                 {static_cast<QLineEdit*>(edtLuogoDiNascita), static_cast<QLineEdit*>(edtSesso)}) {
                 c->setReadOnly(true);
                 c->hide();
             }
@@ -196,7 +197,8 @@ void TfrmMain::ImpostaModo(Modo modo) {
                 QStringLiteral(" Controllo Partita I.V.A. "),
                 QStringLiteral(" Stampa Codice Fiscale "),
                 QStringLiteral(" Modifica Anno di emissione del Codice Fiscale ")};
-            const auto i = static_cast<std::size_t>(modo) - static_cast<std::size_t>(Modo::ModoPartitaIVA);
+            const auto i =
+                static_cast<std::size_t>(modo) - static_cast<std::size_t>(Modo::ModoPartitaIVA);
             pnlJobState->setText(kStati[i]);
             static const ModoInpBox kDomande[] = {ModoInpBox::PartitaIVA, ModoInpBox::Stampa,
                                                   ModoInpBox::AnnoEmissione};
@@ -206,7 +208,9 @@ void TfrmMain::ImpostaModo(Modo modo) {
     }
 }
 
-void TfrmMain::RipristinaStato() { pnlJobState->setText(m_statoSalvato); }
+void TfrmMain::RipristinaStato() {
+    pnlJobState->setText(m_statoSalvato);
+}
 
 void TfrmMain::mnuCalcolaCFClick() {
     m_luogoNoto = true;
@@ -289,9 +293,13 @@ void TfrmMain::btnCalcolaClick() {
         };
         switch (*esito.Errore) {
             case Fallimento::CognomeCorto:
-            case Fallimento::CognomeNonValido: fuoco(edtCognome); break;
+            case Fallimento::CognomeNonValido:
+                fuoco(edtCognome);
+                break;
             case Fallimento::NomeCorto:
-            case Fallimento::NomeNonValido: fuoco(edtNome); break;
+            case Fallimento::NomeNonValido:
+                fuoco(edtNome);
+                break;
             case Fallimento::SessoMancante:
                 edtSesso->clear();
                 edtSesso->repaint();
@@ -315,7 +323,9 @@ void TfrmMain::btnCalcolaClick() {
                 Mostra(edtLuogoDiNascita, true, true);
                 edtLuogoDiNascita->setFocus(Qt::OtherFocusReason);
                 break;
-            case Fallimento::DataNonValida: edmDataNascita->setFocus(Qt::OtherFocusReason); break;
+            case Fallimento::DataNonValida:
+                edmDataNascita->setFocus(Qt::OtherFocusReason);
+                break;
         }
         throw EMyException(std::string(MessaggioFallimento(*esito.Errore)));
     }
@@ -452,7 +462,9 @@ void TfrmMain::mnuStampaCFClick() {
     RipristinaStato();
 }
 
-void TfrmMain::mnuImpostaStampanteClick() { m_stampante.ImpostaStampante(this); }
+void TfrmMain::mnuImpostaStampanteClick() {
+    m_stampante.ImpostaStampante(this);
+}
 
 void TfrmMain::mnuAnnoEmissioneClick() {
     const std::optional<std::string> anno = ChiediInpBox(Modo::ModoAnnoEmissione);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The layout of the main window's client area, as the window was designed: one row per
 // component, its object name and its rectangle in client pixels (left, top, width,

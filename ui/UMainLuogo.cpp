@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The place-of-birth entry of the main window: the place field, the province field
 // and the drop-down list, over the selection logic of places/SelezioneLuogo.h.
 #include <QFrame>
@@ -103,9 +104,13 @@ void TfrmMain::edtLuogoDiNascitaDblClick() {
     stgLCLT->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmMain::stgLCLTEnter() { MostraLista(); }
+void TfrmMain::stgLCLTEnter() {
+    MostraLista();
+}
 
-void TfrmMain::stgLCLTExit() { AccettaRigaCorrente(); }
+void TfrmMain::stgLCLTExit() {
+    AccettaRigaCorrente();
+}
 
 void TfrmMain::stgLCLTDblClick() {
     AccettaRigaCorrente();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The splash window (frmSplash), on screen while the program starts: a small
 // drawing of the tax-code card with the product's name and version, the maker's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Writes CSV input for timing the companion's batches: `calcola N` or `controlla N`
 // rows of made-up people born in today's places, the same rows for the same seed.
 #include <cstdio>
@@ -17,13 +18,13 @@ namespace {
 
 using namespace quadrix;
 
-constexpr const char* kCognomi[] = {"ROSSI",   "RUSSO",    "FERRARI", "ESPOSITO", "BIANCHI",
-                                    "ROMANO",  "COLOMBO",  "RICCI",   "MARINO",   "GRECO",
-                                    "BRUNO",   "GALLO",    "CONTI",   "DE LUCA",  "D'ANGELO",
-                                    "COSTA",   "GIORDANO", "MANCINI", "RIZZO",    "LOMBARDI"};
-constexpr const char* kNomi[] = {"MARIO",  "GIUSEPPE", "ANNA",  "MARIA GRAZIA", "LUCA",
-                                 "GIULIA", "FRANCESCO", "SARA", "NICOLÒ",       "CHIARA",
-                                 "ANDREA", "ELENA",    "MARCO", "FEDERICA",     "PAOLO"};
+constexpr const char* kCognomi[] = {"ROSSI",  "RUSSO",    "FERRARI", "ESPOSITO", "BIANCHI",
+                                    "ROMANO", "COLOMBO",  "RICCI",   "MARINO",   "GRECO",
+                                    "BRUNO",  "GALLO",    "CONTI",   "DE LUCA",  "D'ANGELO",
+                                    "COSTA",  "GIORDANO", "MANCINI", "RIZZO",    "LOMBARDI"};
+constexpr const char* kNomi[] = {"MARIO",  "GIUSEPPE",  "ANNA",  "MARIA GRAZIA", "LUCA",
+                                 "GIULIA", "FRANCESCO", "SARA",  "NICOLÒ",       "CHIARA",
+                                 "ANDREA", "ELENA",     "MARCO", "FEDERICA",     "PAOLO"};
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Per-call cost of the engine's three operations.
 #include <benchmark/benchmark.h>
 
@@ -25,7 +26,8 @@ BENCHMARK(BM_CalcolaCodice);
 
 void BM_DecodificaCodice(benchmark::State& state) {
     const UnLuogo luoghi;
-    for (auto _ : state) benchmark::DoNotOptimize(DecodificaCodice("DLCMGR80B69H501T", luoghi, 2026));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecodificaCodice("DLCMGR80B69H501T", luoghi, 2026));
 }
 BENCHMARK(BM_DecodificaCodice);
 

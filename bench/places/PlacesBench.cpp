@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Speed of the place database on the real data files: loading, the incremental search,
 // the look-up by code, the look-ups by name and the place at birth.
 

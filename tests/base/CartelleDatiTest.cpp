@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Where the data files are looked for: the order of the folders for an executable and
 // a value of $XDG_DATA_DIRS, the first folder that holds a file in real trees of
 // folders, the running program's own folders, and never the working folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The companion driven from outside: arguments, standard input, files, exit status.
 #include <gtest/gtest.h>
 
@@ -216,11 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "quadrix-cf: controlla vuole un CODICE\nProvare 'quadrix-cf --help'.\n"},
         // Options anywhere, "--" ending them, unknown ones named.
-        Caso{"DoubleDashMakesAWordOfAnOptionLikeText",
-             {"luogo", "--", "-H501"},
-             1,
-             "",
-             ""},
+        Caso{"DoubleDashMakesAWordOfAnOptionLikeText", {"luogo", "--", "-H501"}, 1, "", ""},
         Caso{"UnknownLongOption",
              {"piva", "--foo", "12345678903"},
              2,
@@ -511,9 +508,7 @@ TEST(Compagno, BatchAnswersEveryRowOnOneLine) {
         std::string input;
         std::string out;
     } casi[] = {
-        {"blank line",
-         "controlla",
-         "codice_fiscale\nRSSMRA80A01H501U\n\nRSSMRA80A01H501X\n",
+        {"blank line", "controlla", "codice_fiscale\nRSSMRA80A01H501U\n\nRSSMRA80A01H501X\n",
          "codice_fiscale,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,"
          "luogo_alla_nascita,provincia_alla_nascita,avviso\n"
          "RSSMRA80A01H501U,1,M,01/01/80,H501,ROMA,RM,,,,\n"
@@ -521,23 +516,17 @@ TEST(Compagno, BatchAnswersEveryRowOnOneLine) {
          "RSSMRA80A01H501X,0,M,01/01/80,H501,ROMA,RM,"
          "\"ERRORI in: RSSMRA80A01H501X | - Il carattere di controllo, in  | "
          "  posizione n° 16, è errato! |   Dovrebbe essere: U\",,,\n"},
-        {"blank lines of several columns, at the end too",
-         "piva",
+        {"blank lines of several columns, at the end too", "piva",
          "id;partita_iva\r\n\r\n1;12345678903\r\n\r\n",
          "id;partita_iva;valida;messaggio\r\n;;;\r\n"
          "1;12345678903;1;Partita IVA formalmente corretta\r\n;;;\r\n"},
-        {"header names in any case",
-         "piva",
-         "ID, Partita_IVA \n1,12345678903\n",
+        {"header names in any case", "piva", "ID, Partita_IVA \n1,12345678903\n",
          "ID, Partita_IVA ,valida,messaggio\n1,12345678903,1,Partita IVA formalmente corretta\n"},
-        {"refusal on one line",
-         "controlla",
-         "codice_fiscale\nRSSMRA80 01H501U\n",
+        {"refusal on one line", "controlla", "codice_fiscale\nRSSMRA80 01H501U\n",
          "codice_fiscale,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,"
          "luogo_alla_nascita,provincia_alla_nascita,avviso\n"
          "RSSMRA80 01H501U,0,,,,,,Sono ammessi solo i  | caratteri da 0 a 9 e  | da A a Z,,,\n"},
-        {"digits among the letters, and every digit substituted",
-         "controlla",
+        {"digits among the letters, and every digit substituted", "controlla",
          "Codice_Fiscale\n1SSMRA80A01H501M\nRSSMR480A01H501Y\n12345680A01H501U\n"
          "RSSMRAULALMHRLMD\n",
          "Codice_Fiscale,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,"
@@ -546,8 +535,7 @@ TEST(Compagno, BatchAnswersEveryRowOnOneLine) {
          "RSSMR480A01H501Y,0,,,,,,Il codice fiscale deve essere di 16 caratteri.,,,\n"
          "12345680A01H501U,0,,,,,,Il codice fiscale deve essere di 16 caratteri.,,,\n"
          "RSSMRAULALMHRLMD,1,M,01/01/80,H501,ROMA,RM,,,,\n"},
-        {"blanks in a date with a four-digit year",
-         "calcola",
+        {"blanks in a date with a four-digit year", "calcola",
          "cognome,nome,sesso,data_nascita,luogo\nRossi,Mario,M, 1/ 1/1980,Roma\n"
          "Rossi,Mario,M,01 /01 / 1980 ,Roma\n",
          "cognome,nome,sesso,data_nascita,luogo,codice_fiscale,errore,avviso\n"
@@ -569,8 +557,8 @@ TEST(Compagno, BatchRefusesToWriteIntoItsInput) {
     for (const char* redirezione : {" >> ", " 1<> "}) {
         std::ofstream(percorso, std::ios::binary) << input;
         const Risultato r = EseguiProgramma(
-            "/bin/sh", {"-c", std::string(QUADRIX_CF) + " piva --csv " + percorso + redirezione +
-                                  percorso});
+            "/bin/sh",
+            {"-c", std::string(QUADRIX_CF) + " piva --csv " + percorso + redirezione + percorso});
         EXPECT_EQ(r.stato, 1) << redirezione;
         EXPECT_EQ(r.err, "quadrix-cf: " + percorso + ": il file d'ingresso è il file d'uscita\n");
         EXPECT_EQ(LeggiFile(percorso), input) << redirezione;
@@ -615,8 +603,9 @@ TEST(Compagno, BatchStopsAtARecordBeyondOneMebibyte) {
 TEST(Compagno, BatchTellsRowsThatAreNotInTheEncodingRead) {
     std::string input = "cognome,nome,sesso,data_nascita,luogo\n";
     while (input.size() < (300u << 10)) input += "Rossi,Mario,M,01/01/80,Roma\n";
-    input += "Rossi,Nicol\xF2,M,01/01/80,Roma\nRossi,Nicolò,M,01/01/80,Roma\n"
-             "Bianchi,\xC8,F,01/01/80,Roma\n";
+    input +=
+        "Rossi,Nicol\xF2,M,01/01/80,Roma\nRossi,Nicolò,M,01/01/80,Roma\n"
+        "Bianchi,\xC8,F,01/01/80,Roma\n";
     const std::string percorso = testing::TempDir() + "tardi.csv";
     std::ofstream(percorso, std::ios::binary) << input;
     const Risultato r = EseguiProgramma(
@@ -648,9 +637,8 @@ TEST(Compagno, BatchTellsAnInputThatShrankWhileRead) {
         std::fputs(input.c_str(), in);
         std::rewind(in);
         const NessunLuogo nessuno;
-        const cli::Luoghi luoghi{nessuno, [](std::string_view) {
-                                     return std::optional<cli::LuogoScelto>();
-                                 }};
+        const cli::Luoghi luoghi{
+            nessuno, [](std::string_view) { return std::optional<cli::LuogoScelto>(); }};
         const int esito =
             cli::Batch(cli::TipoBatch::Piva, in, totale, luoghi, 2024, {out, err}, {});
         std::string messaggi(256, '\0');
@@ -752,7 +740,8 @@ TEST_P(Installato, FindsItsDataWhereTheyAreInstalled) {
     for (const char* cartella : c.conDati) {
         fs::create_directories(radice / cartella);
         for (const char* file : {"WxDllclt0.xde", "WxDllslap.xde", "WxDllclt1.xde"})
-            fs::copy_file(fs::path(QUADRIX_CF).parent_path() / "data" / file, radice / cartella / file);
+            fs::copy_file(fs::path(QUADRIX_CF).parent_path() / "data" / file,
+                          radice / cartella / file);
     }
 
     const char* xdgPrima = std::getenv("XDG_DATA_DIRS");
@@ -792,7 +781,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoAlbero{"UnderThePrefixShare", {"prefix/share/quadrix"}, "vuota", true},
                     CasoAlbero{"InAnXdgDataFolder", {"xdg/quadrix"}, "xdg", true},
                     CasoAlbero{"Nowhere", {}, "vuota", false},
-                    CasoAlbero{"OnlyInTheWorkingFolder", {"lavoro", "lavoro/data"}, "vuota", false}),
+                    CasoAlbero{
+                        "OnlyInTheWorkingFolder", {"lavoro", "lavoro/data"}, "vuota", false}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 // Places in time, on the real data: the place in force at birth and the warning for a code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // libFuzzer target for the batch's CSV reader. The first byte of an input picks a block
 // size of 1 to 17 bytes and whether the separator is forced; the rest is the CSV text.
 // The text is read twice, in one block larger than any input (as the normal 1 MiB block

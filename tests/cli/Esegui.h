@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Runs the companion as a user would, with arguments, standard input and the
 // environment's locale, and captures what it prints and its exit status.

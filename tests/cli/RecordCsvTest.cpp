@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "cli/RecordCsv.h"
 
 #include <gtest/gtest.h>
@@ -257,12 +258,16 @@ TEST(LettoreCsv, StopsAtARecordBeyondItsBound) {
         LettoreCsv::Stato fine;
         Righe righe;
     } casi[] = {
-        {"at the bound", "a\n" + alLimite + "\r\nb\n", LettoreCsv::Stato::Fine,
+        {"at the bound",
+         "a\n" + alLimite + "\r\nb\n",
+         LettoreCsv::Stato::Fine,
          {{"a"}, {alLimite}, {"b"}}},
         {"beyond", "a\n" + oltre + "\nb\n", LettoreCsv::Stato::RecordTroppoLungo, {{"a"}}},
         {"no line end at all", std::string(100, '\0'), LettoreCsv::Stato::RecordTroppoLungo, {}},
-        {"a quoted line end inside", "a\n\"" + alLimite + "\n\"\nb\n",
-         LettoreCsv::Stato::RecordTroppoLungo, {{"a"}}},
+        {"a quoted line end inside",
+         "a\n\"" + alLimite + "\n\"\nb\n",
+         LettoreCsv::Stato::RecordTroppoLungo,
+         {{"a"}}},
         {"the last record", "a\n" + oltre, LettoreCsv::Stato::RecordTroppoLungo, {{"a"}}},
     };
     for (const auto& c : casi) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "engine/Calcolo.h"
 
 #include <gtest/gtest.h>
@@ -123,16 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
                        Fallimento::NomeCorto, kAltezzaErroreNormale},
         CasoFallimento{"FirstNameWithDigit", Con([](Persona& p) { p.nome = "MARIO2"; }),
                        Fallimento::NomeNonValido, kAltezzaErroreAlta},
-        CasoFallimento{"NoSexAndBadDate",
-                       Con([](Persona& p) {
+        CasoFallimento{"NoSexAndBadDate", Con([](Persona& p) {
                            p.sesso = "";
                            p.data = "31/02/80";
                        }),
                        Fallimento::SessoMancante, kAltezzaErroreNormale},
         CasoFallimento{"NoPlaceAccepted", Con([](Persona& p) { p.selezionato = false; }),
                        Fallimento::LuogoNonSelezionato, kAltezzaErroreNormale},
-        CasoFallimento{"EmptyPlaceCodeBeforeEmptyProvince",
-                       Con([](Persona& p) {
+        CasoFallimento{"EmptyPlaceCodeBeforeEmptyProvince", Con([](Persona& p) {
                            p.codiceLuogo = "    ";
                            p.provincia = "  ";
                        }),
@@ -205,7 +204,8 @@ TEST(CalcolaCodice, WritesTheNormalisedDate) {
 // refused as a mistake, before it can index the digit table or overflow the century.
 TEST(CalcolaCodice, RefusesACurrentYearOutsideOneTo9999) {
     const Persona p;
-    for (int anno : {-150, 0, 10000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
+    for (int anno :
+         {-150, 0, 10000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
         EXPECT_THROW(p.Calcola(anno), std::invalid_argument) << anno;
     EXPECT_THROW(LeggiData("01/01/80", std::numeric_limits<int>::max()), std::invalid_argument);
     EXPECT_EQ(p.Calcola(1).CodiceTesto(), "RSSMRA80A01H501U");

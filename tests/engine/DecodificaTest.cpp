@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "engine/Decodifica.h"
 
 #include <gtest/gtest.h>
@@ -170,31 +171,31 @@ TEST(DecodificaCodice, UnknownPlaceCodeIsReportedAndNotFound) {
 
 TEST(DecodificaCodice, ShortCodesGetTheBlocksOfWhatIsMissing) {
     EXPECT_EQ(Rapporto("RSSM"),
-              (std::vector<std::string>{"ERRORI in: RSSM",
-                                        "",
-                                        "- I caratteri, in posizione da n°1 a n°6,",
-                                        "  relativi a cognome e nome, sono errati",
-                                        "",
-                                        "- Il carattere, in posizione n°9, relativo",
-                                        "  al mese di nascita, è errato",
-                                        "",
-                                        "- I caratteri, in posizione n°10 e n°11,",
-                                        "  relativi al giorno di nascita, sono ",
-                                        "  mancanti.",
-                                        "",
-                                        "- La Data di nascita non è ricavabile",
-                                        "  in quanto alcuni o tutti i caratteri,",
-                                        "  nelle posizioni da n° 7 a n° 11 sono ",
-                                        "  errati",
-                                        "",
-                                        "- Il codice del comune è inesistente.",
-                                        "",
-                                        "- Il carattere di controllo, in ",
-                                        "  posizione n° 16, è mancante!",
-                                        "  Se non vi fossero stati errori,",
-                                        "  sarebbe dovuto essere: " +
-                                            std::string(1, CarattereControllo("RSSM")),
-                                        ""}));
+              (std::vector<std::string>{
+                  "ERRORI in: RSSM",
+                  "",
+                  "- I caratteri, in posizione da n°1 a n°6,",
+                  "  relativi a cognome e nome, sono errati",
+                  "",
+                  "- Il carattere, in posizione n°9, relativo",
+                  "  al mese di nascita, è errato",
+                  "",
+                  "- I caratteri, in posizione n°10 e n°11,",
+                  "  relativi al giorno di nascita, sono ",
+                  "  mancanti.",
+                  "",
+                  "- La Data di nascita non è ricavabile",
+                  "  in quanto alcuni o tutti i caratteri,",
+                  "  nelle posizioni da n° 7 a n° 11 sono ",
+                  "  errati",
+                  "",
+                  "- Il codice del comune è inesistente.",
+                  "",
+                  "- Il carattere di controllo, in ",
+                  "  posizione n° 16, è mancante!",
+                  "  Se non vi fossero stati errori,",
+                  "  sarebbe dovuto essere: " + std::string(1, CarattereControllo("RSSM")),
+                  ""}));
     const EsitoDecodifica e = Decodifica("RSSMRA80A01H501");
     EXPECT_EQ(e.Blocchi, kR7Controllo);
     EXPECT_TRUE(e.ControlloMancante);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "engine/PartitaIva.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,19 @@ TEST_P(PartiteIva, GiveTheCommandsVerdict) {
     EXPECT_EQ(ControllaPIVA(c.testo), c.atteso == EsitoPIVA::Corretta) << '"' << c.testo << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabella, PartiteIva,
-    testing::Values(CasoPiva{"00000000000", EsitoPIVA::Corretta},
-                    CasoPiva{"12345678903", EsitoPIVA::Corretta},
-                    CasoPiva{"12345678901", EsitoPIVA::NonCorretta},
-                    CasoPiva{"07643520567", EsitoPIVA::Corretta},
-                    CasoPiva{"07643520568", EsitoPIVA::NonCorretta},
-                    CasoPiva{"1234567890", EsitoPIVA::Corta}, CasoPiva{"", EsitoPIVA::Vuota},
-                    CasoPiva{"          ", EsitoPIVA::Corta},
-                    CasoPiva{"1234567890A", EsitoPIVA::NonCorretta},
-                    CasoPiva{" 1234567890", EsitoPIVA::NonCorretta},
-                    CasoPiva{"0000000000 ", EsitoPIVA::NonCorretta},
-                    CasoPiva{"123456789031", EsitoPIVA::NonCorretta}));
+INSTANTIATE_TEST_SUITE_P(Tabella, PartiteIva,
+                         testing::Values(CasoPiva{"00000000000", EsitoPIVA::Corretta},
+                                         CasoPiva{"12345678903", EsitoPIVA::Corretta},
+                                         CasoPiva{"12345678901", EsitoPIVA::NonCorretta},
+                                         CasoPiva{"07643520567", EsitoPIVA::Corretta},
+                                         CasoPiva{"07643520568", EsitoPIVA::NonCorretta},
+                                         CasoPiva{"1234567890", EsitoPIVA::Corta},
+                                         CasoPiva{"", EsitoPIVA::Vuota},
+                                         CasoPiva{"          ", EsitoPIVA::Corta},
+                                         CasoPiva{"1234567890A", EsitoPIVA::NonCorretta},
+                                         CasoPiva{" 1234567890", EsitoPIVA::NonCorretta},
+                                         CasoPiva{"0000000000 ", EsitoPIVA::NonCorretta},
+                                         CasoPiva{"123456789031", EsitoPIVA::NonCorretta}));
 
 TEST(PartitaIva, MessagesAreExact) {
     EXPECT_EQ(MessaggioPIVA(EsitoPIVA::Vuota), "Nessuna Partita I.V.A. immessa");

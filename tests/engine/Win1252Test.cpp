@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "engine/Win1252.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,10 @@ TEST(Win1252, ConvertsTheProgramsOwnCharacters) {
 
 TEST(Win1252, CharactersOutsideTheCodePageBecomeTheReplacement) {
     EXPECT_EQ(Utf8InWin1252("SOČI"), "SO?I");
-    EXPECT_EQ(Utf8InWin1252("A\xFF" "B"), "A?B") << "malformed UTF-8";
+    EXPECT_EQ(Utf8InWin1252("A\xFF"
+                            "B"),
+              "A?B")
+        << "malformed UTF-8";
     EXPECT_EQ(Utf8InWin1252("\xE2\x82"), "?") << "truncated sequence";
     EXPECT_EQ(Utf8InWin1252("\xC0\x80"), "?") << "overlong encoding";
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Reading the data files: record formats, blocks, damaged files and file errors.
 
 #include <gtest/gtest.h>
@@ -8,9 +9,9 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "base/Eccezioni.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
-#include "base/Eccezioni.h"
 
 namespace quadrix {
 namespace {
@@ -240,9 +241,9 @@ TEST(CaricaValidita, MissingFileIsNoErrorWhenTheFileIsOptional) {
     EXPECT_FALSE(CaricaValiditaSePresente(cartella.Percorso() / "WxDllclt2.xde", tabella));
     EXPECT_TRUE(tabella.Vuota());
     EXPECT_FALSE(CaricaValiditaSePresente(cartella.Percorso() / "no" / "WxDllclt2.xde", tabella));
-    EXPECT_EQ(Errore([&] { CaricaValidita(cartella.Percorso() / "WxDllclt2.xde", tabella); })
-                  .Message(),
-              "File not found");
+    EXPECT_EQ(
+        Errore([&] { CaricaValidita(cartella.Percorso() / "WxDllclt2.xde", tabella); }).Message(),
+        "File not found");
 }
 
 TEST(CaricaValidita, FolderInsteadOfTheFileIsStillAnError) {
@@ -310,11 +311,10 @@ TEST(CaricaLocalita, MissingFileRaisesFileNotFoundAndEmptiesTheTable) {
 TEST(CaricaAggregazioni, MissingFolderRaisesFileNotFound) {
     CartellaTemporanea cartella;
     TabellaAggregazioni tabella;
-    EXPECT_EQ(
-        Errore([&] {
-            CaricaAggregazioni(cartella.Percorso() / "manca" / "WxDllslap.xde", tabella);
-        }).Message(),
-        "File not found");
+    EXPECT_EQ(Errore([&] {
+                  CaricaAggregazioni(cartella.Percorso() / "manca" / "WxDllslap.xde", tabella);
+              }).Message(),
+              "File not found");
 }
 
 // Unreadable for every user, root included: a folder opens but cannot be read.

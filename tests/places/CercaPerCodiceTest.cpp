@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The look-up of a place by its cadastral code.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The committed data files: known places, the order the searches rely on, and a row by
 // row comparison with the source lists when they are at hand.
 

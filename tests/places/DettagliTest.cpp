@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The history lines of the Details command and the rules around it.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Small place tables built in memory, their file images, and temporary files.
 // Texts are written in UTF-8 and stored as Windows-1252.
@@ -15,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Eccezioni.h"
 #include "engine/Win1252.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
 #include "places/Record.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
-#include "base/Eccezioni.h"
 #include "tests/engine/TestoW.h"
 
 namespace quadrix::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The look-ups by name for the command-line companion.
 
 #include <gtest/gtest.h>

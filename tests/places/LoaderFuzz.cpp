@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // libFuzzer target for the loaders of the place, aggregation and validity files and for
 // the reader of their manifest. The first byte of an input picks the file (modulo 4:
 // 0 places, 1 aggregations, 2 validity, 3 manifest); the rest is the file. Beyond crashes

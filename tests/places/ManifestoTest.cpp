@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The manifest of the place files and what the loaders do with it: a file that differs
 // from it in size or in any byte is refused, naming the file, and gives no answer.
 
@@ -12,9 +13,9 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "base/Eccezioni.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
-#include "base/Eccezioni.h"
 
 namespace quadrix {
 namespace {
@@ -97,20 +98,18 @@ protected:
             Immagine(std::vector<Localita>{albanova, Luogo("ETROUBLES", "AO", "D444"),
                                            Luogo("ROMA", "RM", "H501")},
                      Formato::Localita);
-        m_file[std::string(formato::kFileAggregazioni)] =
-            Immagine(std::vector<Aggregazione>{
-                         Aggregata(albanova, "CASAL DI PRINCIPE", "CE", "B872"),
-                         Aggregata(albanova, "SAN CIPRIANO D'AVERSA", "CE", "H798")},
-                     Formato::Aggregazione);
-        m_file[std::string(formato::kFileVariazioni)] =
-            Immagine(std::vector<Variazione>{Storia("", "", ""), Storia("", "", ""),
-                                             Storia("", "", "")},
-                     Formato::Variazione);
-        m_file[std::string(formato::kFileValidita)] = Immagine(
-            std::vector<RecordValidita>{PeriodoRiga(0, "1929-04-18", "1945-12-31"),
-                                        PeriodoRiga(1, "1861-03-17", ""),
-                                        PeriodoRiga(2, "1884-09-11", "")},
-            Formato::Validita);
+        m_file[std::string(formato::kFileAggregazioni)] = Immagine(
+            std::vector<Aggregazione>{Aggregata(albanova, "CASAL DI PRINCIPE", "CE", "B872"),
+                                      Aggregata(albanova, "SAN CIPRIANO D'AVERSA", "CE", "H798")},
+            Formato::Aggregazione);
+        m_file[std::string(formato::kFileVariazioni)] = Immagine(
+            std::vector<Variazione>{Storia("", "", ""), Storia("", "", ""), Storia("", "", "")},
+            Formato::Variazione);
+        m_file[std::string(formato::kFileValidita)] =
+            Immagine(std::vector<RecordValidita>{PeriodoRiga(0, "1929-04-18", "1945-12-31"),
+                                                 PeriodoRiga(1, "1861-03-17", ""),
+                                                 PeriodoRiga(2, "1884-09-11", "")},
+                     Formato::Validita);
         std::vector<VoceManifesto> voci;
         for (const auto& [nome, dati] : m_file) {
             m_cartella.Scrivi(nome, dati);
@@ -251,8 +250,7 @@ TEST_F(CartellaLuoghi, TheCheckOfAFileReadOnDemandRefusesItWhenDamaged) {
                      "(CRC-32) indicata in WxDllsum.txt");
     }
     fs::remove(Percorso(formato::kFileVariazioni));
-    EXPECT_THROW(VerificaFile(Percorso(formato::kFileVariazioni), Formato::Variazione),
-                 EInOutError)
+    EXPECT_THROW(VerificaFile(Percorso(formato::kFileVariazioni), Formato::Variazione), EInOutError)
         << "a missing file";
 }
 
@@ -260,14 +258,12 @@ TEST_F(CartellaLuoghi, TheCheckOfAFileReadOnDemandRefusesItWhenDamaged) {
 // to each file (a fixed seed), then the cut, short and empty files it found accepted.
 class FileReali : public ::testing::Test {
 protected:
-    static constexpr std::string_view kFile[] = {formato::kFileLocalita,
-                                                 formato::kFileAggregazioni,
+    static constexpr std::string_view kFile[] = {formato::kFileLocalita, formato::kFileAggregazioni,
                                                  formato::kFileVariazioni, formato::kFileValidita};
 
     FileReali() {
         const fs::path dati = QUADRIX_DATA_DIR;
-        m_cartella.Scrivi(formato::kFileManifesto,
-                          test::LeggiFile(dati / formato::kFileManifesto));
+        m_cartella.Scrivi(formato::kFileManifesto, test::LeggiFile(dati / formato::kFileManifesto));
         for (std::string_view nome : kFile) {
             m_file[std::string(nome)] = test::LeggiFile(dati / nome);
             m_cartella.Scrivi(nome, m_file[std::string(nome)]);
@@ -315,8 +311,8 @@ TEST_F(FileReali, EveryOneByteChangeIsRefusedNamingTheFile) {
             std::string cambiato = intero;
             cambiato[posizione] = static_cast<char>(cambiato[posizione] + aggiunta);
             m_cartella.Scrivi(nome, cambiato);
-            EXPECT_TRUE(Carica(nome).starts_with("file danneggiato o incompleto: " +
-                                                 std::string(nome) + " "))
+            EXPECT_TRUE(Carica(nome).starts_with(
+                "file danneggiato o incompleto: " + std::string(nome) + " "))
                 << nome << ": byte " << posizione << " + " << aggiunta;
         }
         m_cartella.Scrivi(nome, intero);
@@ -341,8 +337,8 @@ TEST_F(FileReali, FilesCutShortOrEmptyAreRefusedWithOrWithoutTheManifest) {
         for (const auto& c : casi) {
             if (!conManifesto && !c.ancheSenzaManifesto) continue;
             m_cartella.Scrivi(c.file, c.dati);
-            EXPECT_TRUE(Carica(c.file).starts_with("file danneggiato o incompleto: " +
-                                                   std::string(c.file) + " "))
+            EXPECT_TRUE(Carica(c.file).starts_with(
+                "file danneggiato o incompleto: " + std::string(c.file) + " "))
                 << c.file << (conManifesto ? " with" : " without") << " the manifest";
             m_cartella.Scrivi(c.file, m_file.at(std::string(c.file)));
         }

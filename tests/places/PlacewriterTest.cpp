@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The quadrix-placewriter program as a whole: its files, exit status and messages.
 
 #include <gtest/gtest.h>
@@ -53,9 +54,9 @@ TEST(Placewriter, WritesTheSameFourFilesAndTheirManifestOnEveryRun) {
     const fs::path secondo = cartella.Percorso() / "secondo";
     ASSERT_EQ(Esegui(cartella.Percorso(), primo, errori), 0) << errori;
     ASSERT_EQ(Esegui(cartella.Percorso(), secondo, errori), 0) << errori;
-    for (const auto nome : {formato::kFileLocalita, formato::kFileAggregazioni,
-                            formato::kFileVariazioni, formato::kFileValidita,
-                            formato::kFileManifesto}) {
+    for (const auto nome :
+         {formato::kFileLocalita, formato::kFileAggregazioni, formato::kFileVariazioni,
+          formato::kFileValidita, formato::kFileManifesto}) {
         EXPECT_EQ(test::LeggiFile(primo / nome), test::LeggiFile(secondo / nome)) << nome;
         EXPECT_FALSE(fs::exists(primo / (std::string(nome) + ".tmp"))) << nome;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The choice of a place from a typed text, on a small fixture with a fixed day: names
 // shared by a former and a current place, a province that changed, a place suppressed for
 // some years, a place new in 2024, a code, and no dates at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The writer of the data files: CSV reading, name abbreviation, order and input checks.
 
 #include <gtest/gtest.h>
@@ -62,7 +63,8 @@ TEST(AbbreviaNome, RefusesANameWithNothingLeftToShorten) {
 }
 
 TEST(ElenchiCsv, ReadsQuotedFieldsAndBothLineEnds) {
-    const auto righe = elenchi::Leggi("a,b,c\r\n\"x,y\",\"di \"\"quel\"\"\",\nultima,\"due\nlinee\",z");
+    const auto righe =
+        elenchi::Leggi("a,b,c\r\n\"x,y\",\"di \"\"quel\"\"\",\nultima,\"due\nlinee\",z");
     ASSERT_EQ(righe.size(), 3u);
     EXPECT_EQ(righe[0].Campi, (elenchi::Record{"a", "b", "c"}));
     EXPECT_EQ(righe[1].Campi, (elenchi::Record{"x,y", "di \"quel\"", ""}));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The incremental search of the place field and the acceptance of a list row.
 
 #include <gtest/gtest.h>

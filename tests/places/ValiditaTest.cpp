@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Places in time: the periods of a code, the rows in force on a day, the days a two-digit
 // year allows and the place a code named at birth, on a small fixture with a rename, a
 // move, a merge, a gap, the D588 overlap and foreign states with and without dates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The check of the three tables as a whole: consistent tables pass, and each kind of
 // damage, in memory or in the files themselves, is named with its file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The help engine: reading a help file, finding it beside the program (never in the
 // working folder), the three commands with the window they drive, a missing file
 // reported in the window itself; and the program's own help file: every context
@@ -9,11 +10,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QRegularExpression>
 
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,9 @@ void Scrivi(const fs::path& file, const std::string& testo) {
     std::ofstream(file, std::ios::binary) << testo;
 }
 
-fs::path Cartella(const QTemporaryDir& d) { return fs::path(d.path().toStdString()); }
+fs::path Cartella(const QTemporaryDir& d) {
+    return fs::path(d.path().toStdString());
+}
 
 // The folders beside a program in `d`, as the data look-up begins them.
 std::vector<fs::path> CartelleProgramma(const QTemporaryDir& d) {
@@ -93,14 +96,16 @@ private slots:
         QVERIFY(guida->Argomenti[2].Html.contains(QStringLiteral("testo tre")));
         QVERIFY(!guida->Argomenti[2].Html.contains(QStringLiteral("Fuori")));
         // A context that names no topic is left out.
-        const std::map<int, QString> attesi{{5, QStringLiteral("secondo")}, {7, QStringLiteral("terzo")}};
+        const std::map<int, QString> attesi{{5, QStringLiteral("secondo")},
+                                            {7, QStringLiteral("terzo")}};
         QCOMPARE(guida->Contesti, attesi);
     }
 
     void senzaArgomentiNonEUnaGuida_data() {
         QTest::addColumn<QString>("testo");
         QTest::newRow("vuoto") << QString();
-        QTest::newRow("html senza titoli") << QStringLiteral("<html><body><h1>Guida</h1><p>x</p></body></html>");
+        QTest::newRow("html senza titoli")
+            << QStringLiteral("<html><body><h1>Guida</h1><p>x</p></body></html>");
         QTest::newRow("titolo senza ancora") << QStringLiteral("<body><h2>Senza id</h2></body>");
         QTest::newRow("binario") << QString::fromLatin1("\x01\x02WinHelp\x00\x7f", 11);
     }
@@ -190,7 +195,8 @@ private slots:
         QTest::addColumn<bool>("finestra");
         QTest::addColumn<QString>("avviso");
         QTest::newRow("contesto 0") << HELP_CONTEXT << 0 << true << QStringLiteral("contesto 0");
-        QTest::newRow("contesto verso un'ancora assente") << HELP_CONTEXT << 8 << true << QStringLiteral("contesto 8");
+        QTest::newRow("contesto verso un'ancora assente")
+            << HELP_CONTEXT << 8 << true << QStringLiteral("contesto 8");
         QTest::newRow("comando ignoto") << 3u << 5 << false << QString();
     }
     void contestoSconosciutoEComandoIgnoto() {
@@ -201,7 +207,8 @@ private slots:
         QTemporaryDir programma;
         Scrivi(Cartella(programma) / "Quadrix.hlp", kGuidaPiccola);
         MotoreAiuto motore(CartelleProgramma(programma));
-        QVERIFY(!motore.WinHelp(nullptr, "Quadrix.hlp", comando, static_cast<std::uintptr_t>(dati)));
+        QVERIFY(
+            !motore.WinHelp(nullptr, "Quadrix.hlp", comando, static_cast<std::uintptr_t>(dati)));
         QCOMPARE(motore.Finestra() != nullptr, finestra);
         if (!finestra) return;
         // The contents are still offered, with the engine's notice above the first topic.
@@ -213,7 +220,8 @@ private slots:
     void fileMancanteOVuotoSegnalatoNellaFinestra_data() {
         QTest::addColumn<QString>("contenuto");  // null: no file at all
         QTest::addColumn<QString>("segnalazione");
-        QTest::newRow("mancante") << QString() << QStringLiteral("Impossibile trovare il file della guida");
+        QTest::newRow("mancante") << QString()
+                                  << QStringLiteral("Impossibile trovare il file della guida");
         QTest::newRow("senza argomenti") << QStringLiteral("<html><body>vuota</body></html>")
                                          << QStringLiteral("non contiene alcun argomento");
     }
@@ -221,7 +229,8 @@ private slots:
         QFETCH(QString, contenuto);
         QFETCH(QString, segnalazione);
         QTemporaryDir programma;
-        if (!contenuto.isNull()) Scrivi(Cartella(programma) / "Quadrix.hlp", contenuto.toStdString());
+        if (!contenuto.isNull())
+            Scrivi(Cartella(programma) / "Quadrix.hlp", contenuto.toStdString());
         MotoreAiuto motore(CartelleProgramma(programma));
         for (const unsigned comando : {HELP_FINDER, HELP_CONTEXT}) {
             QVERIFY(!motore.WinHelp(nullptr, "Quadrix.hlp", comando, 5));
@@ -270,7 +279,8 @@ private slots:
         fs::current_path(prima);
         QVERIFY(!esito);
         const QString testo = AiutoDelProgramma().Finestra()->Testo()->toPlainText();
-        QVERIFY2(testo.contains(QString::fromStdString(ElencoCartelle(CartelleDati()))), qPrintable(testo));
+        QVERIFY2(testo.contains(QString::fromStdString(ElencoCartelle(CartelleDati()))),
+                 qPrintable(testo));
         QVERIFY2(testo.contains(QString::fromStdString((CartellaProgramma() / "data").string())),
                  qPrintable(testo));
         QVERIFY(WinHelp(nullptr, "Quadrix.hlp", HELP_QUIT, 0));
@@ -305,7 +315,8 @@ private slots:
             }
         }
         for (const auto& argomento : guida->Argomenti)
-            QVERIFY2(guida->Argomenti.front().Html.contains(QStringLiteral("href=\"#") + argomento.Ancora) ||
+            QVERIFY2(guida->Argomenti.front().Html.contains(QStringLiteral("href=\"#") +
+                                                            argomento.Ancora) ||
                          &argomento == &guida->Argomenti.front(),
                      qPrintable(argomento.Ancora));
     }
@@ -313,15 +324,20 @@ private slots:
     void laGuidaCitaIMessaggiEsatti_data() {
         using namespace messaggi;
         QTest::addColumn<QString>("messaggio");
-        const auto riga = [](std::string_view m) { QTest::newRow(ToQString(m).left(40).replace(u'\n', u' ').toUtf8().constData()) << ToQString(m); };
+        const auto riga = [](std::string_view m) {
+            QTest::newRow(ToQString(m).left(40).replace(u'\n', u' ').toUtf8().constData())
+                << ToQString(m);
+        };
         for (const std::string_view m :
-             {std::string_view(kCognomeCorto), std::string_view(kCognomeNonValido), std::string_view(kNomeCorto),
-              std::string_view(kNomeNonValido), std::string_view(kSessoMancante),
-              std::string_view(kLuogoNonSelezionato), std::string_view(kLuogoInesistente),
-              std::string_view(kProvinciaInesistente), std::string_view(kDataNonValida),
-              std::string_view(kCodiceVuoto), std::string_view(kCodiceCorto), std::string_view(kCodiceCaratteri),
-              std::string_view(kPivaVuota), std::string_view(kPivaCorta), std::string_view(kPivaCorretta),
-              std::string_view(kPivaNonCorretta), std::string_view(kR6), std::string_view(kR4e)})
+             {std::string_view(kCognomeCorto), std::string_view(kCognomeNonValido),
+              std::string_view(kNomeCorto), std::string_view(kNomeNonValido),
+              std::string_view(kSessoMancante), std::string_view(kLuogoNonSelezionato),
+              std::string_view(kLuogoInesistente), std::string_view(kProvinciaInesistente),
+              std::string_view(kDataNonValida), std::string_view(kCodiceVuoto),
+              std::string_view(kCodiceCorto), std::string_view(kCodiceCaratteri),
+              std::string_view(kPivaVuota), std::string_view(kPivaCorta),
+              std::string_view(kPivaCorretta), std::string_view(kPivaNonCorretta),
+              std::string_view(kR6), std::string_view(kR4e)})
             riga(m);
         // The decoder's report blocks, line by line as the details window lists them.
         const auto blocco = [&](std::initializer_list<std::string_view> righe) {
@@ -337,8 +353,9 @@ private slots:
         blocco({kR5a, kR5b, kR5c, kR5d});
         blocco({kR7a, kR7Errato});
         // The window and dialog texts the help refers to.
-        for (const char* t : {"Attenzione...", "Nessuna stampante installata!", "Anno di emissione non valido",
-                              "I dati inseriti non sono validi", " Prego segnalare errore di tipo Exception all'autore:",
+        for (const char* t : {"Attenzione...", "Nessuna stampante installata!",
+                              "Anno di emissione non valido", "I dati inseriti non sono validi",
+                              " Prego segnalare errore di tipo Exception all'autore:",
                               "Codice Fiscale non valido !!", "File not found"})
             QTest::newRow(t) << QString::fromUtf8(t);
     }

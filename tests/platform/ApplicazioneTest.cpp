@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The guard and the exception hook inside a running Qt application: handlers bound
 // with Guarded report what they throw and the program goes on; an exception that
 // escapes a handler anyway is caught by Applicazione::notify.
@@ -65,13 +66,15 @@ private:
 
 void ApplicazioneTest::init() {
     m_errori.clear();
-    m_precedente = InstallaGestoreEccezioni(
-        [this](const std::string& c, const std::string& m, int h) {
+    m_precedente =
+        InstallaGestoreEccezioni([this](const std::string& c, const std::string& m, int h) {
             m_errori.push_back({ToQString(c), ToQString(m), h});
         });
 }
 
-void ApplicazioneTest::cleanup() { InstallaGestoreEccezioni(std::move(m_precedente)); }
+void ApplicazioneTest::cleanup() {
+    InstallaGestoreEccezioni(std::move(m_precedente));
+}
 
 void ApplicazioneTest::throwingClickHandlerReachesTheHookAndTheProgramGoesOn() {
     Finestra finestra;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "platform/EditMascherato.h"
 
 #include <QApplication>
@@ -22,7 +23,13 @@
 namespace quadrix::test {
 // How the tests try to leave a field.
 enum class Uscita { Tab, Backtab, ClicSulCampo, ClicSulBottone, SetFocus };
-enum class Caso { CodiceCompleto, CodiceDelProgramma, DataParziale, CodiceNascosto, CodiceDisattivato };
+enum class Caso {
+    CodiceCompleto,
+    CodiceDelProgramma,
+    DataParziale,
+    CodiceNascosto,
+    CodiceDisattivato
+};
 }  // namespace quadrix::test
 Q_DECLARE_METATYPE(quadrix::test::Uscita)
 Q_DECLARE_METATYPE(quadrix::test::Caso)
@@ -86,15 +93,24 @@ void Premi(QWidget* campo, const QString& tasti) {
         if (n.rfind("C-", 0) == 0) mod = Qt::ControlModifier;
         if (mod != Qt::NoModifier) nome = n.substr(2);
         Qt::Key k = Qt::Key_unknown;
-        if (nome == "BS") k = Qt::Key_Backspace;
-        else if (nome == "DEL") k = Qt::Key_Delete;
-        else if (nome == "LEFT") k = Qt::Key_Left;
-        else if (nome == "RIGHT") k = Qt::Key_Right;
-        else if (nome == "HOME") k = Qt::Key_Home;
-        else if (nome == "END") k = Qt::Key_End;
-        else if (nome == "ESC") k = Qt::Key_Escape;
-        else if (nome == "TAB") k = Qt::Key_Tab;
-        else if (nome == "ENTER") k = Qt::Key_Return;
+        if (nome == "BS")
+            k = Qt::Key_Backspace;
+        else if (nome == "DEL")
+            k = Qt::Key_Delete;
+        else if (nome == "LEFT")
+            k = Qt::Key_Left;
+        else if (nome == "RIGHT")
+            k = Qt::Key_Right;
+        else if (nome == "HOME")
+            k = Qt::Key_Home;
+        else if (nome == "END")
+            k = Qt::Key_End;
+        else if (nome == "ESC")
+            k = Qt::Key_Escape;
+        else if (nome == "TAB")
+            k = Qt::Key_Tab;
+        else if (nome == "ENTER")
+            k = Qt::Key_Return;
         else if (nome == "ALL") {
             k = Qt::Key_A;
             mod = Qt::ControlModifier;
@@ -152,8 +168,8 @@ private:
 
 void EditMascheratoTest::init() {
     m_errori.clear();
-    m_precedente = InstallaGestoreEccezioni(
-        [this](const std::string& c, const std::string& m, int h) {
+    m_precedente =
+        InstallaGestoreEccezioni([this](const std::string& c, const std::string& m, int h) {
             m_errori.push_back({ToQString(c), ToQString(m), h});
         });
     m_finestra = std::make_unique<QWidget>();
@@ -204,17 +220,16 @@ void EditMascheratoTest::keys_data() {
     QTest::newRow("a digit where a letter goes is refused")
         << QString() << QStringLiteral("r5") << QStringLiteral("R                  ") << 1 << 1;
     QTest::newRow("backspace steps back over the separator")
-        << QString() << QStringLiteral("rssm{BS}{BS}") << QStringLiteral("RS                 ")
-        << 2 << 1;
+        << QString() << QStringLiteral("rssm{BS}{BS}") << QStringLiteral("RS                 ") << 2
+        << 1;
     QTest::newRow("delete blanks its position and stays")
         << QStringLiteral("RSSMRA80A01H501U") << QStringLiteral("{RIGHT}{DEL}")
         << QStringLiteral("R S MRA 80A01 H501U") << 1 << 1;
     QTest::newRow("end, left over a separator, home, right")
         << QStringLiteral("RSSMRA80A01H501U")
         << QStringLiteral("{END}{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}") << pieno << 12 << 1;
-    QTest::newRow("home then right")
-        << QStringLiteral("RSSMRA80A01H501U") << QStringLiteral("{END}{HOME}{RIGHT}") << pieno
-        << 1 << 1;
+    QTest::newRow("home then right") << QStringLiteral("RSSMRA80A01H501U")
+                                     << QStringLiteral("{END}{HOME}{RIGHT}") << pieno << 1 << 1;
     QTest::newRow("typing replaces a shift selection")
         << QStringLiteral("RSSMRA80A01H501U")
         << QStringLiteral("{S-RIGHT}{S-RIGHT}{S-RIGHT}{S-RIGHT}{S-RIGHT}z")
@@ -226,8 +241,8 @@ void EditMascheratoTest::keys_data() {
         << QStringLiteral("RSSMRA80A01H501U") << QStringLiteral("{END}{BS}x{ESC}") << pieno << 0
         << 1;
     QTest::newRow("ctrl+right goes to the next group")
-        << QStringLiteral("RSSMRA80A01H501U") << QStringLiteral("{C-RIGHT}{C-RIGHT}") << pieno
-        << 8 << 1;
+        << QStringLiteral("RSSMRA80A01H501U") << QStringLiteral("{C-RIGHT}{C-RIGHT}") << pieno << 8
+        << 1;
 }
 
 void EditMascheratoTest::keys() {
@@ -338,11 +353,21 @@ void EditMascheratoTest::leavingAChangedIncompleteCodeIsRefused() {
     Contatore entrateData(m_data, QEvent::FocusIn);
 
     switch (uscita) {
-        case Uscita::Tab: QTest::keyClick(m_codice, Qt::Key_Tab); break;
-        case Uscita::Backtab: QTest::keyClick(m_codice, Qt::Key_Tab, Qt::ShiftModifier); break;
-        case Uscita::ClicSulCampo: QTest::mouseClick(m_altro, Qt::LeftButton); break;
-        case Uscita::ClicSulBottone: QTest::mouseClick(m_bottone, Qt::LeftButton); break;
-        case Uscita::SetFocus: m_altro->setFocus(); break;
+        case Uscita::Tab:
+            QTest::keyClick(m_codice, Qt::Key_Tab);
+            break;
+        case Uscita::Backtab:
+            QTest::keyClick(m_codice, Qt::Key_Tab, Qt::ShiftModifier);
+            break;
+        case Uscita::ClicSulCampo:
+            QTest::mouseClick(m_altro, Qt::LeftButton);
+            break;
+        case Uscita::ClicSulBottone:
+            QTest::mouseClick(m_bottone, Qt::LeftButton);
+            break;
+        case Uscita::SetFocus:
+            m_altro->setFocus();
+            break;
     }
 
     QTRY_COMPARE(m_errori.size(), std::size_t{1});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "platform/Guardia.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,10 @@ void PrintTo(const Segnalato& s, std::ostream* os) {
 class Registro {
 public:
     Registro() {
-        m_precedente = InstallaGestoreEccezioni(
-            [this](const std::string& c, const std::string& m, int h) { voci.push_back({c, m, h}); });
+        m_precedente =
+            InstallaGestoreEccezioni([this](const std::string& c, const std::string& m, int h) {
+                voci.push_back({c, m, h});
+            });
     }
     ~Registro() { InstallaGestoreEccezioni(std::move(m_precedente)); }
     std::vector<Segnalato> voci;
@@ -50,7 +53,9 @@ struct CasoEccezione {
     Segnalato atteso;
 };
 
-void PrintTo(const CasoEccezione& c, std::ostream* os) { *os << c.descrizione; }
+void PrintTo(const CasoEccezione& c, std::ostream* os) {
+    *os << c.descrizione;
+}
 
 class EccezioneAlGestore : public testing::TestWithParam<CasoEccezione> {};
 
@@ -69,22 +74,27 @@ TEST_P(EccezioneAlGestore, ReachesTheHookWithClassMessageAndHelpContext) {
 INSTANTIATE_TEST_SUITE_P(
     Tipi, EccezioneAlGestore,
     testing::Values(
-        CasoEccezione{"EMyException", [] { throw EMyException("Indicare il sesso"); },
+        CasoEccezione{"EMyException",
+                      [] { throw EMyException("Indicare il sesso"); },
                       {"EMyException", "Indicare il sesso", 0}},
         CasoEccezione{"EConvertError with help context",
                       [] { throw EConvertError("'x' is not a valid integer", 12); },
                       {"EConvertError", "'x' is not a valid integer", 12}},
-        CasoEccezione{"EDBEditError", [] { throw EDBEditError("I dati inseriti non sono validi"); },
+        CasoEccezione{"EDBEditError",
+                      [] { throw EDBEditError("I dati inseriti non sono validi"); },
                       {"EDBEditError", "I dati inseriti non sono validi", 0}},
-        CasoEccezione{"EInOutError", [] { throw EInOutError("File not found", 2); },
+        CasoEccezione{"EInOutError",
+                      [] { throw EInOutError("File not found", 2); },
                       {"EInOutError", "File not found", 0}},
-        CasoEccezione{"base Exception", [] { throw Exception("base"); },
-                      {"Exception", "base", 0}},
-        CasoEccezione{"unnamed subclass", [] { throw ConversioneSpeciale("sub"); },
+        CasoEccezione{"base Exception", [] { throw Exception("base"); }, {"Exception", "base", 0}},
+        CasoEccezione{"unnamed subclass",
+                      [] { throw ConversioneSpeciale("sub"); },
                       {"EConvertError", "sub", 0}},
-        CasoEccezione{"std::runtime_error", [] { throw std::runtime_error("boom"); },
+        CasoEccezione{"std::runtime_error",
+                      [] { throw std::runtime_error("boom"); },
                       {"Exception", "boom", 0}},
-        CasoEccezione{"std::bad_alloc", [] { throw std::bad_alloc(); },
+        CasoEccezione{"std::bad_alloc",
+                      [] { throw std::bad_alloc(); },
                       {"Exception", std::bad_alloc().what(), 0}},
         CasoEccezione{"an int", [] { throw 42; }, {"Exception", "Errore sconosciuto", 0}}));
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The FluidSynth player, for real: FluidSynth's "file" driver writes the sound into a
 // WAV file in real time, so that no sound device is needed. The failures are those of
 // a machine without a tune, a sound font or a sound device.
@@ -27,9 +28,10 @@ protected:
         for (const auto& f : SoundFontPredefiniti())
             if (fs::exists(f)) font = f;
         if (font.empty()) GTEST_SKIP() << "nessun sound font General MIDI installato";
-        cartella = fs::temp_directory_path() /
-                   ("quadrix-midi-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        cartella =
+            fs::temp_directory_path() /
+            ("quadrix-midi-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(cartella);
         brano = cartella / "brano.mid";
         wav = cartella / "suono.wav";
@@ -44,7 +46,8 @@ protected:
         b.voci = {{"", 0, 0, 110, {{60, tick}}}};
         const auto byte = midi::ScriviBrano(b);
         std::ofstream(brano, std::ios::binary)
-            .write(reinterpret_cast<const char*>(byte.data()), static_cast<std::streamsize>(byte.size()));
+            .write(reinterpret_cast<const char*>(byte.data()),
+                   static_cast<std::streamsize>(byte.size()));
     }
 
     ImpostazioniFluidSynth SuFile() const { return {font, {"file"}, wav}; }
@@ -85,7 +88,8 @@ TEST_F(LettoreMidiTest, SuonaFinoAllaFineRiavvolgeESuonaDiNuovo) {
     // Sound came out: the WAV holds samples that are not silence.
     std::ifstream in(wav, std::ios::binary);
     ASSERT_TRUE(in);
-    const std::vector<char> byte{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<char> byte{std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()};
     ASSERT_GT(byte.size(), 44u);
     int nonZero = 0;
     for (std::size_t i = 44; i + 1 < byte.size(); i += 2)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "platform/Maschera.h"
 
 #include <gtest/gtest.h>
@@ -44,25 +45,24 @@ TEST_P(StrutturaMaschera, ReadsPositionsAndFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Maschere, StrutturaMaschera,
-    testing::Values(
-        CasoStruttura{kCodice, "XXX XXX XXXXX XXXXX", false, ' ', false},
-        CasoStruttura{kData, "xx/xx/xx", true, ' ', true},
-        CasoStruttura{"(999) 000-0000;1;_", "(xxx) XXX-XXXX", true, '_', false},
-        CasoStruttura{"!90:00", "xX:XX", true, '_', true},
-        // Escapes: \L is a literal L, \\ a literal backslash; the 0 after it is a mask.
-        CasoStruttura{"\\L\\\\0;0;*", "L\\X", false, '*', false},
-        CasoStruttura{"<>Aa#Cc;1;_", "XxxXx", true, '_', false},
-        // Fields only within the last four characters: none in a shorter mask,
-        // no blank field without a save field before it.
-        CasoStruttura{"a;0", "x;X", true, '_', false},
-        CasoStruttura{"00;0", "XX", false, '_', false},
-        CasoStruttura{"", "", true, '_', false}));
+    testing::Values(CasoStruttura{kCodice, "XXX XXX XXXXX XXXXX", false, ' ', false},
+                    CasoStruttura{kData, "xx/xx/xx", true, ' ', true},
+                    CasoStruttura{"(999) 000-0000;1;_", "(xxx) XXX-XXXX", true, '_', false},
+                    CasoStruttura{"!90:00", "xX:XX", true, '_', true},
+                    // Escapes: \L is a literal L, \\ a literal backslash; the 0 after it is a mask.
+                    CasoStruttura{"\\L\\\\0;0;*", "L\\X", false, '*', false},
+                    CasoStruttura{"<>Aa#Cc;1;_", "XxxXx", true, '_', false},
+                    // Fields only within the last four characters: none in a shorter mask,
+                    // no blank field without a save field before it.
+                    CasoStruttura{"a;0", "x;X", true, '_', false},
+                    CasoStruttura{"00;0", "XX", false, '_', false},
+                    CasoStruttura{"", "", true, '_', false}));
 
 struct CasoFormato {
     const char* maschera;
     const char* valore;
-    const char* testo;     // the edit text the value shows as
-    const char* rilettura; // the value read back from it
+    const char* testo;      // the edit text the value shows as
+    const char* rilettura;  // the value read back from it
 };
 
 class FormatoMaschera : public testing::TestWithParam<CasoFormato> {};
@@ -90,18 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     DataDiNascita, FormatoMaschera,
-    testing::Values(
-        CasoFormato{kData, "", "  /  /  ", "  /  /  "},
-        CasoFormato{kData, "12/05/80", "12/05/80", "12/05/80"},
-        // Each part between separators is right-aligned in its two positions...
-        CasoFormato{kData, "1/5/80", " 1/ 5/80", " 1/ 5/80"},
-        // ...and cut from the front when longer.
-        CasoFormato{kData, "12/05/1980", "12/05/80", "12/05/80"},
-        CasoFormato{kData, "123/5/80", "23/ 5/80", "23/ 5/80"},
-        // Without separators the whole text is the first part.
-        CasoFormato{kData, "120580", "80/  /  ", "80/  /  "},
-        // A typed day with the month and year missing: trailing blanks stay.
-        CasoFormato{kData, "1 /  /  ", "1 /  /  ", "1 /  /  "}));
+    testing::Values(CasoFormato{kData, "", "  /  /  ", "  /  /  "},
+                    CasoFormato{kData, "12/05/80", "12/05/80", "12/05/80"},
+                    // Each part between separators is right-aligned in its two positions...
+                    CasoFormato{kData, "1/5/80", " 1/ 5/80", " 1/ 5/80"},
+                    // ...and cut from the front when longer.
+                    CasoFormato{kData, "12/05/1980", "12/05/80", "12/05/80"},
+                    CasoFormato{kData, "123/5/80", "23/ 5/80", "23/ 5/80"},
+                    // Without separators the whole text is the first part.
+                    CasoFormato{kData, "120580", "80/  /  ", "80/  /  "},
+                    // A typed day with the month and year missing: trailing blanks stay.
+                    CasoFormato{kData, "1 /  /  ", "1 /  /  ", "1 /  /  "}));
 
 INSTANTIATE_TEST_SUITE_P(
     AltreMaschere, FormatoMaschera,
@@ -137,40 +136,28 @@ TEST_P(AccettaCarattere, TakesWhatFitsInItsCase) {
         << c.maschera << " @" << c.posizione << " '" << c.carattere << "'";
 }
 
-consteval char Cp(const char (&utf8)[3]) { return W(utf8)[0]; }
+consteval char Cp(const char (&utf8)[3]) {
+    return W(utf8)[0];
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Caratteri, AccettaCarattere,
     testing::Values(
-        CasoAccetta{kCodice, 0, 'a', 'A'},
-        CasoAccetta{kCodice, 0, 'Z', 'Z'},
-        CasoAccetta{kCodice, 0, '5', std::nullopt},
-        CasoAccetta{kCodice, 0, ' ', std::nullopt},
-        CasoAccetta{kCodice, 8, '5', '5'},
-        CasoAccetta{kCodice, 8, 'a', std::nullopt},
+        CasoAccetta{kCodice, 0, 'a', 'A'}, CasoAccetta{kCodice, 0, 'Z', 'Z'},
+        CasoAccetta{kCodice, 0, '5', std::nullopt}, CasoAccetta{kCodice, 0, ' ', std::nullopt},
+        CasoAccetta{kCodice, 8, '5', '5'}, CasoAccetta{kCodice, 8, 'a', std::nullopt},
         // The letters of the code page are letters, in capitals as Windows makes them.
-        CasoAccetta{kCodice, 0, Cp("è"), Cp("È")},
-        CasoAccetta{kCodice, 0, Cp("ÿ"), Cp("Ÿ")},
-        CasoAccetta{kCodice, 0, Cp("ß"), Cp("ß")},
-        CasoAccetta{kCodice, 0, Cp("×"), std::nullopt},
+        CasoAccetta{kCodice, 0, Cp("è"), Cp("È")}, CasoAccetta{kCodice, 0, Cp("ÿ"), Cp("Ÿ")},
+        CasoAccetta{kCodice, 0, Cp("ß"), Cp("ß")}, CasoAccetta{kCodice, 0, Cp("×"), std::nullopt},
         // A literal position stores its literal whatever is typed.
-        CasoAccetta{kCodice, 3, 'x', ' '},
-        CasoAccetta{kData, 2, '7', '/'},
-        CasoAccetta{kData, 0, '7', '7'},
-        CasoAccetta{kData, 0, 'a', std::nullopt},
-        CasoAccetta{kCodice, 19, 'A', std::nullopt},
-        CasoAccetta{"<L", 0, Cp("Ä"), Cp("ä")},
-        CasoAccetta{"><L", 0, 'A', 'a'},
-        CasoAccetta{"<>L", 0, 'a', 'a'},
-        CasoAccetta{"<>L", 0, 'A', 'A'},
-        CasoAccetta{"L>L", 0, 'a', 'a'},
-        CasoAccetta{"L>L", 1, 'a', 'A'},
-        CasoAccetta{"A", 0, '5', '5'},
-        CasoAccetta{"a", 0, '-', std::nullopt},
-        CasoAccetta{">C", 0, 'a', 'A'},
-        CasoAccetta{"C", 0, '-', '-'},
-        CasoAccetta{"#", 0, '+', '+'},
-        CasoAccetta{"#", 0, ' ', ' '},
+        CasoAccetta{kCodice, 3, 'x', ' '}, CasoAccetta{kData, 2, '7', '/'},
+        CasoAccetta{kData, 0, '7', '7'}, CasoAccetta{kData, 0, 'a', std::nullopt},
+        CasoAccetta{kCodice, 19, 'A', std::nullopt}, CasoAccetta{"<L", 0, Cp("Ä"), Cp("ä")},
+        CasoAccetta{"><L", 0, 'A', 'a'}, CasoAccetta{"<>L", 0, 'a', 'a'},
+        CasoAccetta{"<>L", 0, 'A', 'A'}, CasoAccetta{"L>L", 0, 'a', 'a'},
+        CasoAccetta{"L>L", 1, 'a', 'A'}, CasoAccetta{"A", 0, '5', '5'},
+        CasoAccetta{"a", 0, '-', std::nullopt}, CasoAccetta{">C", 0, 'a', 'A'},
+        CasoAccetta{"C", 0, '-', '-'}, CasoAccetta{"#", 0, '+', '+'}, CasoAccetta{"#", 0, ' ', ' '},
         CasoAccetta{"#", 0, 'a', std::nullopt}));
 
 TEST(Maschera, SeparatorTypedAheadJumpsPastTheNextLiteralOnlyWhenItMatches) {
@@ -211,18 +198,17 @@ TEST_P(PrimaMancante, FindsTheFirstUnfilledRequiredPosition) {
     EXPECT_EQ(Maschera(c.maschera).PrimaMancante(c.testo), c.atteso) << '"' << c.testo << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Testi, PrimaMancante,
-    testing::Values(CasoMancante{kCodice, "RSS MRA 80A01 H501U", std::nullopt},
-                    CasoMancante{kCodice, "                   ", 0},
-                    CasoMancante{kCodice, "RSS MRA 8 A01 H501U", 9},
-                    CasoMancante{kCodice, "RSS MRA 80A01 H501 ", 18},
-                    // Only optional positions: never incomplete.
-                    CasoMancante{kData, "  /  /  ", std::nullopt},
-                    // C takes a blank, but not the blank character.
-                    CasoMancante{"CC;1;_", " a", std::nullopt},
-                    CasoMancante{"CC;1;_", "_a", 0},
-                    CasoMancante{"00;1;_", " 1", 0}));
+INSTANTIATE_TEST_SUITE_P(Testi, PrimaMancante,
+                         testing::Values(CasoMancante{kCodice, "RSS MRA 80A01 H501U", std::nullopt},
+                                         CasoMancante{kCodice, "                   ", 0},
+                                         CasoMancante{kCodice, "RSS MRA 8 A01 H501U", 9},
+                                         CasoMancante{kCodice, "RSS MRA 80A01 H501 ", 18},
+                                         // Only optional positions: never incomplete.
+                                         CasoMancante{kData, "  /  /  ", std::nullopt},
+                                         // C takes a blank, but not the blank character.
+                                         CasoMancante{"CC;1;_", " a", std::nullopt},
+                                         CasoMancante{"CC;1;_", "_a", 0},
+                                         CasoMancante{"00;1;_", " 1", 0}));
 
 struct CasoIncolla {
     const char* maschera;
@@ -267,12 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIncolla{kCodice, kPieno, "", 0, kPieno, 0},
         CasoIncolla{kCodice, kPieno, "X", 19, kPieno, 19}));
 
-INSTANTIATE_TEST_SUITE_P(
-    DataDiNascita, IncollaNellaMaschera,
-    testing::Values(CasoIncolla{kData, "  /  /  ", "120580", 0, "12/05/80", 8},
-                    CasoIncolla{kData, "  /  /  ", "12/05/80", 0, "12/05/80", 8},
-                    CasoIncolla{kData, "  /  /  ", "1/5/80", 0, "1 /5 /80", 8},
-                    CasoIncolla{kData, "12/05/80", "7", 3, "12/75/80", 4}));
+INSTANTIATE_TEST_SUITE_P(DataDiNascita, IncollaNellaMaschera,
+                         testing::Values(CasoIncolla{kData, "  /  /  ", "120580", 0, "12/05/80", 8},
+                                         CasoIncolla{kData, "  /  /  ", "12/05/80", 0, "12/05/80",
+                                                     8},
+                                         CasoIncolla{kData, "  /  /  ", "1/5/80", 0, "1 /5 /80", 8},
+                                         CasoIncolla{kData, "12/05/80", "7", 3, "12/75/80", 4}));
 
 // A rule of the positions takes the place of the mask characters' classes: position by
 // position the mask takes exactly what the rule takes, in the mask's case, and keeps its
@@ -303,7 +289,8 @@ TEST(Maschera, ARuleOfThePositionsDecidesWhatEachTakes) {
     EXPECT_EQ(testo, "A1B 2C3 D4E5F 6G7H8");
     testo = m.TestoVuoto();
     m.Inserisci(testo, "11", 0);
-    EXPECT_EQ(testo, " 1" + std::string(17, ' ')) << "a refused character leaves its position blank";
+    EXPECT_EQ(testo, " 1" + std::string(17, ' '))
+        << "a refused character leaves its position blank";
 }
 
 TEST(Maschera, ClearsOnlyEditPositions) {

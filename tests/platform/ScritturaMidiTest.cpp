@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The MIDI writer of tools/: the variable-length numbers, the file read back event by
 // event, the refusals, and the committed tune being the writer's own output.
 
@@ -28,7 +29,8 @@ TEST(QuantitaVariabile, CodificaDiConfine) {
         {0x1FFFFF, {0xFF, 0xFF, 0x7F}},
         {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
     };
-    for (const auto& [valore, attesi] : casi) EXPECT_EQ(QuantitaVariabile(valore), attesi) << valore;
+    for (const auto& [valore, attesi] : casi)
+        EXPECT_EQ(QuantitaVariabile(valore), attesi) << valore;
     EXPECT_THROW(QuantitaVariabile(0x10000000), std::invalid_argument);
 }
 
@@ -42,7 +44,7 @@ struct Evento {
 struct Letto {
     std::uint16_t formato = 0, tracce = 0, divisione = 0;
     std::vector<std::vector<Evento>> eventi;
-    std::vector<std::uint32_t> fine;        // the tick of each end of track
+    std::vector<std::uint32_t> fine;  // the tick of each end of track
     std::uint32_t microsecondi = 0;
 };
 
@@ -70,7 +72,9 @@ Letto Leggi(const Byte& b) {
     l.divisione = static_cast<std::uint16_t>(b.at(12) << 8 | b.at(13));
     std::size_t i = 14;
     while (i < b.size()) {
-        EXPECT_EQ(std::string(b.begin() + static_cast<long>(i), b.begin() + static_cast<long>(i) + 4), "MTrk");
+        EXPECT_EQ(
+            std::string(b.begin() + static_cast<long>(i), b.begin() + static_cast<long>(i) + 4),
+            "MTrk");
         const std::size_t fine = i + 8 + Leggi32(b, i + 4);
         i += 8;
         std::vector<Evento> traccia;
@@ -82,7 +86,9 @@ Letto Leggi(const Byte& b) {
             if (stato == 0xFF) {
                 const std::uint8_t tipo = b.at(i++);
                 const std::uint32_t lunghezza = LeggiVariabile(b, i);
-                if (tipo == 0x51) l.microsecondi = std::uint32_t{b.at(i)} << 16 | std::uint32_t{b.at(i + 1)} << 8 | b.at(i + 2);
+                if (tipo == 0x51)
+                    l.microsecondi = std::uint32_t{b.at(i)} << 16 |
+                                     std::uint32_t{b.at(i + 1)} << 8 | b.at(i + 2);
                 if (tipo == 0x2F) {
                     chiusa = true;
                     l.fine.push_back(tick);
@@ -110,8 +116,9 @@ TEST(ScriviBrano, LettoDiNuovoNotaPerNota) {
     brano.microsecondiPerSemiminima = 600000;
     brano.titolo = "Prova";
     // A rest at the start, two rests in a row, a rest at the end.
-    brano.voci = {{"Uno", 2, 40, 100, {{kPausa, 48}, {60, 96}, {kPausa, 10}, {kPausa, 14}, {64, 200}}},
-                  {"Due", 9, 0, 70, {{36, 500}, {kPausa, 30}}}};
+    brano.voci = {
+        {"Uno", 2, 40, 100, {{kPausa, 48}, {60, 96}, {kPausa, 10}, {kPausa, 14}, {64, 200}}},
+        {"Due", 9, 0, 70, {{36, 500}, {kPausa, 30}}}};
     const Letto l = Leggi(ScriviBrano(brano));
     EXPECT_EQ(l.formato, 1);
     EXPECT_EQ(l.tracce, 3);
@@ -119,11 +126,12 @@ TEST(ScriviBrano, LettoDiNuovoNotaPerNota) {
     EXPECT_EQ(l.microsecondi, 600000u);
     EXPECT_TRUE(l.eventi[0].empty());
     EXPECT_EQ(l.eventi[1], (std::vector<Evento>{{0, 0xC2, 40, 0},
-                                                 {48, 0x92, 60, 100},
-                                                 {144, 0x82, 60, 0},
-                                                 {168, 0x92, 64, 100},
-                                                 {368, 0x82, 64, 0}}));
-    EXPECT_EQ(l.eventi[2], (std::vector<Evento>{{0, 0xC9, 0, 0}, {0, 0x99, 36, 70}, {500, 0x89, 36, 0}}));
+                                                {48, 0x92, 60, 100},
+                                                {144, 0x82, 60, 0},
+                                                {168, 0x92, 64, 100},
+                                                {368, 0x82, 64, 0}}));
+    EXPECT_EQ(l.eventi[2],
+              (std::vector<Evento>{{0, 0xC9, 0, 0}, {0, 0x99, 36, 70}, {500, 0x89, 36, 0}}));
     // Every track ends where the piece ends, the closing rest included.
     EXPECT_EQ(DurataInTick(brano), 530u);
     EXPECT_EQ(l.fine, (std::vector<std::uint32_t>{530, 368, 530}));
@@ -131,10 +139,8 @@ TEST(ScriviBrano, LettoDiNuovoNotaPerNota) {
 
 TEST(ScriviBrano, RifiutaValoriFuoriIntervallo) {
     const std::vector<std::tuple<const char*, Voce>> casi = {
-        {"canale 16", {"", 16, 0, 90, {{60, 1}}}},
-        {"canale -1", {"", -1, 0, 90, {{60, 1}}}},
-        {"strumento 128", {"", 0, 128, 90, {{60, 1}}}},
-        {"nota 128", {"", 0, 0, 90, {{128, 1}}}},
+        {"canale 16", {"", 16, 0, 90, {{60, 1}}}},      {"canale -1", {"", -1, 0, 90, {{60, 1}}}},
+        {"strumento 128", {"", 0, 128, 90, {{60, 1}}}}, {"nota 128", {"", 0, 0, 90, {{128, 1}}}},
         {"velocita' -1", {"", 0, 0, -1, {{60, 1}}}},
     };
     for (const auto& [nome, voce] : casi) {

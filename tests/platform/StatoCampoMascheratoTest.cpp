@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #include "platform/StatoCampoMascherato.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +17,38 @@ constexpr const char* kData = "!99/99/99;1; ";
 
 void Premi(StatoCampoMascherato& campo, std::string_view tasti) {
     for (const test::Tasto& t : test::LeggiTasti(tasti)) {
-        if (t.nome.empty()) campo.Digita(t.carattere);
-        else if (t.nome == "BS") campo.Indietro();
-        else if (t.nome == "DEL") campo.Canc();
-        else if (t.nome == "LEFT") campo.Sinistra(false);
-        else if (t.nome == "RIGHT") campo.Destra(false);
-        else if (t.nome == "S-LEFT") campo.Sinistra(true);
-        else if (t.nome == "S-RIGHT") campo.Destra(true);
-        else if (t.nome == "C-LEFT") campo.ParolaPrecedente();
-        else if (t.nome == "C-RIGHT") campo.ParolaSuccessiva();
-        else if (t.nome == "HOME") campo.Inizio(false);
-        else if (t.nome == "END") campo.Fine(false);
-        else if (t.nome == "S-HOME") campo.Inizio(true);
-        else if (t.nome == "S-END") campo.Fine(true);
-        else if (t.nome == "ESC") campo.Ripristina();
-        else if (t.nome == "ALL") campo.SelectAll();
-        else FAIL() << "unknown key " << t.nome;
+        if (t.nome.empty())
+            campo.Digita(t.carattere);
+        else if (t.nome == "BS")
+            campo.Indietro();
+        else if (t.nome == "DEL")
+            campo.Canc();
+        else if (t.nome == "LEFT")
+            campo.Sinistra(false);
+        else if (t.nome == "RIGHT")
+            campo.Destra(false);
+        else if (t.nome == "S-LEFT")
+            campo.Sinistra(true);
+        else if (t.nome == "S-RIGHT")
+            campo.Destra(true);
+        else if (t.nome == "C-LEFT")
+            campo.ParolaPrecedente();
+        else if (t.nome == "C-RIGHT")
+            campo.ParolaSuccessiva();
+        else if (t.nome == "HOME")
+            campo.Inizio(false);
+        else if (t.nome == "END")
+            campo.Fine(false);
+        else if (t.nome == "S-HOME")
+            campo.Inizio(true);
+        else if (t.nome == "S-END")
+            campo.Fine(true);
+        else if (t.nome == "ESC")
+            campo.Ripristina();
+        else if (t.nome == "ALL")
+            campo.SelectAll();
+        else
+            FAIL() << "unknown key " << t.nome;
     }
 }
 
@@ -40,13 +57,15 @@ struct CasoTasti {
     const char* maschera;
     const char* valore;  // set before the keys
     const char* tasti;
-    const char* testo;   // edit text afterwards
+    const char* testo;  // edit text afterwards
     std::size_t selStart;
     std::size_t selLength;
     bool modificato;
 };
 
-void PrintTo(const CasoTasti& c, std::ostream* os) { *os << c.descrizione; }
+void PrintTo(const CasoTasti& c, std::ostream* os) {
+    *os << c.descrizione;
+}
 
 class TastiNelCampo : public testing::TestWithParam<CasoTasti> {};
 
@@ -77,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "RSS                ", 8, 1, true},
         CasoTasti{"typing at the end does nothing", kCodice, "RSSMRA80A01H501U", "{END}x", kPieno,
                   19, 0, false},
-        CasoTasti{"backspace blanks the previous position and steps over separators", kCodice,
-                  "", "rssm{BS}{BS}", "RS                 ", 2, 1, true},
+        CasoTasti{"backspace blanks the previous position and steps over separators", kCodice, "",
+                  "rssm{BS}{BS}", "RS                 ", 2, 1, true},
         CasoTasti{"backspace at the first position does nothing", kCodice, "RSSMRA80A01H501U",
                   "{BS}", kPieno, 0, 1, false},
         CasoTasti{"delete blanks the caret's position and stays", kCodice, "RSSMRA80A01H501U",
@@ -87,21 +106,21 @@ INSTANTIATE_TEST_SUITE_P(
                   kPieno, 19, 0, false},
         CasoTasti{"left steps over a separator", kCodice, "RSSMRA80A01H501U",
                   "{END}{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}", kPieno, 12, 1, false},
-        CasoTasti{"right steps over a separator and reaches the end", kCodice,
-                  "RSSMRA80A01H501U", "{RIGHT}{RIGHT}{RIGHT}", kPieno, 4, 1, false},
+        CasoTasti{"right steps over a separator and reaches the end", kCodice, "RSSMRA80A01H501U",
+                  "{RIGHT}{RIGHT}{RIGHT}", kPieno, 4, 1, false},
         CasoTasti{"right past the last position stops at the end", kCodice, "RSSMRA80A01H501U",
                   "{END}{LEFT}{RIGHT}{RIGHT}", kPieno, 19, 0, false},
         CasoTasti{"home and typing overwrite the first letter", kCodice, "RSSMRA80A01H501U",
                   "{END}{HOME}b", "BSS MRA 80A01 H501U", 1, 1, true},
         CasoTasti{"typing over a selection blanks it first", kCodice, "RSSMRA80A01H501U",
-                  "{S-RIGHT}{S-RIGHT}{S-RIGHT}{S-RIGHT}{S-RIGHT}z", "Z     A 80A01 H501U", 1,
-                  1, true},
+                  "{S-RIGHT}{S-RIGHT}{S-RIGHT}{S-RIGHT}{S-RIGHT}z", "Z     A 80A01 H501U", 1, 1,
+                  true},
         CasoTasti{"typing over all of it", kCodice, "RSSMRA80A01H501U", "{ALL}v",
                   "V                  ", 1, 1, true},
-        CasoTasti{"shift+home selects to the start", kCodice, "", "rssmra{S-HOME}", "RSS MRA            ", 0, 9,
-                  true},
-        CasoTasti{"shift+end selects to the end", kCodice, "RSSMRA80A01H501U", "{S-END}", kPieno,
-                  0, 19, false},
+        CasoTasti{"shift+home selects to the start", kCodice, "", "rssmra{S-HOME}",
+                  "RSS MRA            ", 0, 9, true},
+        CasoTasti{"shift+end selects to the end", kCodice, "RSSMRA80A01H501U", "{S-END}", kPieno, 0,
+                  19, false},
         CasoTasti{"ctrl+right goes to the next word", kCodice, "RSSMRA80A01H501U",
                   "{C-RIGHT}{C-RIGHT}", kPieno, 8, 1, false},
         CasoTasti{"ctrl+left goes to the start of the word", kCodice, "RSSMRA80A01H501U",
@@ -111,18 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     DataDiNascita, TastiNelCampo,
-    testing::Values(
-        CasoTasti{"digits fill the date and skip the separators", kData, "", "120580",
-                  "12/05/80", 8, 0, true},
-        CasoTasti{"a separator typed after one digit moves to the month", kData, "", "1/5/80",
-                  "1 /5 /80", 8, 0, true},
-        CasoTasti{"a separator typed after the day skips the month", kData, "", "12/",
-                  "12/  /  ", 6, 1, true},
-        CasoTasti{"a letter is refused", kData, "", "1a", "1 /  /  ", 1, 1, true},
-        CasoTasti{"typing over the selected date starts it anew", kData, "12/05/80", "{ALL}3",
-                  "3 /  /  ", 1, 1, true},
-        CasoTasti{"backspace over the separator", kData, "12/05/80", "{RIGHT}{RIGHT}{RIGHT}{BS}",
-                  "12/ 5/80", 3, 1, true}));
+    testing::Values(CasoTasti{"digits fill the date and skip the separators", kData, "", "120580",
+                              "12/05/80", 8, 0, true},
+                    CasoTasti{"a separator typed after one digit moves to the month", kData, "",
+                              "1/5/80", "1 /5 /80", 8, 0, true},
+                    CasoTasti{"a separator typed after the day skips the month", kData, "", "12/",
+                              "12/  /  ", 6, 1, true},
+                    CasoTasti{"a letter is refused", kData, "", "1a", "1 /  /  ", 1, 1, true},
+                    CasoTasti{"typing over the selected date starts it anew", kData, "12/05/80",
+                              "{ALL}3", "3 /  /  ", 1, 1, true},
+                    CasoTasti{"backspace over the separator", kData, "12/05/80",
+                              "{RIGHT}{RIGHT}{RIGHT}{BS}", "12/ 5/80", 3, 1, true}));
 
 TEST(StatoCampoMascherato, TextIsTheValueWithoutSeparatorsForTheCode) {
     StatoCampoMascherato campo{Maschera(kCodice)};

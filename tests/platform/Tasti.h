@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // Key sequences for the masked-field tests, written as text: a character is typed,
 // a name in braces is a key: {BS} {DEL} {LEFT} {RIGHT} {HOME} {END}, with S- for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The about box: its elements, the credits and their scrolling, Play and Pause, the
 // ways of closing it, the links and their targets, and the music with a recording
 // player (and once with the real player on a machine without a sound device).
@@ -60,7 +61,8 @@ public:
 private:
     void Chiama(const std::string& cosa) {
         m_r.chiamate.push_back(cosa);
-        if (!m_r.guasto.empty() && cosa.starts_with(m_r.guasto)) throw EMCIDeviceError("guasto: " + cosa);
+        if (!m_r.guasto.empty() && cosa.starts_with(m_r.guasto))
+            throw EMCIDeviceError("guasto: " + cosa);
     }
     Registro& m_r;
     bool m_aperto = false;
@@ -82,9 +84,10 @@ struct Errore {
 class Gancio {
 public:
     Gancio() {
-        m_vecchio = InstallaGestoreEccezioni([this](const std::string& c, const std::string& m, int) {
-            errori.push_back({c, m});
-        });
+        m_vecchio =
+            InstallaGestoreEccezioni([this](const std::string& c, const std::string& m, int) {
+                errori.push_back({c, m});
+            });
     }
     ~Gancio() { InstallaGestoreEccezioni(m_vecchio); }
     std::vector<Errore> errori;
@@ -155,19 +158,27 @@ private Q_SLOTS:
             QRect dove;
         };
         const std::vector<Elemento> fissi = {
-            {about->memAbout, {11, 8, 300, 97}},          {about->imgProgrVers, {12, 114, 40, 29}},
-            {about->lblAnno, {54, 113, 145, 17}},         {about->Label4, {54, 128, 155, 26}},
-            {about->spbPause, {263, 112, 24, 24}},        {about->spbPlay, {287, 112, 24, 24}},
-            {about->Image2, {279, 144, 35, 33}},          {about->lblWebSite, {40, 180, 235, 14}},
-            {about->lblMailingListIscr, {89, 211, 126, 14}}, {about->lblMailingListCanc, {77, 227, 152, 14}},
-            {about->Image1, {92, 259, 16, 16}},           {about->lblMailBox, {111, 256, 83, 14}},
-            {about->Label5, {8, 280, 190, 13}},           {about->btnChiudi, {244, 265, 68, 26}},
+            {about->memAbout, {11, 8, 300, 97}},
+            {about->imgProgrVers, {12, 114, 40, 29}},
+            {about->lblAnno, {54, 113, 145, 17}},
+            {about->Label4, {54, 128, 155, 26}},
+            {about->spbPause, {263, 112, 24, 24}},
+            {about->spbPlay, {287, 112, 24, 24}},
+            {about->Image2, {279, 144, 35, 33}},
+            {about->lblWebSite, {40, 180, 235, 14}},
+            {about->lblMailingListIscr, {89, 211, 126, 14}},
+            {about->lblMailingListCanc, {77, 227, 152, 14}},
+            {about->Image1, {92, 259, 16, 16}},
+            {about->lblMailBox, {111, 256, 83, 14}},
+            {about->Label5, {8, 280, 190, 13}},
+            {about->btnChiudi, {244, 265, 68, 26}},
         };
         for (const auto& e : fissi) {
             QCOMPARE(e.w->mapTo(about.get(), QPoint()), e.dove.topLeft());
             QCOMPARE(e.w->size(), e.dove.size());
         }
-        for (auto [l, dove] : {std::pair{about->Label3, QPoint(103, 168)}, {about->Label7, QPoint(92, 197)},
+        for (auto [l, dove] : {std::pair{about->Label3, QPoint(103, 168)},
+                               {about->Label7, QPoint(92, 197)},
                                {about->Label2, QPoint(90, 243)}})
             QCOMPARE(l->mapTo(about.get(), QPoint()), dove);
         QCOMPARE(about->lblAnno->text(), u"Codice Fiscale"_s);
@@ -179,7 +190,8 @@ private Q_SLOTS:
         QCOMPARE(about->spbPause->toolTip(), u"Pausa"_s);
         QCOMPARE(about->spbPlay->toolTip(), u"Play"_s);
         // Play pressed but enabled at start; the credits do not scroll until opened.
-        QVERIFY(about->spbPlay->isChecked() && about->spbPlay->isEnabled() && about->spbPause->isEnabled());
+        QVERIFY(about->spbPlay->isChecked() && about->spbPlay->isEnabled() &&
+                about->spbPause->isEnabled());
         QVERIFY(!about->ScorrimentoAttivo());
         QVERIFY(!about->MusicaAttiva());
         for (QLabel* l : about->Collegamenti()) {
@@ -197,7 +209,8 @@ private Q_SLOTS:
     void crediti() {
         const QStringList c = CreditiIniziali();
         QCOMPARE(c.size(), 21);
-        for (int i : {0, 1, 2, 6, 10, 16, 20}) QVERIFY2(c[i].isEmpty(), qPrintable(QString::number(i + 1)));
+        for (int i : {0, 1, 2, 6, 10, 16, 20})
+            QVERIFY2(c[i].isEmpty(), qPrintable(QString::number(i + 1)));
         QCOMPARE(c[3], u"Quadrix"_s);
         QCOMPARE(c[4], u"e' una "_s);
         QCOMPARE(c[14], u"compresi cambiamenti e aggregazioni "_s);
@@ -207,7 +220,8 @@ private Q_SLOTS:
         QCOMPARE(about->memAbout->Righe(), c);
         // The longest line fits the memo's width.
         for (const QString& riga : c)
-            QVERIFY(QFontMetrics(about->memAbout->font()).horizontalAdvance(riga) <= about->memAbout->contentsRect().width());
+            QVERIFY(QFontMetrics(about->memAbout->font()).horizontalAdvance(riga) <=
+                    about->memAbout->contentsRect().width());
         QVERIFY(about->memAbout->RigheVisibili() >= 6);
     }
 
@@ -239,7 +253,8 @@ private Q_SLOTS:
         ApriEChiudi(principale, timer, [&] {
             QCOMPARE(timer.interval(), 750);
             QVERIFY(about->ScorrimentoAttivo());
-            QCOMPARE(about->frameGeometry().topLeft(), principale.frameGeometry().topLeft() + QPoint(59, 25));
+            QCOMPARE(about->frameGeometry().topLeft(),
+                     principale.frameGeometry().topLeft() + QPoint(59, 25));
             QCOMPARE(about->focusWidget(), about->btnChiudi);
             // Esc closes nothing.
             QTest::keyClick(about.get(), Qt::Key_Escape);
@@ -274,16 +289,19 @@ private Q_SLOTS:
             // Play is pressed, yet pressing it pauses: the button is not looked at.
             QTest::mouseClick(about->spbPlay, Qt::LeftButton);
             QVERIFY(!about->ScorrimentoAttivo());
-            QVERIFY(about->spbPause->isChecked() && !about->spbPause->isEnabled() && about->spbPlay->isEnabled());
+            QVERIFY(about->spbPause->isChecked() && !about->spbPause->isEnabled() &&
+                    about->spbPlay->isEnabled());
             QTest::mouseClick(about->spbPlay, Qt::LeftButton);
             QVERIFY(about->ScorrimentoAttivo());
-            QVERIFY(about->spbPlay->isChecked() && !about->spbPlay->isEnabled() && about->spbPause->isEnabled());
+            QVERIFY(about->spbPlay->isChecked() && !about->spbPlay->isEnabled() &&
+                    about->spbPause->isEnabled());
             QTest::mouseClick(about->spbPause, Qt::LeftButton);
             QVERIFY(!about->ScorrimentoAttivo());
         });
         // Closed while paused: the pair is back in the scrolling state, and so is the
         // next opening.
-        QVERIFY(about->spbPlay->isChecked() && !about->spbPlay->isEnabled() && about->spbPause->isEnabled());
+        QVERIFY(about->spbPlay->isChecked() && !about->spbPlay->isEnabled() &&
+                about->spbPause->isEnabled());
         ApriEChiudi(principale, timer, [&] { QVERIFY(about->ScorrimentoAttivo()); });
         QVERIFY2(registro.chiamate.empty(), "the buttons never touch the music");
     }
@@ -292,9 +310,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("etichetta");
         QTest::addColumn<QString>("destinazione");
         const QString posta = u"mailto:"_s + QString::fromUtf8(impostazioni::IndirizzoEmail);
-        QTest::newRow("sito") << u"lblWebSite"_s << IndirizzoConSchema(QString::fromUtf8(impostazioni::IndirizzoWeb));
-        QTest::newRow("iscrizione") << u"lblMailingListIscr"_s << posta + u"?subject=Quadrix_SUBSCRIBE"_s;
-        QTest::newRow("cancellazione") << u"lblMailingListCanc"_s << posta + u"?subject=Quadrix_UNSUBSCRIBE"_s;
+        QTest::newRow("sito") << u"lblWebSite"_s
+                              << IndirizzoConSchema(QString::fromUtf8(impostazioni::IndirizzoWeb));
+        QTest::newRow("iscrizione")
+            << u"lblMailingListIscr"_s << posta + u"?subject=Quadrix_SUBSCRIBE"_s;
+        QTest::newRow("cancellazione")
+            << u"lblMailingListCanc"_s << posta + u"?subject=Quadrix_UNSUBSCRIBE"_s;
         QTest::newRow("posta") << u"lblMailBox"_s << posta + u"?subject=Quadrix About.."_s;
     }
 
@@ -320,7 +341,8 @@ private Q_SLOTS:
     }
 
     void altriMittentiNonApronoNulla() {
-        for (QObject* o : std::initializer_list<QObject*>{nullptr, about->Label3, about->memAbout, about.get()})
+        for (QObject* o :
+             std::initializer_list<QObject*>{nullptr, about->Label3, about->memAbout, about.get()})
             about->LinkClick(o);
         QVERIFY(aperti.isEmpty());
     }
@@ -336,8 +358,9 @@ private Q_SLOTS:
     void collegamentiAlPassaggio() {
         about->show();
         QVERIFY(QTest::qWaitForWindowExposed(about.get()));
-        for (QWidget* normale : std::initializer_list<QWidget*>{about->Label3, about->memAbout, about->Image2,
-                                                                about->btnChiudi, about->pnlAbout}) {
+        for (QWidget* normale :
+             std::initializer_list<QWidget*>{about->Label3, about->memAbout, about->Image2,
+                                             about->btnChiudi, about->pnlAbout}) {
             QTest::mouseMove(about->lblMailBox, QPoint(3, 3));
             QCOMPARE(Colore(about->lblMailBox), QColor(Qt::red));
             QCOMPARE(about->lblMailBox->cursor().shape(), Qt::PointingHandCursor);
@@ -347,7 +370,8 @@ private Q_SLOTS:
                 QCOMPARE(Colore(about->lblMailBox), QColor(Qt::red));
             }
             QTest::mouseMove(normale, normale == about->pnlAbout ? QPoint(4, 300) : QPoint(2, 2));
-            QVERIFY2(Colore(about->lblMailBox) == QColor(Qt::blue), qPrintable(normale->objectName()));
+            QVERIFY2(Colore(about->lblMailBox) == QColor(Qt::blue),
+                     qPrintable(normale->objectName()));
         }
     }
 
@@ -364,8 +388,9 @@ private Q_SLOTS:
         QCOMPARE(popMusic->text(), u"Sottofondo &musicale"_s);
         QCOMPARE(spbMusic->toolTip(), u"Sottofondo musicale"_s);
         about->mnuMusicClick();
-        QCOMPARE(registro.chiamate, (std::vector<std::string>{"Apri Vevoderizuda.mid", "Suona", "Ferma", "Chiudi",
-                                                             "Apri Vevoderizuda.mid", "Suona"}));
+        QCOMPARE(registro.chiamate,
+                 (std::vector<std::string>{"Apri Vevoderizuda.mid", "Suona", "Ferma", "Chiudi",
+                                           "Apri Vevoderizuda.mid", "Suona"}));
         // The box's end closes the player.
         about.reset();
         QCOMPARE(registro.chiamate.back(), "Chiudi");
@@ -396,7 +421,8 @@ private Q_SLOTS:
         Guarded(about.get(), &TfrmAbout::mnuMusicClick)();
         QCOMPARE(gancio.errori.size(), std::size_t{1});
         QCOMPARE(gancio.errori[0].classe, "EMCIDeviceError");
-        QVERIFY(TestoErrore(gancio.errori[0].classe, gancio.errori[0].messaggio).starts_with("EMCIDeviceError"));
+        QVERIFY(TestoErrore(gancio.errori[0].classe, gancio.errori[0].messaggio)
+                    .starts_with("EMCIDeviceError"));
         QVERIFY(!about->MusicaAttiva());
         QVERIFY(!lettore->Aperto());
         QCOMPARE(mnuMusic->text(), u"Sottofondo &musicale"_s);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The details window: which lines the Details command leaves in it for each state of the
 // decoding flags, a history file that cannot be read, where it opens, how it closes, and
 // the list and headings the main window writes.
@@ -12,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "places/Formato.h"
 #include "base/Eccezioni.h"
+#include "places/Formato.h"
 #include "platform/TestoQt.h"
 #include "tests/places/Fixture.h"
 
@@ -34,11 +35,11 @@ struct Luoghi {
                    test::Luogo("ABETONE", "PT", "A012", 'A')}),
           storia(cartella.Scrivi(
               formato::kFileVariazioni,
-              test::Immagine(std::vector<Variazione>{test::Storia("", "", ""),
-                                                     test::Storia("ABANO TERME", "PD", "A001"),
-                                                     test::Storia("ABETONE CUTIGLIANO", "PT",
-                                                                  "M376")},
-                             formato::Formato::Variazione))),
+              test::Immagine(
+                  std::vector<Variazione>{test::Storia("", "", ""),
+                                          test::Storia("ABANO TERME", "PD", "A001"),
+                                          test::Storia("ABETONE CUTIGLIANO", "PT", "M376")},
+                  formato::Formato::Variazione))),
           mancante(cartella.Percorso() / "mancante" / "WxDllclt1.xde") {}
 
     test::CartellaTemporanea cartella;
@@ -196,8 +197,8 @@ void DettagliTest::unreadableHistoryChangesNothing() {
 
     // The next Details command tries again, and succeeds once the file is there.
     ChiudiQuandoAperta(finestra);
-    finestra.MostraDettagli(QPoint(0, 0), luogoNoto, daAggiungere, errori, luoghi.tabella,
-                            kAbano, luoghi.aggregazioni, luoghi.storia, {});
+    finestra.MostraDettagli(QPoint(0, 0), luogoNoto, daAggiungere, errori, luoghi.tabella, kAbano,
+                            luoghi.aggregazioni, luoghi.storia, {});
     QCOMPARE(Righe(finestra), errori ? kRapporto + kRigheAbano : kRigheAbano);
 }
 
@@ -227,16 +228,18 @@ void DettagliTest::opensBesideTheMainWindowAndHandsBackTheFocus() {
         QTest::keyClick(finestra.focusWidget(), Qt::Key_Escape);
         QTest::keyClick(finestra.lsbDettagli, Qt::Key_Escape);
         apertaDopoEsc = finestra.isVisible();
-        if (conIlBottone) QTest::mouseClick(finestra.btnChiudiDettagli, Qt::LeftButton);
-        else finestra.close();
+        if (conIlBottone)
+            QTest::mouseClick(finestra.btnChiudiDettagli, Qt::LeftButton);
+        else
+            finestra.close();
         if (finestra.isVisible()) finestra.done(-1);
     });
-    const int esito = finestra.MostraDettagli(
-        QPoint(100, 50), luogoNoto, daAggiungere, errori, luoghi.tabella, kAbano,
-        luoghi.aggregazioni, luoghi.storia, [&] {
-            ++richiami;
-            apertaNelRichiamo = finestra.isVisible();
-        });
+    const int esito =
+        finestra.MostraDettagli(QPoint(100, 50), luogoNoto, daAggiungere, errori, luoghi.tabella,
+                                kAbano, luoghi.aggregazioni, luoghi.storia, [&] {
+                                    ++richiami;
+                                    apertaNelRichiamo = finestra.isVisible();
+                                });
 
     QCOMPARE(posizione, QPoint(159, 72));
     QCOMPARE(fuoco, u"btnChiudiDettagli"_s);
@@ -256,8 +259,8 @@ void DettagliTest::listAndHeadings() {
     // Windows-1252 in, shown converted; one line every 14 pixels, in a fixed-pitch font.
     finestra.AggiungiRiga(test::W1252("è, oggi, aggregata a: "));
     finestra.AggiungiRiga(test::W1252("CARRARA                            (MS)"));
-    QCOMPARE(Righe(finestra),
-             (QStringList{u"è, oggi, aggregata a: "_s, u"CARRARA                            (MS)"_s}));
+    QCOMPARE(Righe(finestra), (QStringList{u"è, oggi, aggregata a: "_s,
+                                           u"CARRARA                            (MS)"_s}));
     finestra.show();
     QCOMPARE(finestra.lsbDettagli->visualItemRect(finestra.lsbDettagli->item(0)).height(), 14);
     QCOMPARE(finestra.lsbDettagli->visualItemRect(finestra.lsbDettagli->item(1)).top(),

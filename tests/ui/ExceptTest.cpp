@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The error dialog: the text by kind, the word-wrapping label and the sizes derived from
 // it, the lasting height, the Help button, the keys that close it, its place on screen,
 // errors raised while it is open and the exception hook.
@@ -72,7 +73,8 @@ void MostraEChiudi(TfrmException& dialogo, const QString& classe, const QString&
 
 int Larghezza(const QFontMetrics& metrica, const QStringList& righe) {
     int larghezza = 0;
-    for (const QString& riga : righe) larghezza = std::max(larghezza, metrica.horizontalAdvance(riga));
+    for (const QString& riga : righe)
+        larghezza = std::max(larghezza, metrica.horizontalAdvance(riga));
     return larghezza;
 }
 
@@ -110,7 +112,9 @@ private Q_SLOTS:
     void warningSign();
 };
 
-void ExceptTest::cleanup() { InstallaGestoreEccezioni({}); }
+void ExceptTest::cleanup() {
+    InstallaGestoreEccezioni({});
+}
 
 // ---------------------------------------------------------------------------
 // Word wrapping, measured at 10 pixels a character.
@@ -128,8 +132,8 @@ void ExceptTest::wrapping_data() {
         << u"aaa bbb ccc"_s << 70 << QStringList{u"aaa bbb"_s, u"ccc"_s} << 70;
     QTest::newRow("a word wider than the width stands alone and widens the text")
         << u"a bbbbbbbbbb c"_s << 50 << QStringList{u"a"_s, u"bbbbbbbbbb"_s, u"c"_s} << 100;
-    QTest::newRow("a first word wider than the width") << u"bbbbbbbbbb a"_s << 50
-                                                       << QStringList{u"bbbbbbbbbb"_s, u"a"_s} << 100;
+    QTest::newRow("a first word wider than the width")
+        << u"bbbbbbbbbb a"_s << 50 << QStringList{u"bbbbbbbbbb"_s, u"a"_s} << 100;
     QTest::newRow("blanks where a line breaks are dropped")
         << u"aaa   bbb"_s << 50 << QStringList{u"aaa"_s, u"bbb"_s} << 30;
     QTest::newRow("line feeds, an empty line among them")
@@ -150,9 +154,8 @@ void ExceptTest::wrapping() {
     QFETCH(int, larghezza);
     QFETCH(QStringList, righe);
     QFETCH(int, larghezzaPresa);
-    const TestoACapo r = MandaACapo(testo, larghezza, [](QStringView pezzo) {
-        return static_cast<int>(pezzo.size()) * 10;
-    });
+    const TestoACapo r = MandaACapo(
+        testo, larghezza, [](QStringView pezzo) { return static_cast<int>(pezzo.size()) * 10; });
     QCOMPARE(r.Righe, righe);
     QCOMPARE(r.Larghezza, larghezzaPresa);
 }
@@ -173,9 +176,8 @@ void ExceptTest::textByKind_data() {
     QTest::newRow("EConvertError, whatever its message")
         << Lancia([] { throw EConvertError("'3x' is not a valid integer value"); })
         << QStringLiteral("I dati inseriti non sono validi");
-    QTest::newRow("EDBEditError")
-        << Lancia([] { throw EDBEditError("Invalid input value"); })
-        << QStringLiteral("I dati inseriti non sono validi");
+    QTest::newRow("EDBEditError") << Lancia([] { throw EDBEditError("Invalid input value"); })
+                                  << QStringLiteral("I dati inseriti non sono validi");
     QTest::newRow("EInOutError: unexpected, with the address")
         << Lancia([] { throw EInOutError("File not found", 2); })
         << QStringLiteral("EInOutError\nFile not found\n\n") + Segnalazione();
@@ -219,8 +221,8 @@ void ExceptTest::geometry_data() {
     QTest::addColumn<QStringList>("righe");
 
     const QString lunga(90, u'm');
-    QTest::newRow("one short line") << QStringLiteral("Indicare il sesso") << 0
-                                    << QStringList{u"Indicare il sesso"_s};
+    QTest::newRow("one short line")
+        << QStringLiteral("Indicare il sesso") << 0 << QStringList{u"Indicare il sesso"_s};
     QTest::newRow("a word wider than the reference word widens the dialog")
         << QStringLiteral("Codice ") + lunga + QStringLiteral(" errato") << 0
         << QStringList{u"Codice"_s, lunga, u"errato"_s};
@@ -464,10 +466,10 @@ void ExceptTest::warningSign() {
     TfrmException dialogo;
     const QImage avviso = dialogo.imgWarning->pixmap().toImage();
     QCOMPARE(avviso.size(), QSize(32, 32));
-    QCOMPARE(avviso.pixelColor(0, 0).alpha(), 0);     // outside the triangle
+    QCOMPARE(avviso.pixelColor(0, 0).alpha(), 0);  // outside the triangle
     QCOMPARE(avviso.pixelColor(31, 0).alpha(), 0);
-    QCOMPARE(avviso.pixelColor(16, 14), QColor(Qt::black));  // the stroke of the "!"
-    QCOMPARE(avviso.pixelColor(16, 25), QColor(Qt::black));  // its point
+    QCOMPARE(avviso.pixelColor(16, 14), QColor(Qt::black));   // the stroke of the "!"
+    QCOMPARE(avviso.pixelColor(16, 25), QColor(Qt::black));   // its point
     QCOMPARE(avviso.pixelColor(8, 26), QColor(255, 255, 0));  // the yellow field
     QCOMPARE(avviso.pixelColor(23, 26), QColor(255, 255, 0));
     QCOMPARE(avviso.pixelColor(16, 23), QColor(255, 255, 0));  // between stroke and point

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The input box: the set-up of its three questions, the results of the ways to close
 // it, and what the text field takes.
 
@@ -97,14 +98,12 @@ void InpBoxTest::setUp_data() {
     QTest::newRow("VAT number") << ModoInpBox::PartitaIVA << u"Controllo Partita I.V.A."_s
                                 << u"Partita I.V.A da controllare"_s << u"&Controlla"_s
                                 << u"&Chiudi"_s << true << 76 << 11 << u""_s << u"edtTesto"_s;
-    QTest::newRow("print confirmation")
-        << ModoInpBox::Stampa << u" Codice Fiscale - Quadrix"_s
-        << u"Confermi la Stampa del Tesserino ?"_s << u"&Si"_s << u"&No"_s << false << 0 << 0
-        << u""_s << u"btnOk"_s;
+    QTest::newRow("print confirmation") << ModoInpBox::Stampa << u" Codice Fiscale - Quadrix"_s
+                                        << u"Confermi la Stampa del Tesserino ?"_s << u"&Si"_s
+                                        << u"&No"_s << false << 0 << 0 << u""_s << u"btnOk"_s;
     QTest::newRow("year of issue") << ModoInpBox::AnnoEmissione << u" Anno emissione Tesserino"_s
                                    << u"Anno di emissione desiderato:"_s << u"C&onferma "_s
-                                   << u"&Chiudi"_s << true << 36 << 4 << u"1999"_s
-                                   << u"edtTesto"_s;
+                                   << u"&Chiudi"_s << true << 36 << 4 << u"1999"_s << u"edtTesto"_s;
 }
 
 void InpBoxTest::setUp() {
@@ -221,8 +220,8 @@ void InpBoxTest::fieldTakesCapitalsUpToItsLimit_data() {
     QTest::addColumn<ModoInpBox>("modo");
     QTest::addColumn<QString>("battuto");
     QTest::addColumn<QString>("atteso");
-    QTest::newRow("VAT number: capitals, at most 11") << ModoInpBox::PartitaIVA
-                                                      << u"it0123456789x"_s << u"IT012345678"_s;
+    QTest::newRow("VAT number: capitals, at most 11")
+        << ModoInpBox::PartitaIVA << u"it0123456789x"_s << u"IT012345678"_s;
     QTest::newRow("year: at most 4") << ModoInpBox::AnnoEmissione << u"20015"_s << u"2001"_s;
 }
 

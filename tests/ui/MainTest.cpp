@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The main window driven as a user drives it: keystrokes, clicks, focus moves, the
 // views of its modes and what reaches the error dialog.
 #include <QApplication>
@@ -19,12 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "base/Orologio.h"
 #include "engine/Tabelle.h"
 #include "platform/Aiuto.h"
 #include "platform/EditMaiuscole.h"
-#include "platform/Guardia.h"
 #include "platform/EditMascherato.h"
-#include "base/Orologio.h"
+#include "platform/Guardia.h"
 #include "platform/TestoQt.h"
 #include "ui/Tesserino.h"
 #include "ui/UDettagli.h"
@@ -198,27 +199,31 @@ void MainTest::startsInTheComputeEntryView() {
 void MainTest::viewsShowWhatTheirModeNeeds_data() {
     QTest::addColumn<QString>("passi");  // c compute, k check, t type a code, e Enter
     QTest::addColumn<QString>("stato");
-    QTest::addColumn<QString>("visibili");  // the buttons shown, in order, and the fields
+    QTest::addColumn<QString>("visibili");       // the buttons shown, in order, and the fields
     QTest::addColumn<bool>("comandiRisultato");  // print, copy, copy picture
     QTest::addColumn<bool>("nonValido");
     QTest::addColumn<QString>("fuoco");
 
-    QTest::newRow("start") << "" << " Calcolo Codice Fiscale " << "btnCalcola btnPulisci persona"
-                           << false << false << "edtCognome";
-    QTest::newRow("compute entry") << "c" << " Calcolo Codice Fiscale "
-                                   << "btnCalcola btnPulisci persona" << false << false
-                                   << "edtCognome";
-    QTest::newRow("computed result") << "r" << " Calcolo Codice Fiscale " << "btnContinua" << true
-                                     << false << "btnContinua";
-    QTest::newRow("check entry") << "k" << " Controllo Codice Fiscale "
+    QTest::newRow("start") << ""
+                           << " Calcolo Codice Fiscale "
+                           << "btnCalcola btnPulisci persona" << false << false << "edtCognome";
+    QTest::newRow("compute entry")
+        << "c"
+        << " Calcolo Codice Fiscale "
+        << "btnCalcola btnPulisci persona" << false << false << "edtCognome";
+    QTest::newRow("computed result") << "r"
+                                     << " Calcolo Codice Fiscale "
+                                     << "btnContinua" << true << false << "btnContinua";
+    QTest::newRow("check entry") << "k"
+                                 << " Controllo Codice Fiscale "
                                  << "btnControlla btnPulisci codice" << false << false
                                  << "edmCodiceFiscale";
-    QTest::newRow("valid check result")
-        << "kv" << " Controllo Codice Fiscale " << "btnContinua codice" << true << false
-        << "btnContinua";
-    QTest::newRow("invalid check result")
-        << "kx" << " Controllo Codice Fiscale " << "btnContinua codice" << false << true
-        << "btnContinua";
+    QTest::newRow("valid check result") << "kv"
+                                        << " Controllo Codice Fiscale "
+                                        << "btnContinua codice" << true << false << "btnContinua";
+    QTest::newRow("invalid check result") << "kx"
+                                          << " Controllo Codice Fiscale "
+                                          << "btnContinua codice" << false << true << "btnContinua";
 }
 
 void MainTest::viewsShowWhatTheirModeNeeds() {
@@ -233,9 +238,9 @@ void MainTest::viewsShowWhatTheirModeNeeds() {
         if (p == QLatin1Char('k')) m_main->mnuControllaCFClick();
         if (p == QLatin1Char('r')) CalcolaRossiMario();
         if (p == QLatin1Char('v') || p == QLatin1Char('x')) {
-            Digita(Trova<QWidget>("edmCodiceFiscale"),
-                   p == QLatin1Char('v') ? QStringLiteral("RSSMRA80A01H501U")
-                                         : QStringLiteral("RSSMRA80A01H501X"));
+            Digita(Trova<QWidget>("edmCodiceFiscale"), p == QLatin1Char('v')
+                                                           ? QStringLiteral("RSSMRA80A01H501U")
+                                                           : QStringLiteral("RSSMRA80A01H501X"));
             Tasto(Qt::Key_Return);
         }
     }
@@ -248,8 +253,8 @@ void MainTest::viewsShowWhatTheirModeNeeds() {
         QVERIFY2(pulsante->isVisible() == atteso && pulsante->isEnabled() == atteso, b);
     }
     const bool persona = mostrati.contains(QStringLiteral("persona"));
-    for (const char* c : {"edtCognome", "edtNome", "edtSesso", "edtLuogoDiNascita",
-                          "edtProvincia", "edmDataNascita"})
+    for (const char* c : {"edtCognome", "edtNome", "edtSesso", "edtLuogoDiNascita", "edtProvincia",
+                          "edmDataNascita"})
         QVERIFY2(Trova<QWidget>(c)->isVisible() == persona, c);
     QCOMPARE(Trova<QWidget>("edmCodiceFiscale")->isVisible(),
              mostrati.contains(QStringLiteral("codice")));
@@ -275,8 +280,8 @@ void MainTest::componentsLieWhereTheLayoutPutsThem() {
                 finestra->pnlClient->findChild<QWidget*>(nome, Qt::FindDirectChildrenOnly);
             QVERIFY2(w, qPrintable(nome));
             QRect atteso = p.rettangolo;
-            if (finestra == creata && (nome == QLatin1String("btnControlla") ||
-                                       nome == QLatin1String("btnContinua")))
+            if (finestra == creata &&
+                (nome == QLatin1String("btnControlla") || nome == QLatin1String("btnContinua")))
                 atteso = PostoMain("btnCalcola").rettangolo;
             if (nome == QLatin1String("lbldescrMinistero")) {
                 QVERIFY(w->width() >= atteso.width());
@@ -381,7 +386,10 @@ void MainTest::placeEntryFollowsEveryKeystroke() {
     // A letter that matches nothing is taken back.
     QCOMPARE(luogo->text(), QStringLiteral("ROMAG"));
     auto* lista = Trova<QTableView>("stgLCLT");
-    QCOMPARE(m_main->Localita().Riga(static_cast<std::size_t>(lista->currentIndex().row())).Nome().substr(0, 9),
+    QCOMPARE(m_main->Localita()
+                 .Riga(static_cast<std::size_t>(lista->currentIndex().row()))
+                 .Nome()
+                 .substr(0, 9),
              std::string_view("ROMAGNANO"));
 }
 
@@ -536,7 +544,8 @@ void MainTest::checkAfterAComputationEmptiesEveryField() {
     CalcolaRossiMario();
     m_main->mnuControllaCFClick();
     m_main->mnuCalcolaCFClick();
-    for (const char* nome : {"edtCognome", "edtNome", "edtSesso", "edtLuogoDiNascita", "edtProvincia"})
+    for (const char* nome :
+         {"edtCognome", "edtNome", "edtSesso", "edtLuogoDiNascita", "edtProvincia"})
         QVERIFY2(Trova<QLineEdit>(nome)->text().isEmpty(), nome);
     QCOMPARE(QString::fromStdString(Trova<EditMascherato>("edmDataNascita")->Text()),
              QStringLiteral("  /  /  "));
@@ -546,7 +555,8 @@ void MainTest::checksAVatNumberThroughTheInputBox() {
     // Should the box not take the keys, it is closed, so that the test ends.
     QTimer::singleShot(10000, m_inpBox.get(), [this] { m_inpBox->reject(); });
     QTimer::singleShot(0, m_inpBox.get(), [this] {
-        QCOMPARE(Trova<QLabel>("pnlJobState")->text(), QStringLiteral(" Controllo Partita I.V.A. "));
+        QCOMPARE(Trova<QLabel>("pnlJobState")->text(),
+                 QStringLiteral(" Controllo Partita I.V.A. "));
         QTRY_COMPARE(QApplication::focusWidget(), m_inpBox->edtTesto);
         QTest::keyClicks(m_inpBox->edtTesto, QStringLiteral("12345678903"));
         QTest::keyClick(m_inpBox->edtTesto, Qt::Key_Return);
@@ -557,9 +567,8 @@ void MainTest::checksAVatNumberThroughTheInputBox() {
 }
 
 void MainTest::vatInputBoxClosedPutsTheStatusBack() {
-    QTimer::singleShot(0, m_inpBox.get(), [this] {
-        QTest::keyClick(m_inpBox->edtTesto, Qt::Key_Escape);
-    });
+    QTimer::singleShot(0, m_inpBox.get(),
+                       [this] { QTest::keyClick(m_inpBox->edtTesto, Qt::Key_Escape); });
     Protetto([&] { m_main->mnuCheckPIVAClick(); });
     QVERIFY(m_errori.empty());
     QCOMPARE(Trova<QLabel>("pnlJobState")->text(), QStringLiteral(" Calcolo Codice Fiscale "));
@@ -569,10 +578,18 @@ void MainTest::yearOfIssue_data() {
     QTest::addColumn<QString>("digitato");
     QTest::addColumn<QString>("anno");  // lblAnnoCard afterwards
     QTest::addColumn<QString>("messaggio");
-    QTest::newRow("four digits") << "2001" << "2001" << "";
-    QTest::newRow("leading blank kept") << " 99" << " 99" << "";
-    QTest::newRow("letter inside") << "19a8" << "2026" << "Anno di emissione non valido";
-    QTest::newRow("blanks only") << "   " << "2026" << "Anno di emissione non valido";
+    QTest::newRow("four digits") << "2001"
+                                 << "2001"
+                                 << "";
+    QTest::newRow("leading blank kept") << " 99"
+                                        << " 99"
+                                        << "";
+    QTest::newRow("letter inside") << "19a8"
+                                   << "2026"
+                                   << "Anno di emissione non valido";
+    QTest::newRow("blanks only") << "   "
+                                 << "2026"
+                                 << "Anno di emissione non valido";
 }
 
 void MainTest::yearOfIssue() {

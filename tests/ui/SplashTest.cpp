@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The splash window: its place and looks, its labels, painting at once, and making
 // way for any window shown during the start-up.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // Printing the card: the target rectangle by resolution, "Nessuna stampante
 // installata!" before anything else, the one printer whose settings later jobs keep,
 // the standard set-up dialog, and the page that comes out: one page holding the card
@@ -47,7 +48,9 @@ QByteArray Esegui(const QString& programma, const QStringList& argomenti) {
     return p.readAllStandardOutput();
 }
 
-bool Bianco(QRgb c) { return qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) > 230; }
+bool Bianco(QRgb c) {
+    return qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) > 230;
+}
 
 bool Simile(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) <= 48 && std::abs(qGreen(a) - qGreen(b)) <= 48 &&
@@ -77,7 +80,8 @@ void ControllaPdf(const QString& pdf, const QPrinter& printer, const QImage& car
     const auto pagine = QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(testo);
     QVERIFY2(pagine.hasMatch(), info.constData());
     QCOMPARE(pagine.captured(1).toInt(), 1);
-    const auto misura = QRegularExpression(u"Page size:\\s+([\\d.]+) x ([\\d.]+) pts"_s).match(testo);
+    const auto misura =
+        QRegularExpression(u"Page size:\\s+([\\d.]+) x ([\\d.]+) pts"_s).match(testo);
     QVERIFY2(misura.hasMatch(), info.constData());
     const QSizeF foglio = printer.pageLayout().fullRectPoints().size();
     QVERIFY2(std::abs(misura.captured(1).toDouble() - foglio.width()) < 1.5, info.constData());
@@ -108,19 +112,29 @@ void ControllaPdf(const QString& pdf, const QPrinter& printer, const QImage& car
         for (int x = 0; x < pagina.width(); ++x)
             if (!Bianco(pagina.pixel(x, y))) inchiostro |= QRect(x, y, 1, 1);
     const double dentroX = (2.5 * fx + 2) * s, dentroY = (2.5 * fy + 2) * s, fuori = 2 + 2 * s;
-    const QString dove = u"ink %1,%2 %3x%4, rectangle %5,%6 %7x%8 (printer pixels %9)"_s
-                             .arg(inchiostro.x()).arg(inchiostro.y()).arg(inchiostro.width())
-                             .arg(inchiostro.height()).arg(atteso.x()).arg(atteso.y())
-                             .arg(atteso.width()).arg(atteso.height()).arg(dpi);
+    const QString dove =
+        u"ink %1,%2 %3x%4, rectangle %5,%6 %7x%8 (printer pixels %9)"_s.arg(inchiostro.x())
+            .arg(inchiostro.y())
+            .arg(inchiostro.width())
+            .arg(inchiostro.height())
+            .arg(atteso.x())
+            .arg(atteso.y())
+            .arg(atteso.width())
+            .arg(atteso.height())
+            .arg(dpi);
     const QByteArray d = dove.toUtf8();
     QVERIFY2(inchiostro.left() >= atteso.left() * s - fuori, d.constData());
     QVERIFY2(inchiostro.left() <= atteso.left() * s + dentroX, d.constData());
     QVERIFY2(inchiostro.top() >= atteso.top() * s - fuori, d.constData());
     QVERIFY2(inchiostro.top() <= atteso.top() * s + dentroY, d.constData());
-    QVERIFY2(inchiostro.x() + inchiostro.width() <= (atteso.x() + atteso.width()) * s + fuori, d.constData());
-    QVERIFY2(inchiostro.x() + inchiostro.width() >= (atteso.x() + atteso.width()) * s - dentroX, d.constData());
-    QVERIFY2(inchiostro.y() + inchiostro.height() <= (atteso.y() + atteso.height()) * s + fuori, d.constData());
-    QVERIFY2(inchiostro.y() + inchiostro.height() >= (atteso.y() + atteso.height()) * s - dentroY, d.constData());
+    QVERIFY2(inchiostro.x() + inchiostro.width() <= (atteso.x() + atteso.width()) * s + fuori,
+             d.constData());
+    QVERIFY2(inchiostro.x() + inchiostro.width() >= (atteso.x() + atteso.width()) * s - dentroX,
+             d.constData());
+    QVERIFY2(inchiostro.y() + inchiostro.height() <= (atteso.y() + atteso.height()) * s + fuori,
+             d.constData());
+    QVERIFY2(inchiostro.y() + inchiostro.height() >= (atteso.y() + atteso.height()) * s - dentroY,
+             d.constData());
 
     // The picture, point by point, and the green band among it.
     int campioni = 0, uguali = 0, fascia = 0, fasciaUguale = 0;
@@ -141,7 +155,8 @@ void ControllaPdf(const QString& pdf, const QPrinter& printer, const QImage& car
     }
     QVERIFY2(campioni > 2000 && fascia > 300, qPrintable(u"%1 %2"_s.arg(campioni).arg(fascia)));
     QVERIFY2(uguali * 100 >= campioni * 97, qPrintable(u"%1 of %2"_s.arg(uguali).arg(campioni)));
-    QVERIFY2(fasciaUguale * 100 >= fascia * 97, qPrintable(u"%1 of %2"_s.arg(fasciaUguale).arg(fascia)));
+    QVERIFY2(fasciaUguale * 100 >= fascia * 97,
+             qPrintable(u"%1 of %2"_s.arg(fasciaUguale).arg(fascia)));
 }
 
 // Runs `comando` and expects it to raise EMyException with `messaggio`.
@@ -246,16 +261,17 @@ private Q_SLOTS:
         QVERIFY(cartella.isValid());
         QString file = cartella.filePath(u"uno.pdf"_s);
         QList<QPrinter*> visti;
-        Stampante stampante([] { return true; }, [&](QPrinter& p, QWidget*) {
-            visti << &p;
-            if (visti.size() == 1) {
-                p.setOutputFormat(QPrinter::PdfFormat);
-                p.setResolution(300);
-                p.setPageOrientation(QPageLayout::Landscape);
-                p.setCopyCount(3);
-            }
-            p.setOutputFileName(file);
-        });
+        Stampante stampante([] { return true; },
+                            [&](QPrinter& p, QWidget*) {
+                                visti << &p;
+                                if (visti.size() == 1) {
+                                    p.setOutputFormat(QPrinter::PdfFormat);
+                                    p.setResolution(300);
+                                    p.setPageOrientation(QPageLayout::Landscape);
+                                    p.setCopyCount(3);
+                                }
+                                p.setOutputFileName(file);
+                            });
         Tesserino tesserino;
         tesserino.DisegnaAnnoTesserino(u"1999"_s);
 
@@ -310,7 +326,8 @@ private Q_SLOTS:
 
     // Through a CUPS daemon that has no queue at all.
     void stampaReale_nessunaStampante() {
-        if (qEnvironmentVariableIsEmpty("QUADRIX_CUPS_NESSUNA")) QSKIP("run by scripts/cups-test.sh");
+        if (qEnvironmentVariableIsEmpty("QUADRIX_CUPS_NESSUNA"))
+            QSKIP("run by scripts/cups-test.sh");
         Stampante stampante;
         AttendiEMy([&] { stampante.StampaTesserino(Tesserino().Immagine()); },
                    "Nessuna stampante installata!");
@@ -370,13 +387,15 @@ private Q_SLOTS:
         while (pdf.isEmpty() && orologio.elapsed() < 60000) {
             const QFileInfoList trovati =
                 QDir(uscita).entryInfoList({u"*.pdf"_s}, QDir::Files, QDir::Name);
-            if (!trovati.isEmpty() && !Esegui(u"pdfinfo"_s, {trovati.front().filePath()}).startsWith("FAILED"))
+            if (!trovati.isEmpty() &&
+                !Esegui(u"pdfinfo"_s, {trovati.front().filePath()}).startsWith("FAILED"))
                 pdf = trovati.front().filePath();
             else
                 QTest::qWait(200);
         }
         QVERIFY2(!pdf.isEmpty(), "no PDF from cups-pdf within 60 s");
-        QVERIFY2(QFileInfo(pdf).fileName().startsWith(u"Quadrix-Codice_Fiscale"_s), qPrintable(pdf));
+        QVERIFY2(QFileInfo(pdf).fileName().startsWith(u"Quadrix-Codice_Fiscale"_s),
+                 qPrintable(pdf));
         QCOMPARE(QDir(uscita).entryList({u"*.pdf"_s}, QDir::Files).size(), 1);
         ControllaPdf(pdf, *p, tesserino.Immagine());
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: EUPL-1.2
 // The card picture: its artwork, the data and the year drawn into its pixels, erasing
 // by drawing in white, and the widget that shows it.
 
