@@ -36,12 +36,19 @@ public:
 class EInOutError : public Exception {
 public:
     explicit EInOutError(const std::string& messaggio, int codiceErrore = 0)
-        : Exception(messaggio), m_codiceErrore(codiceErrore) {}
+        : Exception(messaggio), m_titolo(messaggio), m_codiceErrore(codiceErrore) {}
+    // A failure told in two parts: what() is "`titolo` `dettaglio`", Titolo() the first
+    // part alone, for a place with room for one short line (the error dialog).
+    EInOutError(const std::string& titolo, const std::string& dettaglio)
+        : Exception(titolo + " " + dettaglio), m_titolo(titolo), m_codiceErrore(0) {}
     const char* ClassName() const noexcept override { return "EInOutError"; }
     // The errno value behind the failure, 0 when there is none (a short read).
     int ErrorCode() const noexcept { return m_codiceErrore; }
+    // The failure without its detail; the whole message when it has none.
+    const std::string& Titolo() const noexcept { return m_titolo; }
 
 private:
+    std::string m_titolo;
     int m_codiceErrore;
 };
 

@@ -97,9 +97,7 @@ private:
 // The failure of a file that is there but damaged: "file danneggiato o incompleto: ",
 // then `nome` and what is wrong.
 EInOutError Danneggiato(std::string_view nome, std::string_view motivo) {
-    std::string messaggio = "file danneggiato o incompleto: ";
-    messaggio.append(nome).append(" ").append(motivo);
-    return EInOutError(messaggio);
+    return EInOutError("file danneggiato o incompleto: " + std::string(nome), std::string(motivo));
 }
 
 // The manifest is a few lines; a larger file is not one.

@@ -33,6 +33,12 @@ void SegnalaEccezioneCorrente() noexcept {
         int contesto = 0;
         try {
             throw;
+        } catch (const EInOutError& e) {
+            // The dialog has room for one short line of a file's failure: which file
+            // and that it failed, without the detail (which the companion prints).
+            classe = e.ClassName();
+            messaggio = e.Titolo();
+            contesto = e.HelpContext();
         } catch (const Exception& e) {
             classe = e.ClassName();
             messaggio = e.Message();

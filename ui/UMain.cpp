@@ -614,8 +614,6 @@ void TfrmMain::FormCreate() {
         CaricaLocalita(m_cartellaDati / formato::kFileLocalita, m_localita);
         CaricaAggregazioni(m_cartellaDati / formato::kFileAggregazioni, m_aggregazioni);
     });
-    // The history is read a record at a time for the details: a damaged file is told now.
-    VerificaFile(m_cartellaDati / formato::kFileVariazioni, formato::Formato::Variazione);
     edtLuogoDiNascita->setToolTip(QStringLiteral(
         "Immettere  il  luogo di nascita\ndesiderato o selezionarlo dalla\nlista  che  appare "
         "dopo  averne\ndigitato le iniziali"));
@@ -628,6 +626,12 @@ void TfrmMain::FormCreate() {
     edtCognome->setFocus();
     // Last, as it is optional: without it no date is known.
     CaricaValiditaSePresente(m_cartellaDati / formato::kFileValidita, m_validita);
+    // The history is read a record at a time for the details, which tell a missing file
+    // themselves; one that is there but damaged is told now, once.
+    const std::filesystem::path storia = m_cartellaDati / formato::kFileVariazioni;
+    std::error_code assente;
+    if (std::filesystem::exists(storia, assente))
+        VerificaFile(storia, formato::Formato::Variazione);
 }
 
 // A menu opened from the keyboard holds Qt's focus in the menu bar until it closes;

@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEccezione{"EInOutError",
                       [] { throw EInOutError("File not found", 2); },
                       {"EInOutError", "File not found", 0}},
+        CasoEccezione{"EInOutError with a detail, shown without it",
+                      [] {
+                          throw EInOutError("file danneggiato o incompleto: WxDllclt0.xde",
+                                            "finisce dentro il record 2 (83 byte)");
+                      },
+                      {"EInOutError", "file danneggiato o incompleto: WxDllclt0.xde", 0}},
         CasoEccezione{"base Exception", [] { throw Exception("base"); }, {"Exception", "base", 0}},
         CasoEccezione{"unnamed subclass",
                       [] { throw ConversioneSpeciale("sub"); },

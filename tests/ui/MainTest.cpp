@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -152,6 +155,8 @@ private Q_SLOTS:
     void detailsFollowTheListAfterPulisci();
     void altPRunsPulisciWhileItIsShown_data();
     void altPRunsPulisciWhileItIsShown();
+    void aDamagedFileIsToldOnceAtStart_data();
+    void aDamagedFileIsToldOnceAtStart();
 };
 
 void MainTest::init() {
@@ -871,6 +876,62 @@ void MainTest::altPRunsPulisciWhileItIsShown() {
         QCOMPARE(m_main->Risultato(), StatoRisultato::Calcolato);
     }
     QVERIFY(m_errori.empty());
+}
+
+// A damaged place file is named once, in one short line, when the window is created; the
+// window runs on with what it could read. A missing history is for the details to tell.
+void MainTest::aDamagedFileIsToldOnceAtStart_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("toltoInvece");  // removed rather than damaged
+    QTest::addColumn<QString>("errore");
+    QTest::addColumn<bool>("luoghiLetti");
+    QTest::newRow("places") << QStringLiteral("WxDllclt0.xde") << false
+                            << QStringLiteral("file danneggiato o incompleto: WxDllclt0.xde")
+                            << false;
+    QTest::newRow("history") << QStringLiteral("WxDllclt1.xde") << false
+                             << QStringLiteral("file danneggiato o incompleto: WxDllclt1.xde")
+                             << true;
+    QTest::newRow("validity") << QStringLiteral("WxDllclt2.xde") << false
+                              << QStringLiteral("file danneggiato o incompleto: WxDllclt2.xde")
+                              << true;
+    QTest::newRow("history missing")
+        << QStringLiteral("WxDllclt1.xde") << true << QString() << true;
+}
+
+void MainTest::aDamagedFileIsToldOnceAtStart() {
+    QFETCH(QString, file);
+    QFETCH(bool, toltoInvece);
+    QFETCH(QString, errore);
+    QFETCH(bool, luoghiLetti);
+    QTemporaryDir cartella;
+    QVERIFY(cartella.isValid());
+    const std::filesystem::path dati = cartella.path().toStdString();
+    for (const auto& voce : std::filesystem::directory_iterator(QUADRIX_DATI))
+        std::filesystem::copy_file(voce.path(), dati / voce.path().filename());
+    const std::filesystem::path bersaglio = dati / file.toStdString();
+    if (toltoInvece) {
+        std::filesystem::remove(bersaglio);
+    } else {
+        // One byte changed in the middle of the file: its size still fits its records.
+        std::fstream f(bersaglio, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(0, std::ios::end);
+        const auto meta = f.tellg() / 2;
+        f.seekg(meta);
+        const char c = static_cast<char>(f.get());
+        f.seekp(meta);
+        f.put(static_cast<char>(c ^ 0x20));
+    }
+    m_errori.clear();
+    TfrmMain finestra(m_orologio, dati);
+    Protetto([&] { finestra.FormCreate(); });
+    if (errore.isEmpty()) {
+        QVERIFY(m_errori.empty());
+    } else {
+        QCOMPARE(m_errori.size(), std::size_t{1});
+        QCOMPARE(m_errori[0].classe, std::string("EInOutError"));
+        QCOMPARE(m_errori[0].messaggio, errore);
+    }
+    QCOMPARE(finestra.Localita().Righe() > 0, luoghiLetti);
 }
 
 QTEST_MAIN(MainTest)
