@@ -4,10 +4,20 @@
 // Only the list's own keys move its current row (arrows, page keys, Home, End); a
 // letter typed in it does nothing, where a view would jump to the next row that
 // begins with it.
+//
+// While hidden, the list shows no rows to assistive technology: with a
+// ModelloLocalita as its model it withdraws the model's rows when it is hidden and
+// brings them back when it is shown, with the same current row and top row, so
+// that the tens of thousands of cells are not in the accessibility tree for nothing.
 
+#include <QColor>
 #include <QTableView>
 
 namespace quadrix {
+
+// The selected row's background: white on it is 4.5:1 (the style's #308CC6 darkened
+// to 89 %, the same hue).
+inline const QColor kBluSelezione{0x2B, 0x7D, 0xB0};
 
 class ListaLocalita : public QTableView {
 public:
@@ -17,6 +27,12 @@ public:
     using QTableView::QTableView;
 
     void keyboardSearch(const QString&) override {}
+    void setVisible(bool visibile) override;
+
+private:
+    // The rows kept while the model's rows are withdrawn; -1 for none.
+    int m_rigaCorrente = -1;
+    int m_rigaInCima = 0;
 };
 
 }  // namespace quadrix

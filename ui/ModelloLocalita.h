@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The place table as the rows of the place list: the name in the first column, the
-// province in the second, as stored (Windows-1252, shown converted).
+// province in the second, as stored (Windows-1252, shown converted). The columns are
+// headed "Luogo" and "Provincia"; to assistive technology a cell gives its text without
+// the blanks that pad it in the table.
 
 #include <QAbstractTableModel>
 
@@ -17,6 +19,12 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& indice, int ruolo) const override;
+    QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo) const override;
+
+    // Withdraws the rows (none are counted) or brings them back, with a reset of the
+    // views either way. Exposed at creation.
+    void Esponi(bool si);
+    bool Esposto() const noexcept { return m_esposto; }
 
     // Runs `carica`, which replaces the table, and tells the views; also when
     // `carica` throws, since the table then holds what was read before the failure.
@@ -34,6 +42,7 @@ public:
 
 private:
     const TabellaLocalita& m_tabella;
+    bool m_esposto = true;
 };
 
 }  // namespace quadrix

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "ui/Tesserino.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,6 +14,14 @@
 namespace quadrix {
 
 namespace {
+
+// To assistive technology the card is a picture, named and described by the widget's
+// accessible name and description (which the main window sets).
+QAccessibleInterface* InterfacciaTesserino(const QString& classe, QObject* oggetto) {
+    if (classe != QLatin1String(WidgetTesserino::staticMetaObject.className())) return nullptr;
+    auto* w = qobject_cast<QWidget*>(oggetto);
+    return w ? new QAccessibleWidget(w, QAccessible::Graphic) : nullptr;
+}
 
 QFont FontArialGrassetto(int pixel) {
     QFont f = Carattere(Famiglia::Arial, pixel, true);
@@ -83,6 +93,11 @@ WidgetTesserino::WidgetTesserino(Tesserino& tesserino, QWidget* parent)
     setFixedSize(Tesserino::kLarghezza, Tesserino::kAltezza);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    static const bool fabbricaInstallata = [] {
+        QAccessible::installFactory(InterfacciaTesserino);
+        return true;
+    }();
+    (void)fabbricaInstallata;
     connect(&tesserino, &Tesserino::Cambiato, this,
             Guarded(this, &WidgetTesserino::TesserinoCambiato));
 }
@@ -104,6 +119,12 @@ void WidgetTesserino::paintEvent(QPaintEvent* evento) {
             p.drawImage(evento->rect().topLeft(), m_tesserino->Immagine(), evento->rect());
         } else {
             p.fillRect(evento->rect(), Qt::white);
+        }
+        if (hasFocus()) {
+            // The keyboard focus: a dashed black frame two pixels inside the edge.
+            p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(rect().adjusted(2, 2, -3, -3));
         }
     });
 }

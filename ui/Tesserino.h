@@ -102,6 +102,9 @@ private:
 // picture shown 1:1, repainted at once whenever the Tesserino changes. It does not
 // own the Tesserino; should the Tesserino go first, it paints nothing.
 //
+// To assistive technology it is a picture (role Graphic) with the widget's accessible
+// name and description; a dashed frame shows the keyboard focus when it has it.
+//
 // The context menu: the widget's policy is Qt::CustomContextMenu, so a right click
 // (or the menu key) emits QWidget::customContextMenuRequested with the point in
 // widget coordinates; the window opens its pop-up menu there:

@@ -12,10 +12,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QShowEvent>
+#include <QStyleOptionMenuItem>
 #include <QTableView>
 #include <QToolButton>
 
@@ -57,6 +59,25 @@ W* Colloca(W* w, const PostoComponente& posto) {
     w->setGeometry(posto.rettangolo);
     return w;
 }
+
+// The menu bar's style: the style draws a menu title highlighted only while its menu
+// is open; with the bar focused from the keyboard (Alt, F10) the selected title is
+// drawn so too, so that one sees which menu the arrows are on.
+class StileBarraMenu : public QProxyStyle {
+public:
+    void drawControl(ControlElement elemento, const QStyleOption* opzione, QPainter* pittore,
+                     const QWidget* w) const override {
+        const auto* voce = qstyleoption_cast<const QStyleOptionMenuItem*>(opzione);
+        if (elemento == CE_MenuBarItem && voce && w && w->hasFocus() &&
+            (voce->state & State_Selected)) {
+            QStyleOptionMenuItem premuta(*voce);
+            premuta.state |= State_Sunken;
+            QProxyStyle::drawControl(elemento, &premuta, pittore, w);
+            return;
+        }
+        QProxyStyle::drawControl(elemento, opzione, pittore, w);
+    }
+};
 
 QLabel* Etichetta(QWidget* padre, const PostoComponente& posto, const QString& testo,
                   const QFont& font, const QColor& colore, bool sfondoBianco, bool aCapo) {
@@ -157,25 +178,23 @@ void TfrmMain::CreaComponenti() {
 
     // The card and the captions laid over it.
     imgCardCF = Colloca(new WidgetTesserino(*m_tesserino, w), PostoMain("imgCardCF"));
+    imgCardCF->setAccessibleName(QStringLiteral("Tessera del codice fiscale"));
 
     // The same small print as the captions of the card picture underneath; on screen
     // only, so smoothed.
     QFont piccolo = CarattereDidascalia(8);
     piccolo.setStyleStrategy(QFont::PreferDefault);
-    Etichetta(w, PostoMain("lblDescrCF"), QStringLiteral("CODICE FISCALE"), piccolo,
-              kVerdeDidascalie, true, true);
-    Etichetta(w, PostoMain("lblDescrCognome"), QStringLiteral("COGNOME"), piccolo, kVerdeDidascalie,
-              true, true);
-    Etichetta(w, PostoMain("lblDescrNome"), QStringLiteral("NOME"), piccolo, kVerdeDidascalie, true,
-              true);
-    Etichetta(w, PostoMain("lblDescrLuogoNascita"), QStringLiteral("LUOGO DI NASCITA"), piccolo,
-              kVerdeDidascalie, true, true);
-    Etichetta(w, PostoMain("lblDescrProvincia"), QStringLiteral("PROVINCIA"), piccolo,
-              kVerdeDidascalie, true, true);
-    Etichetta(w, PostoMain("lblDescrDataNascita"), QStringLiteral("DATA DI NASCITA"), piccolo,
-              kVerdeDidascalie, true, true);
-    Etichetta(w, PostoMain("lblDescrSesso"), QStringLiteral("SESSO"), piccolo, kVerdeDidascalie,
-              true, true);
+    const auto didascalia = [&](const PostoComponente& posto, const char* testo) {
+        return Etichetta(w, posto, QString::fromLatin1(testo), piccolo, kVerdeDidascalie, true,
+                         true);
+    };
+    QLabel* descrCF = didascalia(PostoMain("lblDescrCF"), "CODICE FISCALE");
+    QLabel* descrCognome = didascalia(PostoMain("lblDescrCognome"), "COGNOME");
+    QLabel* descrNome = didascalia(PostoMain("lblDescrNome"), "NOME");
+    QLabel* descrLuogo = didascalia(PostoMain("lblDescrLuogoNascita"), "LUOGO DI NASCITA");
+    QLabel* descrProvincia = didascalia(PostoMain("lblDescrProvincia"), "PROVINCIA");
+    QLabel* descrData = didascalia(PostoMain("lblDescrDataNascita"), "DATA DI NASCITA");
+    QLabel* descrSesso = didascalia(PostoMain("lblDescrSesso"), "SESSO");
     QLabel* ministero =
         Etichetta(w, PostoMain("lbldescrMinistero"), QStringLiteral("Il Ministero delle Finanze"),
                   CarattereDidascalia(9), kVerdeDidascalie, true, false);
@@ -224,6 +243,22 @@ void TfrmMain::CreaComponenti() {
     edmDataNascita = CampoSu<EditMascherato>(w, PostoMain("edmDataNascita"), campo);
     edmDataNascita->SetEditMask(kMascheraData);
     edmDataNascita->SetText("");
+    // Each field is named by its caption, which is also its buddy, so that the
+    // relation reaches assistive technology; the name is in normal case, as the
+    // capitals of the caption would be spelt out.
+    const std::pair<QLabel*, std::pair<QLineEdit*, const char*>> nomiCampi[] = {
+        {descrCF, {edmCodiceFiscale, "Codice fiscale"}},
+        {descrCognome, {edtCognome, "Cognome"}},
+        {descrNome, {edtNome, "Nome"}},
+        {descrSesso, {edtSesso, "Sesso"}},
+        {descrLuogo, {edtLuogoDiNascita, "Luogo di nascita"}},
+        {descrProvincia, {edtProvincia, "Provincia"}},
+        {descrData, {edmDataNascita, "Data di nascita"}},
+    };
+    for (const auto& [didascaliaCampo, campoNome] : nomiCampi) {
+        didascaliaCampo->setBuddy(campoNome.first);
+        campoNome.first->setAccessibleName(QString::fromLatin1(campoNome.second));
+    }
 
     // The place list, framed by an always empty list box behind it.
     lsbBordoComune = Colloca(new QFrame(w), PostoMain("lsbBordoComune"));
@@ -236,6 +271,7 @@ void TfrmMain::CreaComponenti() {
     m_modello = new ModelloLocalita(m_localita, this);
     stgLCLT = Colloca(new ListaLocalita(w), PostoMain("stgLCLT"));
     stgLCLT->setModel(m_modello);
+    stgLCLT->setAccessibleName(QStringLiteral("Luogo di nascita"));
     stgLCLT->setFrameStyle(QFrame::NoFrame);
     stgLCLT->horizontalHeader()->hide();
     stgLCLT->verticalHeader()->hide();
@@ -255,6 +291,11 @@ void TfrmMain::CreaComponenti() {
     {
         QPalette p = stgLCLT->palette();
         p.setColor(QPalette::Base, Qt::white);
+        // The selected row: white on a blue dark enough for a 4.5:1 contrast.
+        for (const auto gruppo : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(gruppo, QPalette::Highlight, kBluSelezione);
+            p.setColor(gruppo, QPalette::HighlightedText, Qt::white);
+        }
         // The current row stays highlighted while the list does not have the focus.
         p.setColor(QPalette::Inactive, QPalette::Highlight,
                    p.color(QPalette::Active, QPalette::Highlight));
@@ -302,6 +343,7 @@ void TfrmMain::CreaComponenti() {
     lblAnnoCard->hide();
     edtClipBoard = Colloca(new QLineEdit(w), PostoMain("edtClipBoard"));
     edtClipBoard->setEnabled(false);
+    edtClipBoard->setAccessibleName(QStringLiteral("Appunti"));
     edtClipBoard->hide();
 
     timNow = new QTimer(this);
@@ -361,6 +403,7 @@ void TfrmMain::CreaBarraStrumenti() {
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolTip(QString::fromLatin1(s.suggerimento));
+        b->setAccessibleName(QString::fromLatin1(s.suggerimento));
         b->setIcon(IconaStrumento(s.pittogramma));
         b->setIconSize(QSize(20, 20));
         b->setEnabled(s.abilitato);
@@ -374,6 +417,9 @@ void TfrmMain::CreaBarraStrumenti() {
 }
 
 void TfrmMain::CreaMenu() {
+    auto* stile = new StileBarraMenu;
+    stile->setParent(menuBar());
+    menuBar()->setStyle(stile);
     const auto voce = [](QMenu* menu, QAction*& azione, const char* nome, const char* testo,
                          bool abilitata = true) {
         azione = menu->addAction(QString::fromUtf8(testo));
@@ -402,12 +448,14 @@ void TfrmMain::CreaMenu() {
     voce(opzioni, mnuMusic, "mnuMusic", "Sottofondo &musicale");
     QMenu* guida = menuBar()->addMenu(QStringLiteral("&?"));
     guida->setObjectName(QStringLiteral("mnuGuida"));
+    guida->setAccessibleName(QStringLiteral("Aiuto"));
     voce(guida, mnuHelp, "mnuHelp", "&Help");
     mnuHelp->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelp->setShortcutContext(Qt::ApplicationShortcut);
     guida->addSeparator();
     voce(guida, mnuWebSite, "mnuWebSite", "&Velbor Web Site");
-    voce(guida, mnuMailingListIscr, "mnuMailingListIscr", "&Iscrizione a &Mailing-List");
+    // One access key: a second "&" would stay in the item's accessible name.
+    voce(guida, mnuMailingListIscr, "mnuMailingListIscr", "&Iscrizione a Mailing-List");
     voce(guida, mnuMailingListCanc, "mnuMailingListCanc", "&Cancellazione da Mailing-List");
     voce(guida, mnuMailBox, "mnuMailBox", "Invia messaggio a Velbor");
     guida->addSeparator();
@@ -532,6 +580,13 @@ bool TfrmMain::eventFilter(QObject* oggetto, QEvent* evento) {
                     edtLuogoDiNascitaDblClick();
                 ClickOnEdit(campo);
             }
+        } else if (tipo == QEvent::KeyPress && campo == edtLuogoDiNascita &&
+                   static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Tab &&
+                   Trim(FromQString(edtLuogoDiNascita->text())).empty()) {
+            // Tab out of an empty place field takes no place: the list closes, so the
+            // focus passes it by, and nothing is selected. The key then moves on.
+            NascondiLista();
+            AbilitaDettagli(false);
         } else if (tipo == QEvent::KeyPress && campo == edtLuogoDiNascita &&
                    static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Down) {
             edtLuogoDiNascitaKeyDown();

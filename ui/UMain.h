@@ -153,6 +153,11 @@ private:
     void AbilitaDettagli(bool si);
     void ImpostaAltezzaErrore(int altezza);
     void RipristinaStato();
+    // Describes the result on the card and on Continua: `verdetto` (a check's verdict;
+    // empty after a computation) first, then the code and the data shown. Without a
+    // value it clears the description, and the card takes no focus.
+    void DescriviRisultato(std::optional<QString> verdetto);
+    void AnnunciaRisultato(const QString& verdetto);
     // Sets the input box up for `modo`, shows it and repaints. Not confirmed: the
     // status text is put back and the result is empty. Confirmed: the field's text;
     // the caller puts the status text back.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: EUPL-1.2
 // The modes and views of the main window and its commands.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableView>
 #include <QToolButton>
 
@@ -116,9 +118,47 @@ void TfrmMain::MostraRisultato() {
     DisegnaDati(kBlu, kNero);
 }
 
+// The card tells assistive technology what it shows: its description carries the
+// result, and in the result views it takes the focus from the keyboard. The button
+// that takes the focus after a command (Continua) carries the same text, so that the
+// result is read as the command ends.
+void TfrmMain::DescriviRisultato(std::optional<QString> verdetto) {
+    QStringList parti;
+    if (verdetto) {
+        if (!verdetto->isEmpty()) parti << *verdetto;
+        const QString codice = lblCodFisc->text().trimmed();
+        if (!codice.isEmpty()) parti << QStringLiteral("Codice fiscale ") + codice;
+        const std::pair<const char*, QString> dati[] = {
+            {"Cognome", edtCognome->text().trimmed()},
+            {"Nome", edtNome->text().trimmed()},
+            {"Sesso", edtSesso->text().trimmed()},
+            {"Luogo di nascita", edtLuogoDiNascita->text().trimmed()},
+            {"Provincia", edtProvincia->text().trimmed()},
+            {"Data di nascita", ToQString(Trim(edmDataNascita->Text()))},
+        };
+        for (const auto& [nome, valore] : dati)
+            if (!valore.isEmpty()) parti << QString::fromLatin1(nome) + QLatin1Char(' ') + valore;
+    }
+    const QString testo = parti.isEmpty() ? QString() : parti.join(QStringLiteral(". ")) + u'.';
+    imgCardCF->setFocusPolicy(verdetto ? Qt::TabFocus : Qt::NoFocus);
+    // Right after Continua, which has the focus when a result is shown.
+    if (verdetto) setTabOrder(btnContinua, imgCardCF);
+    imgCardCF->setAccessibleDescription(testo);
+    btnContinua->setAccessibleDescription(testo);
+}
+
+void TfrmMain::AnnunciaRisultato(const QString& verdetto) {
+    DescriviRisultato(verdetto);
+    btnContinua->setFocus(Qt::OtherFocusReason);
+    // Said again on the focused button, even when the text is the same as last time.
+    QAccessibleEvent evento(btnContinua, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&evento);
+}
+
 void TfrmMain::ImpostaModo(Modo modo) {
     switch (modo) {
         case Modo::ModoCalcolo:
+            DescriviRisultato(std::nullopt);
             DisegnaDati(kBianco, kBianco);
             if (m_statoRisultato != StatoRisultato::Calcolato) PulisciDati();
             // Without an accepted place there is no place to explain: a check's errors
@@ -155,6 +195,7 @@ void TfrmMain::ImpostaModo(Modo modo) {
             pnlJobState->setText(QStringLiteral(" Calcolo Codice Fiscale "));
             break;
         case Modo::ModoControllo: {
+            DescriviRisultato(std::nullopt);
             if (m_statoRisultato != StatoRisultato::Controllato) PulisciDati();
             Mostra(btnCalcola, false, false);
             Mostra(btnContinua, false, false);
@@ -342,6 +383,7 @@ void TfrmMain::btnCalcolaClick() {
     lblCodFisc->setText(QStringLiteral(" "));
     lblCodFisc->setText(ToQString(esito.FormaEstesaTesto()));
     MostraRisultato();
+    AnnunciaRisultato(QString());
 }
 
 void TfrmMain::btnControllaClick() {
@@ -399,6 +441,7 @@ void TfrmMain::btnControllaClick() {
     Mostra(btnPulisci, false, false);
     Mostra(btnContinua, true, true);
     btnContinua->setFocus(Qt::OtherFocusReason);
+    AnnunciaRisultato(e.Valido ? QStringLiteral("Codice fiscale valido") : lblNonValido->text());
 }
 
 void TfrmMain::btnDettagliClick() {

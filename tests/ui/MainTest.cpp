@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: EUPL-1.2
 // The main window driven as a user drives it: keystrokes, clicks, focus moves, the
 // views of its modes and what reaches the error dialog.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -17,8 +18,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +47,41 @@ struct Errore {
     std::string classe;
     QString messaggio;
 };
+
+// WCAG 2.1 contrast ratio of two colours, from their relative luminance.
+double Contrasto(const QColor& a, const QColor& b) {
+    const auto lineare = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminanza = [&](const QColor& c) {
+        return 0.2126 * lineare(c.redF()) + 0.7152 * lineare(c.greenF()) +
+               0.0722 * lineare(c.blueF());
+    };
+    const double la = luminanza(a);
+    const double lb = luminanza(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Roles a user acts on, which must have a name.
+bool Interattivo(QAccessible::Role r) {
+    switch (r) {
+        case QAccessible::EditableText:
+        case QAccessible::PushButton:
+        case QAccessible::ButtonMenu:
+        case QAccessible::CheckBox:
+        case QAccessible::RadioButton:
+        case QAccessible::ComboBox:
+        case QAccessible::MenuItem:
+        case QAccessible::Link:
+        case QAccessible::Table:
+        case QAccessible::List:
+        case QAccessible::SpinBox:
+        case QAccessible::Slider:
+            return true;
+        default:
+            return false;
+    }
+}
 
 }  // namespace
 
@@ -157,6 +195,17 @@ private Q_SLOTS:
     void altPRunsPulisciWhileItIsShown();
     void aDamagedFileIsToldOnceAtStart_data();
     void aDamagedFileIsToldOnceAtStart();
+    void everyInteractiveObjectHasAName_data();
+    void everyInteractiveObjectHasAName();
+    void fieldsAreNamedByTheirCaptions();
+    void placeListIsNamedAndShowsNoCellsWhileHidden();
+    void cardTellsTheResultAndItIsAnnounced_data();
+    void cardTellsTheResultAndItIsAnnounced();
+    void tabPastThePlaceField_data();
+    void tabPastThePlaceField();
+    void textsHaveEnoughContrast_data();
+    void textsHaveEnoughContrast();
+    void menuBarShowsTheSelectedMenuFromTheKeyboard();
 };
 
 void MainTest::init() {
@@ -932,6 +981,329 @@ void MainTest::aDamagedFileIsToldOnceAtStart() {
         QCOMPARE(m_errori[0].messaggio, errore);
     }
     QCOMPARE(finestra.Localita().Righe() > 0, luoghiLetti);
+}
+
+// The window's accessibility tree, walked whole in each view: every object a user acts on
+// has a name, with no access-key "&" in it, and the tree stays small (the place list's
+// cells are not in it while it is hidden).
+void MainTest::everyInteractiveObjectHasAName_data() {
+    QTest::addColumn<QString>("vista");
+    QTest::newRow("compute entry") << "c";
+    QTest::newRow("computed result") << "r";
+    QTest::newRow("check entry") << "k";
+}
+
+void MainTest::everyInteractiveObjectHasAName() {
+    QFETCH(QString, vista);
+    if (vista == QLatin1String("r")) CalcolaRossiMario();
+    if (vista == QLatin1String("k")) m_main->mnuControllaCFClick();
+    QAccessibleInterface* radice = QAccessible::queryAccessibleInterface(m_main.get());
+    QVERIFY(radice);
+    int oggetti = 0;
+    QStringList senzaNome;
+    std::map<QString, QString> voci;  // menu bar titles by the menu's object name
+    std::vector<QAccessibleInterface*> daVedere{radice};
+    while (!daVedere.empty() && oggetti < 5000) {
+        QAccessibleInterface* i = daVedere.back();
+        daVedere.pop_back();
+        ++oggetti;
+        const QString nome = i->text(QAccessible::Name);
+        const QString chi = i->object() ? i->object()->objectName() : QString();
+        if (Interattivo(i->role()) && (nome.trimmed().isEmpty() || nome.contains(u'&')))
+            senzaNome << QStringLiteral("%1 (role %2): \"%3\"")
+                             .arg(chi)
+                             .arg(static_cast<int>(i->role()))
+                             .arg(nome);
+        if (auto* azione = qobject_cast<QAction*>(i->object()); azione && azione->menu())
+            voci[azione->menu()->objectName()] = nome;
+        for (int c = 0; c < i->childCount(); ++c)
+            if (QAccessibleInterface* figlio = i->child(c)) daVedere.push_back(figlio);
+    }
+    QVERIFY2(senzaNome.isEmpty(), qPrintable(senzaNome.join(QStringLiteral("; "))));
+    QVERIFY2(oggetti < 2000, qPrintable(QString::number(oggetti)));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(Trova<QMenu>("mnuGuida"))->text(QAccessible::Name),
+        QStringLiteral("Aiuto"));
+    QCOMPARE(voci[QStringLiteral("mnuCodiceFiscale")], QStringLiteral("Codice Fiscale"));
+}
+
+void MainTest::fieldsAreNamedByTheirCaptions() {
+    const struct {
+        const char* campo;
+        const char* nome;
+        const char* didascalia;
+    } casi[] = {
+        {"edtCognome", "Cognome", "lblDescrCognome"},
+        {"edtNome", "Nome", "lblDescrNome"},
+        {"edtSesso", "Sesso", "lblDescrSesso"},
+        {"edtLuogoDiNascita", "Luogo di nascita", "lblDescrLuogoNascita"},
+        {"edtProvincia", "Provincia", "lblDescrProvincia"},
+        {"edmDataNascita", "Data di nascita", "lblDescrDataNascita"},
+        {"edmCodiceFiscale", "Codice fiscale", "lblDescrCF"},
+    };
+    for (const auto& c : casi) {
+        QAccessibleInterface* campo =
+            QAccessible::queryAccessibleInterface(Trova<QWidget>(c.campo));
+        QVERIFY(campo);
+        QCOMPARE(campo->role(), QAccessible::EditableText);
+        QCOMPARE(campo->text(QAccessible::Name), QString::fromLatin1(c.nome));
+        // The caption is the field's label in the tree.
+        const auto relazioni = campo->relations(QAccessible::Label);
+        QVERIFY2(!relazioni.isEmpty(), c.campo);
+        QCOMPARE(relazioni.first().first->object(), Trova<QLabel>(c.didascalia));
+    }
+    const struct {
+        const char* pulsante;
+        const char* nome;
+    } strumenti[] = {
+        {"spbCalcolaCF", "Calcola Codice Fiscale"},
+        {"spbHelp", "Help"},
+        {"spbMailTo", "Invia messaggio a Velbor"},
+    };
+    for (const auto& s : strumenti) {
+        QAccessibleInterface* b = QAccessible::queryAccessibleInterface(Trova<QWidget>(s.pulsante));
+        QCOMPARE(b->role(), QAccessible::PushButton);
+        QCOMPARE(b->text(QAccessible::Name), QString::fromLatin1(s.nome));
+    }
+}
+
+// Named "Luogo di nascita", its columns headed "Luogo" and "Provincia", each cell read
+// without its padding; hidden, it has no cells at all, and shown again it has the rows
+// where they were.
+void MainTest::placeListIsNamedAndShowsNoCellsWhileHidden() {
+    auto* lista = Trova<QTableView>("stgLCLT");
+    QAccessibleInterface* tabella = QAccessible::queryAccessibleInterface(lista);
+    QVERIFY(tabella);
+    // No cell, only the column headers at most.
+    const auto celle = [&] {
+        int n = 0;
+        for (int i = 0; i < tabella->childCount(); ++i)
+            n += tabella->child(i)->role() == QAccessible::Cell;
+        return n;
+    };
+    QVERIFY(tabella->childCount() <= 3);
+    QCOMPARE(celle(), 0);
+    QCOMPARE(tabella->text(QAccessible::Name), QStringLiteral("Luogo di nascita"));
+
+    auto* luogo = Trova<QLineEdit>("edtLuogoDiNascita");
+    luogo->setFocus();
+    Digita(luogo, QStringLiteral("liv"));
+    QVERIFY(lista->isVisible());
+    QVERIFY(tabella->childCount() > 10000);
+    QAccessibleTableInterface* griglia = tabella->tableInterface();
+    QVERIFY(griglia);
+    QCOMPARE(griglia->columnDescription(0), QStringLiteral("Luogo"));
+    QCOMPARE(griglia->columnDescription(1), QStringLiteral("Provincia"));
+    const int riga = lista->currentIndex().row();
+    const int cima = lista->rowAt(0);
+    QVERIFY(riga > 0);
+    const QString mostrato = lista->model()->index(riga, 0).data().toString();
+    QVERIFY2(mostrato.endsWith(u' '), qPrintable(mostrato));  // padded on screen
+    QAccessibleInterface* cella = griglia->cellAt(riga, 0);
+    QVERIFY(cella);
+    QCOMPARE(cella->text(QAccessible::Name), mostrato.trimmed());
+
+    // Down into the list and a row further, then out: the list hides with that row.
+    Tasto(Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), lista);
+    Tasto(Qt::Key_Down);
+    const int scelta = lista->currentIndex().row();
+    const int cimaScelta = lista->rowAt(0);
+    QVERIFY(scelta == riga + 1 && cimaScelta >= cima);
+    Trova<QWidget>("edmDataNascita")->setFocus();
+    QVERIFY(!lista->isVisible());
+    QCOMPARE(celle(), 0);
+    QCOMPARE(m_main->Selezione().RigaCorrente, static_cast<std::size_t>(scelta));
+
+    // Down in the field opens the list again, on the row taken.
+    luogo->setFocus();
+    QTest::keyClick(luogo, Qt::Key_Down);
+    QVERIFY(lista->isVisible());
+    QCOMPARE(lista->currentIndex().row(), scelta);
+    QCOMPARE(lista->rowAt(0), cimaScelta);
+    QCOMPARE(m_main->Selezione().RigaCorrente, static_cast<std::size_t>(scelta));
+    QVERIFY(lista->selectionModel()->isRowSelected(scelta, {}));
+}
+
+// After Calcola and Controlla the card is named, tells the result and the data, and can
+// be reached with Tab; the focus goes to Continua, which carries the same text (the
+// change events themselves need a screen reader listening, which the offscreen platform
+// has not). Continua takes it all away.
+void MainTest::cardTellsTheResultAndItIsAnnounced_data() {
+    QTest::addColumn<QString>("codice");  // empty: the worked computation
+    QTest::addColumn<QString>("frasi");   // the description's first sentence, then others, by "|"
+    QTest::newRow("computed") << QString()
+                              << QStringLiteral(
+                                     "Codice fiscale RSS MRA 80A01 H501U|Cognome ROSSI|Nome "
+                                     "MARIO|Sesso M|Luogo di nascita ROMA|Provincia RM|Data di "
+                                     "nascita 01/01/80");
+    QTest::newRow("valid") << QStringLiteral("RSSMRA80A41Z404V")
+                           << QStringLiteral(
+                                  "Codice fiscale valido|Codice fiscale RSS MRA 80A41 Z404V|Sesso "
+                                  "F|Luogo di nascita STATI UNITI D'AMERICA|Provincia EE|Data di "
+                                  "nascita 01/01/80");
+    QTest::newRow("not valid") << QStringLiteral("rssmra80a01h501x")
+                               << QStringLiteral(
+                                      "Codice Fiscale non valido !!|Cognome ..R..S..S..|Luogo di "
+                                      "nascita ROMA");
+}
+
+void MainTest::cardTellsTheResultAndItIsAnnounced() {
+    QFETCH(QString, codice);
+    QFETCH(QString, frasi);
+    const QStringList attesi = frasi.split(u'|');
+    auto* carta = Trova<QWidget>("imgCardCF");
+    auto* continua = Trova<QPushButton>("btnContinua");
+    QAccessibleInterface* iCarta = QAccessible::queryAccessibleInterface(carta);
+    QVERIFY(iCarta);
+    QCOMPARE(iCarta->text(QAccessible::Name), QStringLiteral("Tessera del codice fiscale"));
+    QCOMPARE(iCarta->role(), QAccessible::Graphic);
+    QVERIFY(iCarta->text(QAccessible::Description).isEmpty());
+    QCOMPARE(carta->focusPolicy(), Qt::NoFocus);  // not in the entry view's Tab order
+
+    if (codice.isEmpty()) {
+        CalcolaRossiMario();
+    } else {
+        m_main->mnuControllaCFClick();
+        Digita(Trova<QWidget>("edmCodiceFiscale"), codice);
+        Tasto(Qt::Key_Return);
+    }
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+
+    const QString descrizione = iCarta->text(QAccessible::Description);
+    QVERIFY2(descrizione.startsWith(attesi.first()), qPrintable(descrizione));
+    for (const QString& a : attesi)
+        QVERIFY2(descrizione.contains(a + u'.'),
+                 qPrintable(a + QStringLiteral(" in ") + descrizione));
+    QCOMPARE(QApplication::focusWidget(), continua);
+    QCOMPARE(QAccessible::queryAccessibleInterface(continua)->text(QAccessible::Description),
+             descrizione);
+
+    Tasto(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), carta);
+    QVERIFY(iCarta->state().focused);
+    Tasto(Qt::Key_Return);  // Continua, from the card as from the button
+    QVERIFY(!continua->isVisible());
+    QVERIFY(iCarta->text(QAccessible::Description).isEmpty());
+    QCOMPARE(carta->focusPolicy(), Qt::NoFocus);
+}
+
+// Tab out of an empty place field moves on to the date and takes no place; with a
+// prefix typed, Tab goes into the list and the next Tab takes its row.
+void MainTest::tabPastThePlaceField_data() {
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("luogo");
+    QTest::addColumn<QString>("provincia");
+    QTest::newRow("empty") << QString() << QString() << QString();
+    QTest::newRow("blanks") << QStringLiteral("  ") << QString() << QString();
+    QTest::newRow("prefix") << QStringLiteral("roma") << QStringLiteral("ROMA")
+                            << QStringLiteral("RM");
+}
+
+void MainTest::tabPastThePlaceField() {
+    QFETCH(QString, testo);
+    QFETCH(QString, luogo);
+    QFETCH(QString, provincia);
+    auto* campo = Trova<QLineEdit>("edtLuogoDiNascita");
+    auto* lista = Trova<QTableView>("stgLCLT");
+    auto* data = Trova<QWidget>("edmDataNascita");
+    Trova<QWidget>("edtSesso")->setFocus();
+    Tasto(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), campo);
+    Digita(campo, testo);
+    Tasto(Qt::Key_Tab);
+    if (luogo.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), data);
+        QVERIFY(!lista->isVisible());
+        QVERIFY(!m_main->Selezione().LuogoSelezionato);
+        QVERIFY(!Trova<QPushButton>("btnDettagli")->isVisible());
+        QVERIFY(!Trova<QToolButton>("spbDettagli")->isEnabled());
+        QVERIFY(campo->text().trimmed().isEmpty());
+        QVERIFY(Trova<QLineEdit>("edtProvincia")->text().isEmpty());
+        // Back and forth again: still nothing taken.
+        QTest::keyClick(data, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), campo);
+        Tasto(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), data);
+        QVERIFY(!m_main->Selezione().LuogoSelezionato);
+        return;
+    }
+    QCOMPARE(QApplication::focusWidget(), lista);
+    Tasto(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), data);
+    QVERIFY(m_main->Selezione().LuogoSelezionato);
+    QCOMPARE(campo->text(), luogo);
+    QCOMPARE(Trova<QLineEdit>("edtProvincia")->text(), provincia);
+}
+
+// Every text shown on the window, against what lies behind it (the colour most of the
+// label's pixels have), has a contrast of 4.5:1; so has the place list's selected row,
+// with the list focused or not.
+void MainTest::textsHaveEnoughContrast_data() {
+    QTest::addColumn<QString>("codice");  // empty: the entry view
+    QTest::newRow("entry view") << QString();
+    QTest::newRow("code not valid") << QStringLiteral("rssmra80a01h501x");
+}
+
+void MainTest::textsHaveEnoughContrast() {
+    QFETCH(QString, codice);
+    if (!codice.isEmpty()) {
+        m_main->mnuControllaCFClick();
+        Digita(Trova<QWidget>("edmCodiceFiscale"), codice);
+        Tasto(Qt::Key_Return);
+        QVERIFY(Trova<QLabel>("lblNonValido")->isVisible());
+    }
+    QWidget* area = m_main->pnlClient;
+    const QImage immagine = area->grab().toImage();
+    int etichette = 0;
+    for (QLabel* l : area->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().trimmed().isEmpty()) continue;
+        const QColor testo = l->palette().color(QPalette::WindowText);
+        std::map<QRgb, int> quanti;
+        const QRect r = l->geometry().intersected(area->rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) ++quanti[immagine.pixel(x, y)];
+        QRgb sfondo = 0;
+        int massimo = 0;
+        for (const auto& [colore, n] : quanti)
+            if (n > massimo && colore != testo.rgb()) {
+                sfondo = colore;
+                massimo = n;
+            }
+        const double rapporto = Contrasto(testo, QColor(sfondo));
+        QVERIFY2(rapporto >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
+                                .arg(l->objectName(), testo.name(), QColor(sfondo).name())
+                                .arg(rapporto)));
+        ++etichette;
+    }
+    QVERIFY(etichette > 0);
+
+    const QPalette lista = Trova<QTableView>("stgLCLT")->palette();
+    for (const auto gruppo : {QPalette::Active, QPalette::Inactive})
+        QVERIFY(Contrasto(lista.color(gruppo, QPalette::Highlight),
+                          lista.color(gruppo, QPalette::HighlightedText)) >= 4.5);
+}
+
+// From the keyboard (Alt alone) the menu bar's selected title is drawn highlighted, as
+// it is not with the bar left alone.
+void MainTest::menuBarShowsTheSelectedMenuFromTheKeyboard() {
+    QMenuBar* barra = m_main->menuBar();
+    const QRect titolo = barra->actionGeometry(Trova<QMenu>("mnuCodiceFiscale")->menuAction());
+    const QImage prima = barra->grab(titolo).toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    QTRY_VERIFY(barra->hasFocus());
+    const QImage selezionato = barra->grab(titolo).toImage();
+    QVERIFY(selezionato != prima);
+    const QColor evidenza = barra->palette().color(QPalette::Highlight);
+    int pixel = 0;
+    for (int y = 0; y < selezionato.height(); ++y)
+        for (int x = 0; x < selezionato.width(); ++x)
+            pixel += QColor(selezionato.pixel(x, y)) == evidenza;
+    QVERIFY2(pixel > selezionato.width() * selezionato.height() / 3,
+             qPrintable(QString::number(pixel)));
+    QTest::keyClick(barra, Qt::Key_Escape);
 }
 
 QTEST_MAIN(MainTest)
