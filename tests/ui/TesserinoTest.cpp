@@ -4,6 +4,7 @@
 
 #include "ui/Tesserino.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFontMetrics>
@@ -130,6 +131,7 @@ private Q_SLOTS:
     void ilWidgetMostraLaCartaERidipingeSubito();
     void ilWidgetSopravviveAlTesserinoEChiedeIlMenu();
     void esempiPerLaDocumentazione();
+    void ilWidgetEUnImmagineCheMostraIlFuoco();
 };
 
 void TesserinoTest::cartaVuotaA16ColoriConLeAreeDiScritturaBianche() {
@@ -466,6 +468,36 @@ void TesserinoTest::esempiPerLaDocumentazione() {
     t.DisegnaAnnoTesserino(QStringLiteral("2026"));
     t.DisegnaDatiTesserino(kRossi, Qt::blue, Qt::black);
     QVERIFY(t.Immagine().save(QDir(cartella).filePath(QStringLiteral("tesserino.png"))));
+}
+
+// To assistive technology a picture with the widget's name and description; with the
+// keyboard focus a dark frame is drawn over the card, and only then.
+void TesserinoTest::ilWidgetEUnImmagineCheMostraIlFuoco() {
+    Tesserino t;
+    WidgetTesserino w(t);
+    w.setAccessibleName(QStringLiteral("Tessera"));
+    w.setAccessibleDescription(QStringLiteral("Codice fiscale RSS MRA 80A01 H501U."));
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(&w);
+    QVERIFY(i);
+    QCOMPARE(i->role(), QAccessible::Graphic);
+    QCOMPARE(i->text(QAccessible::Name), QStringLiteral("Tessera"));
+    QCOMPARE(i->text(QAccessible::Description),
+             QStringLiteral("Codice fiscale RSS MRA 80A01 H501U."));
+
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(Differenze(w.grab().toImage().convertToFormat(QImage::Format_RGB32), t.Immagine()),
+             QRect());
+    w.setFocusPolicy(Qt::TabFocus);
+    w.setFocus();
+    QVERIFY(w.hasFocus());
+    const QImage conFuoco = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect cornice = Differenze(conFuoco, t.Immagine());
+    QVERIFY(cornice.width() > 300 && cornice.height() > 200);
+    // Black dashes along the top, on the white of the card: 21:1.
+    int neri = 0;
+    for (int x = 0; x < conFuoco.width(); ++x) neri += conFuoco.pixel(x, 2) == qRgb(0, 0, 0);
+    QVERIFY2(neri > conFuoco.width() / 3, qPrintable(QString::number(neri)));
 }
 
 }  // namespace quadrix
