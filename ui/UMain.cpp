@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "ui/UMain.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -78,6 +80,99 @@ public:
         QProxyStyle::drawControl(elemento, opzione, pittore, w);
     }
 };
+
+// A menu bar title whose accessible name is not its text ("?" is read "Aiuto"): the
+// action carries the name in this property, and this interface, found by the menu
+// bar for its action, reports it. Otherwise it behaves as the toolkit's own menu
+// item: its child is the menu, pressing it opens the menu.
+constexpr const char* kNomeAccessibile = "quadrixNomeAccessibile";
+
+class VoceBarraAccessibile : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    VoceBarraAccessibile(QAction* azione, QMenuBar* barra) : m_azione(azione), m_barra(barra) {}
+
+    bool isValid() const override { return m_azione && m_barra; }
+    QObject* object() const override { return m_azione; }
+    QWindow* window() const override {
+        QMenuBar* barra = m_barra.data();
+        return barra ? barra->window()->windowHandle() : nullptr;
+    }
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation) const override {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(m_barra.data());
+    }
+    QAccessibleInterface* child(int indice) const override {
+        return indice == 0 && m_azione && m_azione->menu()
+                   ? QAccessible::queryAccessibleInterface(m_azione->menu())
+                   : nullptr;
+    }
+    int childCount() const override { return m_azione && m_azione->menu() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* figlio) const override {
+        return figlio && m_azione && figlio->object() == m_azione->menu() ? 0 : -1;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (!m_azione) return {};
+        if (t == QAccessible::Name) return m_azione->property(kNomeAccessibile).toString();
+        if (t == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(m_azione->text()).toString(QKeySequence::NativeText);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        QAction* azione = m_azione.data();
+        QMenuBar* barra = m_barra.data();
+        if (!azione || !barra) return {};
+        return barra->actionGeometry(azione).translated(barra->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override {
+        QAccessible::State stato;
+        QAction* azione = m_azione.data();
+        QMenuBar* barra = m_barra.data();
+        if (!azione || !barra) return stato;
+        stato.focusable = true;
+        stato.disabled = !azione->isEnabled();
+        stato.invisible = !azione->isVisible() || barra->isHidden();
+        stato.hasPopup = azione->menu() != nullptr;
+        if (barra->activeAction() == azione) {
+            stato.hotTracked = true;
+            stato.focused = barra->hasFocus();
+        }
+        return stato;
+    }
+    void* interface_cast(QAccessible::InterfaceType tipo) override {
+        return tipo == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction(), showMenuAction()}; }
+    void doAction(const QString& nome) override {
+        QAction* azione = m_azione.data();
+        QMenuBar* barra = m_barra.data();
+        if (!azione || !barra || !azione->isEnabled()) return;
+        if (nome == pressAction() || nome == showMenuAction()) barra->setActiveAction(azione);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QAction> m_azione;
+    QPointer<QMenuBar> m_barra;
+};
+
+QAccessibleInterface* InterfacciaVoceBarra(const QString& classe, QObject* oggetto) {
+    if (classe != QLatin1String("QAction")) return nullptr;
+    auto* azione = qobject_cast<QAction*>(oggetto);
+    if (!azione || !azione->property(kNomeAccessibile).isValid()) return nullptr;
+    for (QObject* o : azione->associatedObjects())
+        if (auto* barra = qobject_cast<QMenuBar*>(o))
+            return new VoceBarraAccessibile(azione, barra);
+    return nullptr;
+}
 
 QLabel* Etichetta(QWidget* padre, const PostoComponente& posto, const QString& testo,
                   const QFont& font, const QColor& colore, bool sfondoBianco, bool aCapo) {
@@ -449,6 +544,12 @@ void TfrmMain::CreaMenu() {
     QMenu* guida = menuBar()->addMenu(QStringLiteral("&?"));
     guida->setObjectName(QStringLiteral("mnuGuida"));
     guida->setAccessibleName(QStringLiteral("Aiuto"));
+    static const bool fabbricaInstallata = [] {
+        QAccessible::installFactory(InterfacciaVoceBarra);
+        return true;
+    }();
+    (void)fabbricaInstallata;
+    guida->menuAction()->setProperty(kNomeAccessibile, QStringLiteral("Aiuto"));
     voce(guida, mnuHelp, "mnuHelp", "&Help");
     mnuHelp->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelp->setShortcutContext(Qt::ApplicationShortcut);

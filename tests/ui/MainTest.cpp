@@ -1021,6 +1021,8 @@ void MainTest::everyInteractiveObjectHasAName() {
     }
     QVERIFY2(senzaNome.isEmpty(), qPrintable(senzaNome.join(QStringLiteral("; "))));
     QVERIFY2(oggetti < 2000, qPrintable(QString::number(oggetti)));
+    // "?" is read "Aiuto", its menu too.
+    QCOMPARE(voci[QStringLiteral("mnuGuida")], QStringLiteral("Aiuto"));
     QCOMPARE(
         QAccessible::queryAccessibleInterface(Trova<QMenu>("mnuGuida"))->text(QAccessible::Name),
         QStringLiteral("Aiuto"));
