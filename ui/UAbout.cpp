@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyleOptionFocusRect>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -138,12 +137,12 @@ PulsanteVeloce* Veloce(QWidget* genitore, const char* nome, Disegno d, QRect dov
     return b;
 }
 
+// The keyboard focus: a solid line of the selection colour round `dove`, which stands out
+// at 3:1 at least from the dialog's grey, stronger than the style's pale focus frame.
 void DisegnaFuoco(QWidget* w, QPainter& g, const QRect& dove) {
-    QStyleOptionFocusRect opzione;
-    opzione.initFrom(w);
-    opzione.rect = dove;
-    opzione.backgroundColor = w->palette().color(QPalette::Window);
-    w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opzione, &g, w);
+    g.setPen(QPen(w->palette().color(QPalette::Highlight), 1));
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(dove.adjusted(0, 0, -1, -1));
 }
 
 // Screen readers' view of a link label: role Link, its text as the name, and a press

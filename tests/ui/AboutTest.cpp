@@ -440,6 +440,28 @@ private Q_SLOTS:
         QVERIFY(aperta);
     }
 
+    // Where Tab puts the focus, a line of the selection colour shows it, at 3:1 at least
+    // on the dialog's grey.
+    void fuocoVisibile() {
+        about->show();
+        about->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(about.get()));
+        const QColor linea = about->palette().color(QPalette::Highlight);
+        QVERIFY(prova::Contrasto(linea, about->pnlAbout->palette().color(QPalette::Window)) >= 3);
+        about->btnChiudi->setFocus(Qt::TabFocusReason);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{about->spbPause, about->spbPlay, about->lblWebSite}) {
+            QTest::keyClick(about->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(about->focusWidget(), w);
+            const QImage immagine = w->grab().toImage();
+            const QPoint angolo = w == about->lblWebSite ? QPoint(0, 0) : QPoint(1, 1);
+            QCOMPARE(QColor(immagine.pixel(angolo)), linea);
+            QCOMPARE(QColor(immagine.pixel(w->width() / 2, angolo.y())), linea);
+        }
+        QTest::keyClick(about->focusWidget(), Qt::Key_Tab);
+        QVERIFY(QColor(about->lblWebSite->grab().toImage().pixel(0, 0)) != linea);
+    }
+
     // Enter, Space and the screen reader's press action open a link as a click does,
     // without closing the box.
     void collegamentiDaTastiera_data() { collegamenti_data(); }
