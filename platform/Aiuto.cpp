@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "platform/Aiuto.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
@@ -29,6 +33,15 @@ QString SenzaMarcatori(const QString& html) {
 
 QString Percorso(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
+}
+
+// Screen readers meet the help window as a window (a plain top-level widget would read
+// as a filler), named by its title.
+QAccessibleInterface* FabbricaFinestraAiuto(const QString& classe, QObject* oggetto) {
+    if (classe == QLatin1String(FinestraAiuto::staticMetaObject.className()))
+        if (auto* w = qobject_cast<FinestraAiuto*>(oggetto))
+            return new QAccessibleWidget(w, QAccessible::Window);
+    return nullptr;
 }
 
 }  // namespace
@@ -102,6 +115,11 @@ std::optional<std::filesystem::path> TrovaFileAiuto(
 // --- The help window ---------------------------------------------------------------
 
 FinestraAiuto::FinestraAiuto(QWidget* proprietario) : QWidget(proprietario, Qt::Window) {
+    static const bool fabbrica = [] {
+        QAccessible::installFactory(FabbricaFinestraAiuto);
+        return true;
+    }();
+    (void)fabbrica;
     setObjectName(QStringLiteral("frmAiuto"));
     setWindowTitle(kTitoloFinestra);
     // A help window left open does not keep the program running.
@@ -110,9 +128,18 @@ FinestraAiuto::FinestraAiuto(QWidget* proprietario) : QWidget(proprietario, Qt::
 
     lsbSommario = new QListWidget;
     lsbSommario->setObjectName(QStringLiteral("lsbSommario"));
+    lsbSommario->setAccessibleName(QStringLiteral("Argomenti"));
     brwTesto = new QTextBrowser;
     brwTesto->setObjectName(QStringLiteral("brwTesto"));
+    brwTesto->setAccessibleName(kTitoloFinestra);
     brwTesto->setOpenLinks(false);
+    // Tab and Shift+Tab move between the topic's links, Enter follows one.
+    brwTesto->setTextInteractionFlags(Qt::TextBrowserInteraction);
+
+    // Esc closes the window, whichever of its parts has the focus.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
 
     auto* divisore = new QSplitter;
     divisore->addWidget(lsbSommario);
@@ -150,6 +177,7 @@ void FinestraAiuto::MostraErrore(const QString& testo) {
         const QSignalBlocker blocco(lsbSommario);
         lsbSommario->clear();
     }
+    brwTesto->setAccessibleName(kTitoloFinestra);
     brwTesto->setPlainText(testo);
 }
 
@@ -164,8 +192,9 @@ void FinestraAiuto::ApriArgomento(int indice, const QString& avviso) {
     if (!avviso.isEmpty())
         html += QStringLiteral("<p style=\"color:#a00000\"><b>") + avviso.toHtmlEscaped() +
                 QStringLiteral("</b></p>");
-    html +=
-        m_guida.Argomenti[static_cast<std::size_t>(indice)].Html + QStringLiteral("</body></html>");
+    const ArgomentoAiuto& argomento = m_guida.Argomenti[static_cast<std::size_t>(indice)];
+    html += argomento.Html + QStringLiteral("</body></html>");
+    brwTesto->setAccessibleName(argomento.Titolo);
     brwTesto->setHtml(html);
 }
 

@@ -2,12 +2,15 @@
 #include "ui/UAbout.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
-#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,9 +29,9 @@ namespace quadrix {
 namespace {
 
 const QColor kBlu(0, 0, 255);
-const QColor kRosso(255, 0, 0);
-const QColor kVerde(0, 128, 0);
-const QColor kGiallo(255, 255, 0);
+const QColor kRosso = QColor::fromRgb(kRossoCollegamento);
+const QColor kVerde = QColor::fromRgb(kVerdeCodiceFiscale);
+const QColor kGiallo = QColor::fromRgb(kGialloVersione);
 
 const QString kMusicaSi = QStringLiteral("No Sottofondo &musicale");
 const QString kMusicaNo = QStringLiteral("Sottofondo &musicale");
@@ -57,10 +60,15 @@ QLabel* Etichetta(QWidget* genitore, const char* nome, const QString& testo, QRe
     return l;
 }
 
-QLabel* Collegamento(QWidget* genitore, const char* nome, const QString& testo, QRect dove) {
+EtichettaCollegamento* Collegamento(QWidget* genitore, const char* nome, const QString& testo,
+                                    QRect dove) {
     QFont f = Carattere(Famiglia::Arial, 9);
     f.setUnderline(true);
-    QLabel* l = Etichetta(genitore, nome, testo, dove, f, kBlu);
+    auto* l = new EtichettaCollegamento(testo, genitore);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setFont(f);
+    ImpostaColore(l, kBlu);
+    l->setGeometry(dove);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
@@ -117,21 +125,131 @@ QPixmap IconaCarta(QSize dimensione) {
         CartaTesserino().scaled(dimensione, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-QToolButton* PulsanteVeloce(QWidget* genitore, const char* nome, Disegno d, QRect dove,
-                            const QString& suggerimento) {
-    auto* b = new QToolButton(genitore);
+PulsanteVeloce* Veloce(QWidget* genitore, const char* nome, Disegno d, QRect dove,
+                       const QString& suggerimento) {
+    auto* b = new PulsanteVeloce(genitore);
     b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoRaise(true);
-    b->setCheckable(true);
     b->setIcon(QIcon(Pittura(d, 16)));
     b->setIconSize(QSize(16, 16));
     b->setGeometry(dove);
     b->setToolTip(suggerimento);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setAccessibleName(suggerimento);
     return b;
 }
 
+// The keyboard focus: a solid line of the selection colour round `dove`, which stands out
+// at 3:1 at least from the dialog's grey, stronger than the style's pale focus frame.
+void DisegnaFuoco(QWidget* w, QPainter& g, const QRect& dove) {
+    g.setPen(QPen(w->palette().color(QPalette::Highlight), 1));
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(dove.adjusted(0, 0, -1, -1));
+}
+
+// Screen readers' view of a link label: role Link, its text as the name, and a press
+// action that activates it as Enter does.
+class CollegamentoAccessibile : public QAccessibleWidget {
+public:
+    explicit CollegamentoAccessibile(EtichettaCollegamento* l)
+        : QAccessibleWidget(l, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override {
+        QString testo = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && testo.isEmpty())
+            testo = static_cast<const QLabel*>(widget())->text();
+        return testo;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& azione) override {
+        if (azione == pressAction())
+            Q_EMIT static_cast<EtichettaCollegamento*>(widget())->Attivato();
+        else
+            QAccessibleWidget::doAction(azione);
+    }
+};
+
+QAccessibleInterface* FabbricaCollegamenti(const QString& classe, QObject* oggetto) {
+    if (classe == QLatin1String(EtichettaCollegamento::staticMetaObject.className()))
+        if (auto* l = qobject_cast<EtichettaCollegamento*>(oggetto))
+            return new CollegamentoAccessibile(l);
+    return nullptr;
+}
+
+// The credits as one text, for screen readers: the lines that are not empty, one a line.
+QString TestoCrediti(const QStringList& righe) {
+    QStringList piene;
+    for (const QString& r : righe)
+        if (!r.trimmed().isEmpty()) piene << r.trimmed();
+    return piene.join(QLatin1Char('\n'));
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+
+PulsanteVeloce::PulsanteVeloce(QWidget* parent) : QToolButton(parent) {
+    setAutoRaise(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PulsanteVeloce::ImpostaPremuto(bool premuto) {
+    m_premuto = premuto;
+    update();
+}
+
+void PulsanteVeloce::keyPressEvent(QKeyEvent* evento) {
+    // Enter presses the button, not the box's default button.
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        evento->accept();
+        if (isEnabled()) click();
+        return;
+    }
+    QToolButton::keyPressEvent(evento);
+}
+
+void PulsanteVeloce::paintEvent(QPaintEvent*) {
+    QStylePainter g(this);
+    QStyleOptionToolButton opzione;
+    initStyleOption(&opzione);
+    if (m_premuto) {
+        opzione.state |= QStyle::State_On;
+        opzione.state &= ~QStyle::State_Raised;
+    }
+    g.drawComplexControl(QStyle::CC_ToolButton, opzione);
+    if (hasFocus()) DisegnaFuoco(this, g, rect().adjusted(1, 1, -1, -1));
+}
+
+EtichettaCollegamento::EtichettaCollegamento(const QString& testo, QWidget* parent)
+    : QLabel(testo, parent) {
+    static const bool fabbrica = [] {
+        QAccessible::installFactory(FabbricaCollegamenti);
+        return true;
+    }();
+    (void)fabbrica;
+    setTextFormat(Qt::PlainText);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void EtichettaCollegamento::keyPressEvent(QKeyEvent* evento) {
+    switch (evento->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            evento->accept();
+            if (!evento->isAutoRepeat()) Q_EMIT Attivato();
+            return;
+        default:
+            QLabel::keyPressEvent(evento);
+    }
+}
+
+void EtichettaCollegamento::paintEvent(QPaintEvent* evento) {
+    QLabel::paintEvent(evento);
+    if (!hasFocus()) return;
+    QPainter g(this);
+    DisegnaFuoco(this, g, rect());
+}
 
 // ---------------------------------------------------------------------------
 
@@ -214,10 +332,10 @@ TfrmAbout::TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path
                         Carattere(Famiglia::Arial, 11), kVerde)),
       Label4(Etichetta(pnlAbout, "Label4", QStringLiteral("Quadrix for Win 95/98/NT Ver. 3.10 "),
                        {54, 128, 155, 26}, Carattere(Famiglia::Arial, 11), kGiallo)),
-      spbPause(PulsanteVeloce(pnlAbout, "spbPause", Disegno::Pausa, {263, 112, 24, 24},
-                              QStringLiteral("Pausa"))),
-      spbPlay(PulsanteVeloce(pnlAbout, "spbPlay", Disegno::Play, {287, 112, 24, 24},
-                             QStringLiteral("Play"))),
+      spbPause(Veloce(pnlAbout, "spbPause", Disegno::Pausa, {263, 112, 24, 24},
+                      QStringLiteral("Pausa"))),
+      spbPlay(
+          Veloce(pnlAbout, "spbPlay", Disegno::Play, {287, 112, 24, 24}, QStringLiteral("Play"))),
       Image2(Immagine(pnlAbout, "Image2", IconaStrumento(Pittogramma::SitoWeb).pixmap(35, 33),
                       {279, 144, 35, 33})),
       Label3(Etichetta(pnlAbout, "Label3", QStringLiteral("Velbor Web Site:"), {103, 168, 0, 0},
@@ -258,15 +376,13 @@ TfrmAbout::TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path
     memAbout->setGeometry(11, 8, 300, 97);
     memAbout->setFont(Carattere(Famiglia::Arial, 11));
     memAbout->ImpostaRighe(CreditiIniziali());
+    memAbout->setAccessibleName(QStringLiteral("Crediti"));
+    memAbout->setAccessibleDescription(TestoCrediti(CreditiIniziali()));
 
     Label4->setWordWrap(true);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* gruppo = new QButtonGroup(this);
-    gruppo->setExclusive(true);
-    gruppo->addButton(spbPause);
-    gruppo->addButton(spbPlay);
-    spbPlay->setChecked(true);
+    spbPlay->ImpostaPremuto(true);
 
     btnChiudi->setObjectName(QStringLiteral("btnChiudi"));
     btnChiudi->setGeometry(244, 265, 68, 26);
@@ -276,6 +392,14 @@ TfrmAbout::TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path
     btnChiudi->setDefault(true);
 
     m_collegamenti = {lblWebSite, lblMailingListIscr, lblMailingListCanc, lblMailBox};
+    // Each link is described by the caption above it.
+    lblWebSite->setAccessibleDescription(Label3->text());
+    lblMailingListIscr->setAccessibleDescription(Label7->text());
+    lblMailingListCanc->setAccessibleDescription(Label7->text());
+    lblMailBox->setAccessibleDescription(Label2->text());
+    for (QLabel* l : m_collegamenti)
+        connect(static_cast<EtichettaCollegamento*>(l), &EtichettaCollegamento::Attivato, this,
+                Guarded([this, l] { LinkClick(l); }));
 
     // Mouse movement: over a link it turns red; over the panel, the memo, a label, a
     // picture or Chiudi every red link turns blue again. The speed buttons keep the
@@ -306,6 +430,7 @@ void TfrmAbout::Apri(QWidget& principale, QTimer& timer) {
     timer.setInterval(kIntervalloAperta);
     m_scorrimentoAttivo = true;
     m_mem2About = memAbout->Righe();
+    memAbout->setAccessibleDescription(TestoCrediti(m_mem2About));
     move(principale.frameGeometry().topLeft() + QPoint(59, 25));
     exec();
     timer.setInterval(intervallo);
@@ -348,17 +473,17 @@ void TfrmAbout::ScorriCrediti() {
 }
 
 void TfrmAbout::spbPlayPauseClick() {
-    if (!m_scorrimentoAttivo) {
-        spbPlay->setChecked(true);
-        spbPlay->setEnabled(false);
-        spbPause->setEnabled(true);
-        m_scorrimentoAttivo = true;
-    } else {
-        spbPause->setChecked(true);
-        spbPause->setEnabled(false);
-        spbPlay->setEnabled(true);
-        m_scorrimentoAttivo = false;
-    }
+    // The button pressed now is disabled; a focus it held goes to the other one, so
+    // that Space pauses and resumes the credits in turn.
+    PulsanteVeloce* premuto = m_scorrimentoAttivo ? spbPause : spbPlay;
+    PulsanteVeloce* altro = m_scorrimentoAttivo ? spbPlay : spbPause;
+    const bool conFuoco = focusWidget() == premuto || focusWidget() == altro;
+    altro->ImpostaPremuto(false);
+    altro->setEnabled(true);
+    premuto->ImpostaPremuto(true);
+    if (conFuoco) altro->setFocus(Qt::TabFocusReason);
+    premuto->setEnabled(false);
+    m_scorrimentoAttivo = !m_scorrimentoAttivo;
 }
 
 void TfrmAbout::memAboutClick() {

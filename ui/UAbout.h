@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRgb>
 #include <QStringList>
 #include <QToolButton>
 
@@ -37,6 +38,45 @@ namespace quadrix {
 
 class ApriCollegamenti;
 class LettoreMidi;
+
+// Text colours of the box, each as dark as a 4.5:1 contrast on the dialog's light grey
+// needs and no darker, in the hue of the colour it replaces.
+inline constexpr QRgb kVerdeCodiceFiscale = 0xff007f00;  // "Codice Fiscale" (was #008000)
+inline constexpr QRgb kGialloVersione = 0xff707000;      // the version (was #ffff00)
+inline constexpr QRgb kRossoCollegamento = 0xffdc0000;   // a link under the mouse (was #ff0000)
+
+// Pausa and Play (spbPause, spbPlay): flat tool buttons, one of them shown pressed. They
+// take the focus and answer Space and Enter; pressing is not toggling, so that they read
+// as push buttons.
+class PulsanteVeloce : public QToolButton {
+    Q_OBJECT
+public:
+    explicit PulsanteVeloce(QWidget* parent = nullptr);
+    bool Premuto() const { return m_premuto; }
+    void ImpostaPremuto(bool premuto);
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+    void paintEvent(QPaintEvent* evento) override;
+
+private:
+    bool m_premuto = false;
+};
+
+// A link label: it takes the focus, shows it, and Enter or Space activates it as a click
+// does. Screen readers meet it as a link, named by its text, with a press action.
+class EtichettaCollegamento : public QLabel {
+    Q_OBJECT
+public:
+    explicit EtichettaCollegamento(const QString& testo, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void Attivato();
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+    void paintEvent(QPaintEvent* evento) override;
+};
 
 // The credits (memAbout): read-only lines, centred, blue on white, no scroll bars;
 // it shows the first lines that fit in its height.
@@ -110,8 +150,8 @@ public:
     QLabel* const imgProgrVers;
     QLabel* const lblAnno;
     QLabel* const Label4;
-    QToolButton* const spbPause;
-    QToolButton* const spbPlay;
+    PulsanteVeloce* const spbPause;
+    PulsanteVeloce* const spbPlay;
     QLabel* const Image2;
     QLabel* const Label3;
     QLabel* const lblWebSite;

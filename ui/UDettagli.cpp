@@ -108,7 +108,7 @@ TfrmDettagli::TfrmDettagli(QWidget* parent)
     lblDetDecod->setText(QStringLiteral("Dettagli sulla decodifica del codice fiscale"));
     for (QLabel* etichetta : {lblDetLocal, lblDetDecod}) {
         etichetta->setTextFormat(Qt::PlainText);
-        Colora(etichetta, QPalette::WindowText, Qt::red);
+        Colora(etichetta, QPalette::WindowText, QColor::fromRgb(kRossoIntestazione));
         etichetta->setGeometry(
             QRect(kIntestazione,
                   QSize(QFontMetrics(etichetta->font()).horizontalAdvance(etichetta->text()),
@@ -132,6 +132,10 @@ void TfrmDettagli::MostraIntestazione(IntestazioneDettagli intestazione) {
     const bool localita = intestazione == IntestazioneDettagli::Localita;
     lblDetLocal->setVisible(localita);
     lblDetDecod->setVisible(!localita);
+    // The list is named by the heading on show, without its colon.
+    QString nome = (localita ? lblDetLocal : lblDetDecod)->text();
+    if (nome.endsWith(QLatin1Char(':'))) nome.chop(1);
+    lsbDettagli->setAccessibleName(nome);
 }
 
 int TfrmDettagli::MostraDettagli(QPoint finestraPrincipale, const bool& luogoNoto,

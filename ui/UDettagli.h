@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPoint>
 #include <QPushButton>
+#include <QRgb>
 
 #include <cstddef>
 #include <filesystem>
@@ -25,6 +26,10 @@ class QKeyEvent;
 class QShowEvent;
 
 namespace quadrix {
+
+// The headings' red, darkened from #ff0000 as far as a 4.5:1 contrast on the dialog's
+// light grey needs.
+inline constexpr QRgb kRossoIntestazione = 0xffdc0000;
 
 // The heading of the status panel: the place's history (compute mode) or the report of
 // the check of a code (check mode).

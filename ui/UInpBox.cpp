@@ -73,6 +73,8 @@ TfrmInpBox::TfrmInpBox(QWidget* parent)
     edtTesto->setObjectName(QStringLiteral("edtTesto"));
     edtTesto->setPalette(nero);
     edtTesto->setGeometry(QRect(kCampo, QSize(76, kAltezzaCampo)));
+    // The prompt is the field's caption: screen readers name the field after it.
+    lblTesto->setBuddy(edtTesto);
 
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
@@ -94,6 +96,7 @@ void TfrmInpBox::Imposta(ModoInpBox modo, const QString& annoEmissione) {
     const Impostazione testi = Per(modo);
     setWindowTitle(QString::fromUtf16(testi.titolo));
     lblTesto->setText(QString::fromUtf16(testi.promemoria));
+    edtTesto->setAccessibleName(lblTesto->text());
     lblTesto->resize(QFontMetrics(lblTesto->font()).horizontalAdvance(lblTesto->text()),
                      kAltezzaPromemoria);
     btnOk->setText(QString::fromUtf16(testi.ok));

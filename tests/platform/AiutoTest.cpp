@@ -23,6 +23,7 @@
 
 #include "engine/Messaggi.h"
 #include "platform/TestoQt.h"
+#include "tests/ui/Accessibilita.h"
 
 namespace quadrix {
 
@@ -187,6 +188,46 @@ private slots:
         QVERIFY(motore.WinHelp(&proprietario, "Quadrix.hlp", HELP_QUIT, 0));
         QVERIFY(!motore.Finestra());
         QVERIFY(motore.WinHelp(&proprietario, "Quadrix.hlp", HELP_QUIT, 0));
+    }
+
+    // What a screen reader meets: a window (not a filler) named by the guide's title, a
+    // named contents list, the topic's text named by its title; Tab reaches a link inside
+    // the topic and Enter follows it; Esc closes the window from either part.
+    void finestraDaTastieraEPerLettoriDiSchermo() {
+        QTemporaryDir programma;
+        Scrivi(Cartella(programma) / "data" / "Quadrix.hlp", kGuidaPiccola);
+        QWidget proprietario;
+        MotoreAiuto motore(CartelleProgramma(programma));
+        QVERIFY(motore.WinHelp(&proprietario, "Quadrix.hlp", HELP_FINDER, 0));
+        FinestraAiuto* finestra = motore.Finestra();
+        QVERIFY(QTest::qWaitForWindowExposed(finestra));
+
+        QAccessibleInterface* i = prova::Interfaccia(finestra);
+        QCOMPARE(i->role(), QAccessible::Window);
+        QCOMPARE(i->text(QAccessible::Name), QStringLiteral("Guida prova"));
+        const QStringList difetti = prova::DifettiAccessibili(finestra);
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
+        QCOMPARE(prova::Interfaccia(finestra->Testo())->text(QAccessible::Name),
+                 QStringLiteral("Primo argomento"));
+
+        finestra->activateWindow();
+        finestra->Testo()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(finestra->Testo(), Qt::Key_Tab);
+        QCOMPARE(finestra->focusWidget(), finestra->Testo());
+        QCOMPARE(finestra->Testo()->textCursor().selectedText(), QStringLiteral("al terzo"));
+        QTest::keyClick(finestra->Testo(), Qt::Key_Return);
+        QCOMPARE(finestra->AncoraCorrente(), QStringLiteral("terzo"));
+        QCOMPARE(prova::Interfaccia(finestra->Testo())->text(QAccessible::Name),
+                 QStringLiteral("Terzo"));
+
+        for (QWidget* parte : {static_cast<QWidget*>(finestra->Sommario()),
+                               static_cast<QWidget*>(finestra->Testo())}) {
+            QVERIFY(motore.WinHelp(&proprietario, "Quadrix.hlp", HELP_FINDER, 0));
+            QVERIFY(QTest::qWaitForWindowActive(finestra));
+            parte->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(parte, Qt::Key_Escape);
+            QVERIFY2(!finestra->isVisible(), qPrintable(parte->objectName()));
+        }
     }
 
     void contestoSconosciutoEComandoIgnoto_data() {

@@ -18,6 +18,7 @@
 #include "platform/Collegamenti.h"
 #include "platform/Guardia.h"
 #include "platform/LettoreMidi.h"
+#include "tests/ui/Accessibilita.h"
 #include "ui/Impostazioni.h"
 #include "ui/UExcept.h"
 
@@ -190,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(about->spbPause->toolTip(), u"Pausa"_s);
         QCOMPARE(about->spbPlay->toolTip(), u"Play"_s);
         // Play pressed but enabled at start; the credits do not scroll until opened.
-        QVERIFY(about->spbPlay->isChecked() && about->spbPlay->isEnabled() &&
+        QVERIFY(about->spbPlay->Premuto() && about->spbPlay->isEnabled() &&
                 about->spbPause->isEnabled());
         QVERIFY(!about->ScorrimentoAttivo());
         QVERIFY(!about->MusicaAttiva());
@@ -289,18 +290,18 @@ private Q_SLOTS:
             // Play is pressed, yet pressing it pauses: the button is not looked at.
             QTest::mouseClick(about->spbPlay, Qt::LeftButton);
             QVERIFY(!about->ScorrimentoAttivo());
-            QVERIFY(about->spbPause->isChecked() && !about->spbPause->isEnabled() &&
+            QVERIFY(about->spbPause->Premuto() && !about->spbPause->isEnabled() &&
                     about->spbPlay->isEnabled());
             QTest::mouseClick(about->spbPlay, Qt::LeftButton);
             QVERIFY(about->ScorrimentoAttivo());
-            QVERIFY(about->spbPlay->isChecked() && !about->spbPlay->isEnabled() &&
+            QVERIFY(about->spbPlay->Premuto() && !about->spbPlay->isEnabled() &&
                     about->spbPause->isEnabled());
             QTest::mouseClick(about->spbPause, Qt::LeftButton);
             QVERIFY(!about->ScorrimentoAttivo());
         });
         // Closed while paused: the pair is back in the scrolling state, and so is the
         // next opening.
-        QVERIFY(about->spbPlay->isChecked() && !about->spbPlay->isEnabled() &&
+        QVERIFY(about->spbPlay->Premuto() && !about->spbPlay->isEnabled() &&
                 about->spbPause->isEnabled());
         ApriEChiudi(principale, timer, [&] { QVERIFY(about->ScorrimentoAttivo()); });
         QVERIFY2(registro.chiamate.empty(), "the buttons never touch the music");
@@ -362,17 +363,159 @@ private Q_SLOTS:
              std::initializer_list<QWidget*>{about->Label3, about->memAbout, about->Image2,
                                              about->btnChiudi, about->pnlAbout}) {
             QTest::mouseMove(about->lblMailBox, QPoint(3, 3));
-            QCOMPARE(Colore(about->lblMailBox), QColor(Qt::red));
+            QCOMPARE(Colore(about->lblMailBox), QColor::fromRgb(kRossoCollegamento));
             QCOMPARE(about->lblMailBox->cursor().shape(), Qt::PointingHandCursor);
             QCOMPARE(Colore(about->lblWebSite), QColor(Qt::blue));
             for (QWidget* veloce : {about->spbPause, about->spbPlay}) {
                 QTest::mouseMove(veloce, QPoint(12, 12));
-                QCOMPARE(Colore(about->lblMailBox), QColor(Qt::red));
+                QCOMPARE(Colore(about->lblMailBox), QColor::fromRgb(kRossoCollegamento));
             }
             QTest::mouseMove(normale, normale == about->pnlAbout ? QPoint(4, 300) : QPoint(2, 2));
             QVERIFY2(Colore(about->lblMailBox) == QColor(Qt::blue),
                      qPrintable(normale->objectName()));
         }
+    }
+
+    // What a screen reader meets: named buttons for Pausa and Play, four named links, the
+    // whole credits in the memo's description; nothing interactive unnamed.
+    void accessibilita() {
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+        const QStringList difetti = prova::DifettiAccessibili(about.get());
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
+        for (auto [b, nome] :
+             {std::pair{about->spbPause, u"Pausa"_s}, {about->spbPlay, u"Play"_s}}) {
+            QAccessibleInterface* i = prova::Interfaccia(b);
+            QCOMPARE(i->role(), QAccessible::Button);
+            QCOMPARE(i->text(QAccessible::Name), nome);
+        }
+        for (QLabel* l : about->Collegamenti()) {
+            QAccessibleInterface* i = prova::Interfaccia(l);
+            QCOMPARE(i->role(), QAccessible::Link);
+            QCOMPARE(i->text(QAccessible::Name), l->text());
+            QVERIFY(i->state().focusable);
+        }
+        const QString crediti = prova::Interfaccia(about->memAbout)->text(QAccessible::Description);
+        for (const QString& riga : CreditiIniziali())
+            QVERIFY2(crediti.contains(riga.trimmed()), qPrintable(riga));
+        // Scrolling leaves the description whole.
+        QWidget principale;
+        QTimer timer;
+        ApriEChiudi(principale, timer, [&] {
+            for (int i = 0; i < 5; ++i) about->ScorriCrediti();
+            QCOMPARE(prova::Interfaccia(about->memAbout)->text(QAccessible::Description), crediti);
+        });
+    }
+
+    // From Chiudi, Tab reaches Pausa and Play and the four links; Space and Enter on the
+    // pair pause and resume the credits in turn, keeping the focus on the pair and the
+    // box open.
+    void pausaEPlayDaTastiera() {
+        QWidget principale;
+        QTimer timer;
+        QList<QWidget*> giro;
+        bool aperta = false;
+        std::vector<bool> scorrimento;
+        ApriEChiudi(principale, timer, [&] {
+            QWidget* w = about->focusWidget();
+            for (int i = 0; i < 12 && (giro.isEmpty() || w != giro.first()); ++i) {
+                giro << w;
+                QTest::keyClick(w, Qt::Key_Tab);
+                w = about->focusWidget();
+            }
+            about->spbPause->setFocus(Qt::TabFocusReason);
+            for (Qt::Key tasto : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+                QTest::keyClick(about->focusWidget(), tasto);
+                scorrimento.push_back(about->ScorrimentoAttivo());
+                QVERIFY(about->focusWidget() == about->spbPause ||
+                        about->focusWidget() == about->spbPlay);
+                QVERIFY(about->focusWidget()->isEnabled());
+            }
+            aperta = about->isVisible();
+        });
+        QCOMPARE(giro, (QList<QWidget*>{about->btnChiudi, about->spbPause, about->spbPlay,
+                                        about->lblWebSite, about->lblMailingListIscr,
+                                        about->lblMailingListCanc, about->lblMailBox}));
+        QCOMPARE(scorrimento, (std::vector<bool>{false, true, false}));
+        QVERIFY(aperta);
+    }
+
+    // Where Tab puts the focus, a line of the selection colour shows it, at 3:1 at least
+    // on the dialog's grey.
+    void fuocoVisibile() {
+        about->show();
+        about->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(about.get()));
+        const QColor linea = about->palette().color(QPalette::Highlight);
+        QVERIFY(prova::Contrasto(linea, about->pnlAbout->palette().color(QPalette::Window)) >= 3);
+        about->btnChiudi->setFocus(Qt::TabFocusReason);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{about->spbPause, about->spbPlay, about->lblWebSite}) {
+            QTest::keyClick(about->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(about->focusWidget(), w);
+            const QImage immagine = w->grab().toImage();
+            const QPoint angolo = w == about->lblWebSite ? QPoint(0, 0) : QPoint(1, 1);
+            QCOMPARE(QColor(immagine.pixel(angolo)), linea);
+            QCOMPARE(QColor(immagine.pixel(w->width() / 2, angolo.y())), linea);
+        }
+        QTest::keyClick(about->focusWidget(), Qt::Key_Tab);
+        QVERIFY(QColor(about->lblWebSite->grab().toImage().pixel(0, 0)) != linea);
+    }
+
+    // Enter, Space and the screen reader's press action open a link as a click does,
+    // without closing the box.
+    void collegamentiDaTastiera_data() { collegamenti_data(); }
+    void collegamentiDaTastiera() {
+        QFETCH(QString, etichetta);
+        QFETCH(QString, destinazione);
+        auto* l = about->findChild<QLabel*>(etichetta);
+        QVERIFY(l);
+        QWidget principale;
+        QTimer timer;
+        bool aperta = false;
+        ApriEChiudi(principale, timer, [&] {
+            l->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(l, Qt::Key_Return);
+            QTest::keyClick(l, Qt::Key_Space);
+            // Without an action interface the link opens only twice.
+            if (QAccessibleActionInterface* azioni = prova::Interfaccia(l)->actionInterface())
+                azioni->doAction(QAccessibleActionInterface::pressAction());
+            aperta = about->isVisible();
+        });
+        QCOMPARE(aperti, (QStringList{destinazione, destinazione, destinazione}));
+        QVERIFY(aperta);
+    }
+
+    // Every text on the dialog's ground reads at 4.5:1 at least; the three colours
+    // darkened for it keep their hue and are no darker than needed.
+    void contrasto() {
+        const QColor fondo = about->pnlAbout->palette().color(QPalette::Window);
+        for (QLabel* l : {about->lblAnno, about->Label4, about->Label3, about->Label7,
+                          about->Label2, about->Label5, about->lblWebSite,
+                          about->lblMailingListIscr, about->lblMailingListCanc, about->lblMailBox})
+            QVERIFY2(prova::Contrasto(Colore(l), fondo) >= 4.5,
+                     qPrintable(l->objectName() + u' ' + Colore(l).name() + u' ' + fondo.name()));
+        const QColor memo = about->memAbout->palette().color(QPalette::WindowText);
+        QVERIFY(prova::Contrasto(memo, about->memAbout->palette().color(QPalette::Window)) >= 4.5);
+
+        struct Cambiato {
+            QRgb colore;
+            QColor prima;
+        };
+        for (const Cambiato& c : {Cambiato{kVerdeCodiceFiscale, QColor(0, 128, 0)},
+                                  Cambiato{kGialloVersione, QColor(255, 255, 0)},
+                                  Cambiato{kRossoCollegamento, QColor(255, 0, 0)}}) {
+            const QColor ora = QColor::fromRgb(c.colore);
+            const QString nome = ora.name();
+            QVERIFY2(prova::Contrasto(ora, fondo) >= 4.5, qPrintable(nome));
+            QCOMPARE(ora.hue(), c.prima.hue());
+            QCOMPARE(ora.saturation(), 255);
+            // One step lighter would not do.
+            const QColor piuChiaro = QColor::fromHsv(ora.hue(), 255, ora.value() + 1);
+            QVERIFY2(prova::Contrasto(piuChiaro, fondo) < 4.5, qPrintable(nome));
+        }
+        QCOMPARE(Colore(about->lblAnno), QColor::fromRgb(kVerdeCodiceFiscale));
+        QCOMPARE(Colore(about->Label4), QColor::fromRgb(kGialloVersione));
     }
 
     // On, off, on: the captions follow, and the tune starts from its beginning each time.

@@ -17,6 +17,7 @@
 #include "places/Formato.h"
 #include "platform/TestoQt.h"
 #include "tests/places/Fixture.h"
+#include "tests/ui/Accessibilita.h"
 
 namespace quadrix {
 
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void opensBesideTheMainWindowAndHandsBackTheFocus_data();
     void opensBesideTheMainWindowAndHandsBackTheFocus();
     void listAndHeadings();
+    void namedByItsHeadingAndReadable();
 };
 
 void DettagliTest::flagsDecideTheLines_data() {
@@ -281,6 +283,33 @@ void DettagliTest::listAndHeadings() {
 
     finestra.Svuota();
     QCOMPARE(finestra.lsbDettagli->count(), 0);
+}
+
+// The report list is named by the heading on show; nothing interactive is unnamed or
+// keeps an "&"; the red headings read at 4.5:1 on the panel, still red.
+void DettagliTest::namedByItsHeadingAndReadable() {
+    TfrmDettagli finestra;
+    finestra.AggiungiRiga("INFORMAZIONI:");
+    finestra.AggiungiRiga("");
+    const std::pair<IntestazioneDettagli, QString> casi[] = {
+        {IntestazioneDettagli::Decodifica, u"Dettagli sulla decodifica del codice fiscale"_s},
+        {IntestazioneDettagli::Localita, u"Dettagli sulla località"_s},
+    };
+    finestra.show();
+    for (const auto& [intestazione, nome] : casi) {
+        finestra.MostraIntestazione(intestazione);
+        QCOMPARE(prova::Interfaccia(finestra.lsbDettagli)->text(QAccessible::Name), nome);
+        const QStringList difetti = prova::DifettiAccessibili(&finestra);
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
+    }
+    const QColor fondo = finestra.pnlJobState->palette().color(QPalette::Window);
+    for (QLabel* etichetta : {finestra.lblDetLocal, finestra.lblDetDecod}) {
+        const QColor testo = etichetta->palette().color(QPalette::WindowText);
+        QVERIFY2(prova::Contrasto(testo, fondo) >= 4.5,
+                 qPrintable(testo.name() + u" su "_s + fondo.name()));
+        QCOMPARE(testo.hue(), 0);
+        QCOMPARE(testo.saturation(), 255);
+    }
 }
 
 }  // namespace quadrix

@@ -22,6 +22,7 @@
 #include "platform/Guardia.h"
 #include "platform/TestoQt.h"
 #include "tests/engine/TestoW.h"
+#include "tests/ui/Accessibilita.h"
 #include "ui/Impostazioni.h"
 
 namespace quadrix {
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void hookCreatesTheDialogOnTheFirstError();
     void hookOfADestroyedDialogDoesNotTouchIt();
     void warningSign();
+    void readByScreenReaders();
 };
 
 void ExceptTest::cleanup() {
@@ -473,6 +475,30 @@ void ExceptTest::warningSign() {
     QCOMPARE(avviso.pixelColor(8, 26), QColor(255, 255, 0));  // the yellow field
     QCOMPARE(avviso.pixelColor(23, 26), QColor(255, 255, 0));
     QCOMPARE(avviso.pixelColor(16, 23), QColor(255, 255, 0));  // between stroke and point
+}
+
+// As screen readers read it today: the dialog named "Attenzione...", the message among
+// its texts, the buttons named without their access keys, nothing interactive unnamed.
+void ExceptTest::readByScreenReaders() {
+    TfrmException dialogo;
+    QStringList difetti, nomi, testi;
+    QString titolo;
+    RispondiOk(dialogo, [&] {
+        difetti = prova::DifettiAccessibili(&dialogo);
+        titolo = prova::Interfaccia(&dialogo)->text(QAccessible::Name);
+        for (QWidget* b : {dialogo.btnOkExcept, dialogo.btnHelpExcept})
+            nomi << prova::Interfaccia(b)->text(QAccessible::Name);
+        prova::Visita(prova::Interfaccia(&dialogo), [&](QAccessibleInterface* i) {
+            for (QAccessible::Text t :
+                 {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+                testi << i->text(t);
+        });
+    });
+    Mostra(dialogo, u"EMyException"_s, u"Il Cognome non è valido"_s, 4);
+    QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
+    QCOMPARE(titolo, u"Attenzione..."_s);
+    QCOMPARE(nomi, (QStringList{u"Ok"_s, u"Help"_s}));
+    QVERIFY(testi.contains(u"Il Cognome non è valido"_s));
 }
 
 }  // namespace quadrix

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/TestoQt.h"
+#include "tests/ui/Accessibilita.h"
 
 namespace quadrix {
 
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void fieldTakesCapitalsUpToItsLimit();
     void yearIsSelectedAndTypingReplacesIt();
     void centredWhenShown();
+    void screenReaderNamesFollowEachUse();
 };
 
 void InpBoxTest::layout() {
@@ -273,6 +275,37 @@ void InpBoxTest::centredWhenShown() {
         QVERIFY(qAbs(centro.x() - schermo.center().x()) <= 1);
         QVERIFY(qAbs(centro.y() - schermo.center().y()) <= 1);
     }
+}
+
+}  // namespace quadrix
+
+namespace quadrix {
+
+// One box, reused as the program reuses it: at every showing its field is named by the
+// prompt on show and labelled by it, and nothing interactive is unnamed or keeps an "&".
+void InpBoxTest::screenReaderNamesFollowEachUse() {
+    TfrmInpBox box;
+    for (ModoInpBox modo : {ModoInpBox::PartitaIVA, ModoInpBox::AnnoEmissione, ModoInpBox::Stampa,
+                            ModoInpBox::PartitaIVA}) {
+        box.Imposta(modo, u"2000"_s);
+        QStringList difetti;
+        QString nomeCampo;
+        bool etichettato = false;
+        MentreAperta(box, [&] {
+            difetti = prova::DifettiAccessibili(&box);
+            QAccessibleInterface* campo = prova::Interfaccia(box.edtTesto);
+            nomeCampo = campo->text(QAccessible::Name);
+            for (const auto& [altro, relazione] : campo->relations(QAccessible::Label))
+                etichettato = etichettato || altro->object() == box.lblTesto;
+        });
+        box.exec();
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
+        QCOMPARE(nomeCampo, box.lblTesto->text());
+        QVERIFY(etichettato);
+    }
+    // The buttons read without their access keys: "C&onferma " is "Conferma".
+    box.Imposta(ModoInpBox::AnnoEmissione);
+    QCOMPARE(prova::Interfaccia(box.btnOk)->text(QAccessible::Name).trimmed(), u"Conferma"_s);
 }
 
 }  // namespace quadrix

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "tests/ui/Accessibilita.h"
 #include "ui/Impostazioni.h"
 
 namespace quadrix {
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void mostraEDipingiLaDipingePrimaDiTornare();
     void unaFinestraMostrataDuranteLAvvioNascondeLoSplash();
     void esempioPerLaDocumentazione();
+    void ogniEtichettaSiLeggeSulSuoFondo();
 };
 
 void SplashTest::senzaBordoSempreSopraAlCentroDelloSchermo() {
@@ -214,6 +216,24 @@ void SplashTest::esempioPerLaDocumentazione() {
     TfrmSplash splash;
     splash.MostraEDipingi();
     QVERIFY(splash.grab().save(QDir(cartella).filePath(QStringLiteral("splash.png"))));
+}
+
+}  // namespace quadrix
+
+namespace quadrix {
+
+// Every label's text reads at 4.5:1 at least on the ground it paints.
+void SplashTest::ogniEtichettaSiLeggeSulSuoFondo() {
+    TfrmSplash splash;
+    const QList<QLabel*> etichette = splash.findChildren<QLabel*>();
+    QVERIFY(!etichette.isEmpty());
+    for (const QLabel* l : etichette) {
+        if (!l->autoFillBackground()) continue;  // the picture
+        const QColor testo = l->palette().color(QPalette::WindowText);
+        const QColor fondo = l->palette().color(QPalette::Window);
+        QVERIFY2(prova::Contrasto(testo, fondo) >= 4.5,
+                 qPrintable(l->objectName() + u' ' + testo.name() + u' ' + fondo.name()));
+    }
 }
 
 }  // namespace quadrix
