@@ -444,6 +444,26 @@ def finestra_chiusa(prog, finestra, principale):
     return True
 
 
+def esito_mostrato(prog, principale, comando):
+    """Waits until the command has left the entry fields (the focus is on no text field
+    of the main window); a dialog that opens instead (a refused field) stops the run,
+    with what it says."""
+    def fatto():
+        a = prog.attiva()
+        if a is not None and a[0] != principale[0]:
+            return a
+        f = prog.fuoco(principale)
+        return f is not None and f.ruolo != R.TEXT and principale
+
+    a = prog.aspetta(fatto)
+    if not a:
+        raise Guasto(f"{comando} left the focus in a field of the main window")
+    if a is not principale:
+        nodi, _ = cammina(*a)
+        detto = " / ".join(testo(n.ogg).strip() for n in nodi if n.ruolo == R.LABEL)
+        raise Guasto(f"{comando} opened {a[0].get_name()!r} instead of a result: {detto!r}")
+
+
 def esegui(prog, esiti, albero):
     prog.trova()
     principale = prog.aspetta(lambda: next(
@@ -475,6 +495,7 @@ def esegui(prog, esiti, albero):
     prog.tasti(["ROSSI"], "Tab", ["MARIO"], "Tab", ["M"], "Tab", ["ROMA"], "Tab")
     esiti.controlla("place-list-names", lambda: lista_luoghi(prog, principale))
     prog.tasti("Tab", ["010180"], "Return")
+    esito_mostrato(prog, principale, "Calcola")
     esiti.registra("compute-code-readable", problemi_lettura(prog, principale, CODICE, True))
     esiti.registra("compute-card-data",
                    dati_tessera(prog, principale, [("code", r"RSS ?MRA ?80A01 ?H501U")]
@@ -488,6 +509,7 @@ def esegui(prog, esiti, albero):
     nodi_controllo, _ = cammina(*principale)
     segno = len(prog.eventi)
     prog.tasti([CODICE_ERRATO], "Return")
+    esito_mostrato(prog, principale, f"Controlla of {CODICE_ERRATO}")
     esiti.registra("check-wrong-verdict",
                    problemi_lettura(prog, principale, VERDETTO_NON_VALIDO))
     annunci = annunciato(prog, segno, VERDETTO_NON_VALIDO)
@@ -511,6 +533,7 @@ def esegui(prog, esiti, albero):
     prog.tasti("Return", "alt+p")  # Continua, then Pulisci
     segno = len(prog.eventi)
     prog.tasti([CODICE], "Return")
+    esito_mostrato(prog, principale, f"Controlla of {CODICE}")
     problemi = problemi_lettura(prog, principale, VERDETTO_VALIDO)
     nodi, _ = cammina(*principale)
     problemi += [f"{n} still says {VERDETTO_NON_VALIDO!r}" for n in nodi
@@ -559,13 +582,16 @@ def esegui(prog, esiti, albero):
         prog.tasti("alt+f", "Right", "Return")
         finestra = prog.aspetta_finestra(principale[1], "the input box")
         nodi, _ = cammina(*finestra)
-        problemi = nomi_mancanti(nodi, []) + raggiungibili(prog, finestra)
+        esiti.registra("inputbox-names", nomi_mancanti(nodi, []))
+        esiti.registra("inputbox-tab-reachable", raggiungibili(prog, finestra))
         prog.tasti("Escape")
         if not finestra_chiusa(prog, finestra, principale):
             raise Guasto("the input box did not close with Esc")
-        return problemi
+        return []
 
-    esiti.controlla("inputbox-names", partita_iva)
+    if not esiti.controlla("inputbox-opens-closes", partita_iva):
+        for nome in ("inputbox-names", "inputbox-tab-reachable"):
+            esiti.esiti.setdefault(nome, ["the input box could not be read"])
 
     def aiuto():
         prog.tasti("F1")
