@@ -33,6 +33,7 @@ done
 started=$(date +%s%N)
 dir=$(mktemp -d /tmp/quadrix-a11y.XXXXXX)
 pids=()
+program_pid=
 
 # Ends what was started, the last first: SIGTERM, then SIGKILL after 2 s.
 finish() {
@@ -45,11 +46,14 @@ finish() {
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.1
         done
-        kill -9 "$pid" 2>/dev/null || true
+        if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
         wait "$pid" 2>/dev/null || true
     done
     if [[ $rc -ne 0 ]]; then
-        for log in quadrix xvfb bus launcher registry; do
+        # The services' logs only when they did not come up; the program's always.
+        local logs=(quadrix)
+        [[ -n $program_pid ]] || logs+=(xvfb bus launcher registry)
+        for log in "${logs[@]}"; do
             if [[ -s $dir/$log.log ]]; then
                 echo "a11y-test: last lines of $log.log:" >&2
                 tail -n 20 "$dir/$log.log" >&2

@@ -445,15 +445,15 @@ def finestra_chiusa(prog, finestra, principale):
 
 
 def esito_mostrato(prog, principale, comando):
-    """Waits until the command has left the entry fields (the focus is on no text field
-    of the main window); a dialog that opens instead (a refused field) stops the run,
-    with what it says."""
+    """Waits until the command has left the entry fields (the focus is on no editable
+    object of the main window); a dialog that opens instead (a refused field) stops the
+    run, with what it says."""
     def fatto():
         a = prog.attiva()
         if a is not None and a[0] != principale[0]:
             return a
         f = prog.fuoco(principale)
-        return f is not None and f.ruolo != R.TEXT and principale
+        return f is not None and not f.ha(S.EDITABLE) and principale
 
     a = prog.aspetta(fatto)
     if not a:
@@ -466,9 +466,11 @@ def esito_mostrato(prog, principale, comando):
 
 def esegui(prog, esiti, albero):
     prog.trova()
+    # The main window is the one with the menu bar (the splash may still be up).
     principale = prog.aspetta(lambda: next(
-        ((o, p) for o, p in prog.finestre() if o.get_role() == R.FRAME
-         and o.get_state_set().contains(S.SHOWING)), None), 10)
+        ((o, p) for o, p in prog.finestre() if o.get_state_set().contains(S.SHOWING)
+         and any(o.get_child_at_index(i).get_role() == R.MENU_BAR
+                 for i in range(o.get_child_count()))), None), 10)
     if not principale:
         raise Guasto("the main window never showed")
     prog.x_principale = prog.x_finestra(principale[0].get_name())
