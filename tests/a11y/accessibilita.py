@@ -127,6 +127,14 @@ def testo(ogg):
     return "\n".join(parti)
 
 
+def celle(n):
+    """The cells a list or table exposes: rows times columns for a table (its header
+    cells are no cells), its children for a list."""
+    if "Table" in n.ogg.get_interfaces():
+        return Atspi.Table.get_n_rows(n.ogg) * Atspi.Table.get_n_columns(n.ogg)
+    return n.figli
+
+
 def senza_spazi(s):
     return re.sub(r"\s+", "", s)
 
@@ -489,8 +497,8 @@ def esegui(prog, esiti, albero):
                    [f"{totale} objects in the main window's tree, {MASSIMO_OGGETTI} at most"]
                    if totale >= MASSIMO_OGGETTI else [])
     esiti.registra("hidden-list-no-cells",
-                   [f"{n}: hidden, exposes {n.figli} children" for n in nodi
-                    if n.ruolo in CONTENITORI and not n.ha(S.SHOWING) and n.figli])
+                   [f"{n}: hidden, exposes {c} cells" for n in nodi
+                    if n.ruolo in CONTENITORI and not n.ha(S.SHOWING) and (c := celle(n))])
 
     # b. Compute a code by keyboard, as the README says.
     segno = len(prog.eventi)
