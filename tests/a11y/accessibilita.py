@@ -43,6 +43,7 @@ ATTESI_FALLIMENTI = {
     "about-names",
     "about-tab-reachable",
     "about-links",
+    "about-credits-readable",
     "inputbox-names",
     "help-names",
     "help-role-window",
@@ -452,6 +453,12 @@ def finestra_chiusa(prog, finestra, principale):
     return True
 
 
+def stampa_albero(prog, nodi):
+    if prog.albero:
+        for n in nodi:
+            print(f"  {n} children={n.figli} description={n.ogg.get_description()!r}")
+
+
 def esito_mostrato(prog, principale, comando):
     """Waits until the command has left the entry fields (the focus is on no editable
     object of the main window); a dialog that opens instead (a refused field) stops the
@@ -488,9 +495,8 @@ def esegui(prog, esiti, albero):
 
     # a. The main window at start.
     nodi, totale = cammina(*principale)
-    if albero:
-        for n in nodi:
-            print(f"  {n} figli={n.figli} desc={n.ogg.get_description()!r}")
+    prog.albero = albero
+    stampa_albero(prog, nodi)
     print(f"main window: {len(nodi)} objects walked, {totale} with the cells of lists and tables")
     esiti.registra("main-names", nomi_mancanti(nodi, menu_bar(nodi)))
     esiti.registra("main-tree-size",
@@ -532,6 +538,7 @@ def esegui(prog, esiti, albero):
         prog.tasti("alt+e")
         finestra = prog.aspetta_finestra(principale[1], "the details window")
         nodi, _ = cammina(*finestra)
+        stampa_albero(prog, nodi)
         problemi = nomi_mancanti(nodi, [])
         prog.tasti("Return")  # its Chiudi has the focus
         if not finestra_chiusa(prog, finestra, principale):
@@ -558,6 +565,7 @@ def esegui(prog, esiti, albero):
         prog.tasti("Return", "alt+f", "a", "Return")  # Continua, Calcola on empty fields
         finestra = prog.aspetta_finestra(principale[1], "the error dialog")
         nodi, _ = cammina(*finestra)
+        stampa_albero(prog, nodi)
         problemi = nomi_mancanti(nodi, [])
         prog.tasti("Return")
         if not finestra_chiusa(prog, finestra, principale):
@@ -571,6 +579,7 @@ def esegui(prog, esiti, albero):
         prog.tasti("alt+f", "Left", "f")
         finestra = prog.aspetta_finestra(principale[1], "the about box")
         nodi, _ = cammina(*finestra)
+        stampa_albero(prog, nodi)
         esiti.registra("about-names", nomi_mancanti(nodi, []))
         esiti.registra("about-tab-reachable", raggiungibili(prog, finestra))
         collegamenti = [n for n in nodi if n.ruolo == R.LINK]
@@ -578,13 +587,19 @@ def esegui(prog, esiti, albero):
             f"{len(collegamenti)} objects with the role link, 4 wanted"]
         problemi += [f"{n}: cannot take focus" for n in collegamenti if not n.ha(S.FOCUSABLE)]
         esiti.registra("about-links", problemi)
+        # The whole credits, not only the lines scrolled into view.
+        esiti.registra("about-credits-readable", [
+            f"no object of the about box gives the credits line {riga!r}"
+            for riga in ("SoftWare and Internet Services", "tutti i comuni italiani")
+            if not any(riga in testo(n.ogg) for n in nodi)])
         prog.tasti("alt+c")  # Chiudi
         if not finestra_chiusa(prog, finestra, principale):
             raise Guasto("the about box did not close with Alt+C")
         return []
 
     if not esiti.controlla("about-opens-closes", informazioni):
-        for nome in ("about-names", "about-tab-reachable", "about-links"):
+        for nome in ("about-names", "about-tab-reachable", "about-links",
+                     "about-credits-readable"):
             esiti.esiti.setdefault(nome, ["the about box could not be read"])
 
     def partita_iva():
@@ -592,6 +607,7 @@ def esegui(prog, esiti, albero):
         prog.tasti("alt+f", "Right", "Return")
         finestra = prog.aspetta_finestra(principale[1], "the input box")
         nodi, _ = cammina(*finestra)
+        stampa_albero(prog, nodi)
         esiti.registra("inputbox-names", nomi_mancanti(nodi, []))
         esiti.registra("inputbox-tab-reachable", raggiungibili(prog, finestra))
         prog.tasti("Escape")
@@ -607,6 +623,7 @@ def esegui(prog, esiti, albero):
         prog.tasti("F1")
         finestra = prog.aspetta_finestra(principale[1], "the help window")
         nodi, _ = cammina(*finestra)
+        stampa_albero(prog, nodi)
         esiti.registra("help-names", nomi_mancanti(nodi, []))
         ruolo = Atspi.role_get_name(nodi[0].ruolo)
         esiti.registra("help-role-window", [] if nodi[0].ruolo in (
@@ -624,7 +641,7 @@ def main():
     argomenti = argparse.ArgumentParser()
     argomenti.add_argument("--pid", type=int, required=True)
     argomenti.add_argument("--albero", action="store_true",
-                           help="print the main window's tree at start")
+                           help="print the tree of every window read")
     argomenti.add_argument("--tutto", action="store_true",
                            help="print every problem of the expected failures too")
     a = argomenti.parse_args()
