@@ -145,10 +145,13 @@ registry_up() {
 wait_for 50 registry_up || fail "the AT-SPI registry did not start"
 
 # The program, with accessibility on although no screen reader runs, and no installed
-# data: it reads the build's own, beside the executable.
+# data: it reads the build's own, beside the executable. Qt asks the launcher for the
+# accessibility bus: given AT_SPI_BUS_ADDRESS it connects but never registers with the
+# registry, and stays out of the tree.
 mkdir -p "$dir/share"
-env -u AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-    XDG_DATA_DIRS=$dir/share LC_ALL=C.UTF-8 "$program" >"$dir/quadrix.log" 2>&1 &
+env -u AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 \
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_DATA_DIRS=$dir/share LC_ALL=C.UTF-8 \
+    "$program" >"$dir/quadrix.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
 

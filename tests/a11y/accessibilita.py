@@ -4,7 +4,8 @@
 by keyboard only (xdotool, on the display of DISPLAY).
 
 Run by scripts/a11y-test.sh, which starts the display, the buses and the program, and
-passes the program's process id: accessibilita.py --pid PID [--albero].
+passes the program's process id: accessibilita.py --pid PID [--albero] [--tutto]
+(scripts/a11y-test.sh BUILD-DIR --albero passes them on).
 
 Each check has a name; a failing check prints the objects at fault as role, name and
 path (the child indexes from the application down). The checks that the windows do
@@ -15,6 +16,7 @@ passes, 1 otherwise.
 """
 
 import argparse
+import os
 import re
 import subprocess
 import sys
@@ -274,7 +276,6 @@ class Programma:
 
     def vivo(self):
         try:
-            import os
             os.kill(self.pid, 0)
             return True
         except OSError:
@@ -430,8 +431,8 @@ def raggiungibili(prog, finestra):
         if prima is not None:
             visti.add(prima.percorso)
         prog.tasti("Tab")
-        prog.aspetta(lambda: (f := prog.fuoco(finestra)) and prima and f.percorso != prima.percorso,
-                     0.5)
+        prog.aspetta(lambda: prima and (f := prog.fuoco(finestra))
+                     and f.percorso != prima.percorso, 0.5)
     f = prog.fuoco(finestra)
     if f is not None:
         visti.add(f.percorso)
