@@ -42,6 +42,7 @@ ATTESI_FALLIMENTI = {
     "check-card-data",
     "check-announced",
     "details-names",
+    "empty-place-tab",
     "about-names",
     "about-tab-reachable",
     "about-links",
@@ -119,15 +120,19 @@ def cammina(radice, percorso):
     return nodi, totale
 
 
-def testo(ogg):
-    """All a screen reader can read from one object: name, description, text."""
-    parti = [ogg.get_name() or "", ogg.get_description() or ""]
+def contenuto(ogg):
+    """The text of an object's text interface ("" without one)."""
     try:
         if "Text" in ogg.get_interfaces():
-            parti.append(Atspi.Text.get_text(ogg, 0, Atspi.Text.get_character_count(ogg)) or "")
+            return Atspi.Text.get_text(ogg, 0, Atspi.Text.get_character_count(ogg)) or ""
     except GLib.Error:
         pass
-    return "\n".join(parti)
+    return ""
+
+
+def testo(ogg):
+    """All a screen reader can read from one object: name, description, text."""
+    return "\n".join([ogg.get_name() or "", ogg.get_description() or "", contenuto(ogg)])
 
 
 def celle(n):
@@ -574,6 +579,31 @@ def esegui(prog, esiti, albero):
         return problemi
 
     esiti.controlla("error-names", errore)
+
+    def luogo_vuoto():
+        # From the surname (focused after the error) to the empty place field, and on.
+        prog.tasti("Tab", "Tab", "Tab")
+        f = prog.aspetta(lambda: (f := prog.fuoco(principale)) and f.ha(S.EDITABLE)
+                         and not contenuto(f.ogg).strip() and f)
+        if not f:
+            raise Guasto("three Tabs from the surname reached no empty field but "
+                         f"{prog.fuoco(principale)}")
+        luogo = f.percorso
+        def campi():
+            return {n.percorso: (n, contenuto(n.ogg).strip())
+                    for n in cammina(*principale)[0] if n.ruolo == R.TEXT and n.ha(S.SHOWING)}
+
+        prima = campi()
+        prog.tasti("Tab")
+        prog.aspetta(lambda: (g := prog.fuoco(principale)) and g.percorso != luogo, 1.0)
+        nodi, _ = cammina(*principale)
+        problemi = [f"{n} is on after Tab from the empty place field" for n in nodi
+                    if n.nome == "Dettagli" and n.ha(S.SHOWING) and n.ha(S.ENABLED)]
+        problemi += [f"{n} took {t!r}" for p, (n, t) in campi().items()
+                     if t and p in prima and not prima[p][1]]
+        return problemi
+
+    esiti.controlla("empty-place-tab", luogo_vuoto)
 
     def informazioni():
         # The last menu of the bar, left of the first one, and its "Informazioni" item.
