@@ -34,6 +34,7 @@ started=$(date +%s%N)
 dir=$(mktemp -d /tmp/quadrix-a11y.XXXXXX)
 pids=()
 program_pid=
+xvfb_pid=
 
 # Ends what was started, the last first: SIGTERM, then SIGKILL after 2 s.
 finish() {
@@ -88,11 +89,25 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 0700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS SESSION_MANAGER
 
-# The X server picks a free display itself and writes its number when it is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" \
-    >"$dir/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 50 nonempty "$dir/display" || fail "Xvfb did not start"
+# A display far from the usual :0 and :99 (another program on the machine that takes one
+# of those by number must not find ours); the X server writes its number when it is
+# ready. A number taken meanwhile makes it exit: the next one is tried.
+xvfb_ready() { nonempty "$dir/display" || ! alive "$xvfb_pid"; }
+for _ in $(seq 1 10); do
+    n=$((300 + RANDOM % 600))
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" \
+        >"$dir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_for 50 xvfb_ready || true
+    if nonempty "$dir/display"; then
+        pids+=("$xvfb_pid")
+        break
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+done
+nonempty "$dir/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$dir/display")
 
 # A session bus of our own, with no services to start on demand: everything on it is

@@ -459,6 +459,14 @@ def finestra_chiusa(prog, finestra, principale):
     return True
 
 
+def in_un_campo(prog, principale, dopo):
+    """Waits until an editable field of the main window has the focus (an entry view),
+    after the keys of dopo; the next keys must not reach the view before."""
+    if not prog.aspetta(lambda: (f := prog.fuoco(principale)) and f.ha(S.EDITABLE)):
+        raise Guasto(f"{dopo} left no field of the main window focused, but "
+                     f"{prog.fuoco(principale)}")
+
+
 def stampa_albero(prog, nodi):
     if prog.albero:
         for n in nodi:
@@ -525,9 +533,10 @@ def esegui(prog, esiti, albero):
     esiti.registra("compute-announced", annunciato(prog, segno, CODICE, True))
 
     # c. Check a wrong code, its details, then a valid one.
-    prog.tasti("Return", "alt+f", "t")  # Continua, then Codice Fiscale > Controlla
-    if not prog.aspetta(lambda: (f := prog.fuoco(principale)) and f.ruolo == R.TEXT):
-        raise Guasto("the check command left no field focused")
+    prog.tasti("Return")
+    in_un_campo(prog, principale, "Continua after Calcola")
+    prog.tasti("alt+f", "t")  # Codice Fiscale > Controlla
+    in_un_campo(prog, principale, "Controlla in the menu")
     nodi_controllo, _ = cammina(*principale)
     segno = len(prog.eventi)
     prog.tasti([CODICE_ERRATO], "Return")
@@ -553,7 +562,12 @@ def esegui(prog, esiti, albero):
 
     esiti.controlla("details-names", dettagli)
 
-    prog.tasti("Return", "alt+p")  # Continua, then Pulisci
+    prog.tasti("Return")
+    in_un_campo(prog, principale, "Continua after a check")
+    prog.tasti("alt+p")  # Pulisci
+    if not prog.aspetta(lambda: (f := prog.fuoco(principale)) and f.ha(S.EDITABLE)
+                        and not senza_spazi(contenuto(f.ogg))):
+        raise Guasto(f"Pulisci left no empty field focused, but {prog.fuoco(principale)}")
     segno = len(prog.eventi)
     prog.tasti([CODICE], "Return")
     esito_mostrato(prog, principale, f"Controlla of {CODICE}")
@@ -568,7 +582,11 @@ def esegui(prog, esiti, albero):
 
     # d. The other windows.
     def errore():
-        prog.tasti("Return", "alt+f", "a", "Return")  # Continua, Calcola on empty fields
+        prog.tasti("Return")
+        in_un_campo(prog, principale, "Continua after a check")
+        prog.tasti("alt+f", "a")  # Codice Fiscale > Calcola
+        in_un_campo(prog, principale, "Calcola in the menu")
+        prog.tasti("Return")  # on empty fields
         finestra = prog.aspetta_finestra(principale[1], "the error dialog")
         nodi, _ = cammina(*finestra)
         stampa_albero(prog, nodi)
