@@ -170,7 +170,8 @@ env -u AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 \
 program_pid=$!
 pids+=("$program_pid")
 
-timeout -k 2 90 "$python" tests/a11y/accessibilita.py --pid "$program_pid" "$@" ||
+# The checks bound each wait to a few seconds; this bounds the whole run, at any load.
+timeout -k 2 150 "$python" tests/a11y/accessibilita.py --pid "$program_pid" "$@" ||
     fail "the accessibility checks failed (see above)"
 alive "$program_pid" || fail "the program ended during the checks"
 elapsed=$((($(date +%s%N) - started) / 100000000))

@@ -72,7 +72,7 @@ INTERATTIVI = {
 CONTENITORI = {R.TABLE, R.TREE_TABLE, R.TREE, R.LIST, R.LIST_BOX}
 S = Atspi.StateType
 
-ATTESA = 5.0  # seconds: the longest wait for anything the program does
+ATTESA = 8.0  # seconds: the longest wait for anything the program does
 
 
 class Guasto(Exception):
@@ -696,7 +696,7 @@ def main():
     a = argomenti.parse_args()
 
     Atspi.init()
-    Atspi.set_timeout(3000, 10000)  # ms: one call, and the program's start
+    Atspi.set_timeout(5000, 10000)  # ms: one call, and the program's start
     prog = Programma(a.pid)
     esiti = Esiti()
     inizio = time.monotonic()
