@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: EUPL-1.2
 # Installs what is missing, checks the formatting, builds, and runs every test: the
-# normal build, the Debian package as a user's machine meets it and built twice to
+# normal build, the windows read through the accessibility bus as a screen reader
+# reads them, the Debian package as a user's machine meets it and built twice to
 # the same bytes, the publiccode.yml metadata, the sanitizer build (everything again,
 # windows included, with clang) and a short fuzzing run of the data-file loaders and
 # the CSV reader.
@@ -11,6 +12,7 @@ scripts/install-deps.sh
 scripts/check-format.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/a11y-test.sh
 scripts/cups-test.sh
 scripts/package-test.sh
 scripts/package-reproducible.sh build/pacchetto/quadrix_*.deb
