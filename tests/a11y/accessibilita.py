@@ -27,31 +27,9 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-# The checks that fail on today's windows. Remove a name as soon as it passes.
-ATTESI_FALLIMENTI = {
-    "main-names",
-    "main-tree-size",
-    "hidden-list-no-cells",
-    "place-list-names",
-    "compute-code-readable",
-    "compute-card-data",
-    "compute-announced",
-    "check-view-names",
-    "check-wrong-verdict",
-    "check-valid-verdict",
-    "check-card-data",
-    "check-announced",
-    "details-names",
-    "empty-place-tab",
-    "about-names",
-    "about-tab-reachable",
-    "about-links",
-    "about-credits-readable",
-    "inputbox-names",
-    "help-names",
-    "help-role-window",
-    "help-esc-closes",
-}
+# The checks that fail on today's windows: none. A name goes here only with the reason
+# a check cannot pass yet; remove it as soon as it passes.
+ATTESI_FALLIMENTI: set[str] = set()
 
 CODICE = "RSSMRA80A01H501U"
 CODICE_ERRATO = "RSSMRA80A01H501X"
