@@ -33,6 +33,7 @@
 #include "platform/EditMascherato.h"
 #include "platform/Guardia.h"
 #include "platform/TestoQt.h"
+#include "tests/ui/Accessibilita.h"
 #include "ui/Tesserino.h"
 #include "ui/UDettagli.h"
 #include "ui/UInpBox.h"
@@ -40,6 +41,8 @@
 #include "ui/UMainGeometria.h"
 
 using namespace quadrix;
+using prova::Contrasto;
+using prova::Interattivo;
 
 namespace {
 
@@ -47,41 +50,6 @@ struct Errore {
     std::string classe;
     QString messaggio;
 };
-
-// WCAG 2.1 contrast ratio of two colours, from their relative luminance.
-double Contrasto(const QColor& a, const QColor& b) {
-    const auto lineare = [](double c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const auto luminanza = [&](const QColor& c) {
-        return 0.2126 * lineare(c.redF()) + 0.7152 * lineare(c.greenF()) +
-               0.0722 * lineare(c.blueF());
-    };
-    const double la = luminanza(a);
-    const double lb = luminanza(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// Roles a user acts on, which must have a name.
-bool Interattivo(QAccessible::Role r) {
-    switch (r) {
-        case QAccessible::EditableText:
-        case QAccessible::PushButton:
-        case QAccessible::ButtonMenu:
-        case QAccessible::CheckBox:
-        case QAccessible::RadioButton:
-        case QAccessible::ComboBox:
-        case QAccessible::MenuItem:
-        case QAccessible::Link:
-        case QAccessible::Table:
-        case QAccessible::List:
-        case QAccessible::SpinBox:
-        case QAccessible::Slider:
-            return true;
-        default:
-            return false;
-    }
-}
 
 }  // namespace
 
