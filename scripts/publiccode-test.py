@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 # SPDX-License-Identifier: EUPL-1.2
 """Checks publiccode.yml against the keys and values that version 0.4 of the
 publiccode.yml standard requires, and its address and maintainer against
