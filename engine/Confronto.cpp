@@ -44,8 +44,9 @@ EsitoConfronto ConfrontaCodice(std::string_view codice, std::string_view calcola
 std::string TestoConfronto(const EsitoConfronto& esito) {
     if (esito.Corrisponde()) return esito.Omocodia ? "s\xEC (omocodia)" : "s\xEC";
     static constexpr std::array<std::string_view, 6> kNomi{
-        "cognome", "nome", "data di nascita", "sesso", "luogo di nascita",
-        "carattere di controllo"};
+        "cognome",          "nome",
+        "data di nascita",  "sesso",
+        "luogo di nascita", "carattere di controllo"};
     std::string testo = "no: ";
     bool primo = true;
     for (std::size_t i = 0; i < kNomi.size(); ++i)

@@ -36,13 +36,14 @@ struct EsitoConfronto {
 EsitoConfronto ConfrontaCodice(std::string_view codice, std::string_view calcolato,
                                const std::function<bool(std::string_view)>& luogoCorrisponde);
 
-// "s\xEC", "s\xEC (omocodia)" (Windows-1252 "sì"), or "no: " and the differing parts joined by ", ".
+// "s\xEC" or "s\xEC (omocodia)" for a match (Windows-1252 text); otherwise "no: " and the
+// differing parts, in ParteCodice order, joined by ", ".
 std::string TestoConfronto(const EsitoConfronto& esito);
 
 // A birth date as typed for the computation, turned into what CalcolaCodice reads.
 struct DataDaLeggere {
-    std::string testo;  // "GG/MM/AA" (or the text as given, when it has no four-digit year)
-    int anno;           // fixes the century of `testo`'s year
+    std::string testo;          // "GG/MM/AA" (or the text as given, when it has no four-digit year)
+    int anno;                   // fixes the century of `testo`'s year
     bool annoCompleto = false;  // four digits were typed
 };
 

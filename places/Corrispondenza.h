@@ -28,7 +28,7 @@ struct EsitoCorrispondenza {
     // data are refused by the computation; empty when there is a verdict.
     std::optional<std::string_view> Rifiuto;
     bool RifiutoFormato = false;
-    // "sì", "sì (omocodia)" or "no: ..." (TestoConfronto).
+    // The verdict of TestoConfronto: "s\xEC", "s\xEC (omocodia)" or "no: ...".
     std::string Verdetto;
 };
 

@@ -33,7 +33,7 @@ class CorrispondenzaTest : public ::testing::Test {
 protected:
     CorrispondenzaTest()
         : m_luoghi(std::vector<Localita>{
-              Luogo("AGLIANO", "AT", "A072", 'O'),  // 0: renamed in 1939, same code
+              Luogo("AGLIANO", "AT", "A072", 'O'),   // 0: renamed in 1939, same code
               Luogo("AGLIANO TERME", "AT", "A072"),  // 1
               Luogo("BORGO", "AA", "B001", 'O'),     // 2: a new code, in another province
               Luogo("BORGO", "BB", "B002"),          // 3
@@ -82,14 +82,17 @@ TEST_F(CorrispondenzaTest, NamesEachDifferingPartInOrder) {
         {mario, {"ROSSI", "MARIO", "F", "01/01/1980", "ROMA"}, "no: sesso"},
         {mario, {"ROSSI", "MARIO", "M", "01/01/1980", "MILANO"}, "no: luogo di nascita"},
         {"RSSMRA80A01H501X", kMario, "no: carattere di controllo"},
-        {mario, {"VERDI", "LUIGI", "F", "02/01/1980", "MILANO"},
+        {mario,
+         {"VERDI", "LUIGI", "F", "02/01/1980", "MILANO"},
          "no: cognome, nome, data di nascita, sesso, luogo di nascita"},
-        {"VRDMRA80A01H501X", {"ROSSI", "MARIO", "F", "01/01/1980", "ROMA"},
+        {"VRDMRA80A01H501X",
+         {"ROSSI", "MARIO", "F", "01/01/1980", "ROMA"},
          "no: cognome, sesso, carattere di controllo"},
         // A woman's day is the day plus 40: a day off by 40 is the sex alone, and a
         // different day with the right sex is the date alone.
         {Codice("RSSMRA80A41H501"), {"ROSSI", "MARIA", "F", "01/01/1980", "ROMA"}, "s\xEC"},
-        {Codice("RSSMRA80A42H501"), {"ROSSI", "MARIA", "F", "01/01/1980", "ROMA"},
+        {Codice("RSSMRA80A42H501"),
+         {"ROSSI", "MARIA", "F", "01/01/1980", "ROMA"},
          "no: data di nascita"},
     };
     for (const Caso& c : casi) {
@@ -154,20 +157,31 @@ TEST_F(CorrispondenzaTest, RefusesNoCodeAndRefusedPersonData) {
     const std::vector<Rifiuto> casi{
         {"RSSMRA80A01H501", kMario, ControllaFormatoCodice("RSSMRA80A01H501")->Messaggio, true},
         {"", kMario, ControllaFormatoCodice("")->Messaggio, true},
-        {"RSSMRA8XA01H501U", kMario, ControllaFormatoCodice("RSSMRA8XA01H501U")->Messaggio,
-         true},
-        {mario, {"R", "MARIO", "M", "01/01/1980", "ROMA"},
-         MessaggioFallimento(Fallimento::CognomeCorto), false},
-        {mario, {"ROSSI", "MARIO", "", "01/01/1980", "ROMA"},
-         MessaggioFallimento(Fallimento::SessoMancante), false},
-        {mario, {"ROSSI", "MARIO", "X", "01/01/1980", "ROMA"},
-         MessaggioFallimento(Fallimento::SessoMancante), false},
-        {mario, {"ROSSI", "MARIO", "M", "01/01/1980", "ATLANTIDE"},
-         MessaggioFallimento(Fallimento::LuogoNonSelezionato), false},
-        {mario, {"ROSSI", "MARIO", "M", "31/02/1980", "ROMA"},
-         MessaggioFallimento(Fallimento::DataNonValida), false},
-        {mario, {"ROSSI", "MARIO", "M", "01/01/0000", "ROMA"},
-         MessaggioFallimento(Fallimento::DataNonValida), false},
+        {"RSSMRA8XA01H501U", kMario, ControllaFormatoCodice("RSSMRA8XA01H501U")->Messaggio, true},
+        {mario,
+         {"R", "MARIO", "M", "01/01/1980", "ROMA"},
+         MessaggioFallimento(Fallimento::CognomeCorto),
+         false},
+        {mario,
+         {"ROSSI", "MARIO", "", "01/01/1980", "ROMA"},
+         MessaggioFallimento(Fallimento::SessoMancante),
+         false},
+        {mario,
+         {"ROSSI", "MARIO", "X", "01/01/1980", "ROMA"},
+         MessaggioFallimento(Fallimento::SessoMancante),
+         false},
+        {mario,
+         {"ROSSI", "MARIO", "M", "01/01/1980", "ATLANTIDE"},
+         MessaggioFallimento(Fallimento::LuogoNonSelezionato),
+         false},
+        {mario,
+         {"ROSSI", "MARIO", "M", "31/02/1980", "ROMA"},
+         MessaggioFallimento(Fallimento::DataNonValida),
+         false},
+        {mario,
+         {"ROSSI", "MARIO", "M", "01/01/0000", "ROMA"},
+         MessaggioFallimento(Fallimento::DataNonValida),
+         false},
     };
     for (const Rifiuto& c : casi) {
         const EsitoCorrispondenza e = Verifica(c.codice, c.persona);
