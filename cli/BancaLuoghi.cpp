@@ -9,6 +9,7 @@
 #include "engine/Tabelle.h"
 #include "engine/Win1252.h"
 #include "places/Caricamento.h"
+#include "places/Corrispondenza.h"
 #include "places/Dettagli.h"
 #include "places/Verifica.h"
 
@@ -110,6 +111,23 @@ std::string RigaVersioneDati(const TabellaValidita& validita) {
     std::snprintf(testo, sizeof testo, "dati dei luoghi al %02d/%02d/%04d", d.Giorno % 100,
                   d.Mese % 100, d.Anno % 10000);
     return testo;
+}
+
+int Confronta(const std::string (&a)[6], const BancaLuoghi& banca, int annoCorrente, Uscite io) {
+    const std::string codice = CampoCodice(a[0]);
+    std::string cognome = TestoCampo(a[1]), nome = TestoCampo(a[2]);
+    ApostrofiTipografici(cognome);
+    ApostrofiTipografici(nome);
+    const std::string sesso = TestoCampo(a[3]), data = TestoCampo(a[4]), luogo = TestoCampo(a[5]);
+    const EsitoCorrispondenza esito =
+        Corrispondenza(codice, {cognome, nome, sesso, data, luogo}, banca.Localita(), banca.Nomi(),
+                       banca.Date().Risolutore(), annoCorrente);
+    if (esito.Rifiuto) {
+        ScriviRiga(io.err, *esito.Rifiuto);
+        return kEsitoFormato;
+    }
+    ScriviRiga(io.out, esito.Verdetto);
+    return esito.Verdetto.starts_with("no") ? kEsitoNo : kEsitoOk;
 }
 
 }  // namespace quadrix::cli

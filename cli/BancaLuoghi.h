@@ -56,6 +56,13 @@ private:
 // 0 when something was listed, 1 when nothing was or the history file cannot be read.
 int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io = {});
 
+// confronta CODICE COGNOME NOME SESSO DATA LUOGO: whether the code belongs to the person, as
+// one line "sì", "sì (omocodia)" or "no: ..." (places/Corrispondenza.h); 0 for "sì", 1 for
+// "no". A text that is no complete code, or person data the computation refuses, give
+// calcola's and controlla's message on stderr and 2.
+int Confronta(const std::string (&argomenti)[6], const BancaLuoghi& banca, int annoCorrente,
+              Uscite io = {});
+
 // The line of --version about the place data: "dati dei luoghi al GG/MM/AAAA", the latest
 // day the validity file names, or "dati dei luoghi: date non disponibili" without it.
 std::string RigaVersioneDati(const TabellaValidita& validita);

@@ -17,6 +17,7 @@
 #include "cli/DateLuoghi.h"
 #include "cli/RecordCsv.h"
 #include "engine/Calcolo.h"
+#include "engine/Confronto.h"
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
 #include "engine/Tabelle.h"
@@ -30,40 +31,6 @@ namespace {
 std::string_view Sesso(std::string_view campo) {
     campo = Trim(campo);
     return campo == "M" || campo == "F" ? campo : std::string_view();
-}
-
-// The date as the engine reads it, and the year that fixes its century. A year of
-// four digits (GG/MM/AAAA or AAAA-MM-GG) is its own century.
-struct DataDaLeggere {
-    std::string testo;
-    int anno;
-    bool annoCompleto = false;  // four digits were typed
-};
-
-bool SoloCifre(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return Cifra(c); });
-}
-
-// GG/MM/AAAA is read as the engine reads GG/MM/AA (LeggiData): blanks may stand before
-// and after each number, so " 1/ 1/1980" is the date " 1/ 1/80" is.
-DataDaLeggere DataPerIlMotore(std::string_view testo, int annoCorrente) {
-    const std::string_view t = Trim(testo);
-    std::string_view g, m, a;
-    if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
-        a = t.substr(0, 4), m = t.substr(5, 2), g = t.substr(8, 2);
-    } else if (const std::size_t s1 = t.find('/'), s2 = t.rfind('/');
-               s1 != std::string_view::npos && s2 != s1) {
-        if (const std::string_view anno = Trim(t.substr(s2 + 1)); anno.size() == 4)
-            g = Trim(t.substr(0, s1)), m = Trim(t.substr(s1 + 1, s2 - s1 - 1)), a = anno;
-    }
-    if (SoloCifre(g) && SoloCifre(m) && SoloCifre(a) && a.size() == 4) {
-        const int anno = std::stoi(std::string(a));
-        // Year 0000 is no year: the text goes on as it is, and fails as a date.
-        if (anno >= kAnnoMinimo)
-            return {std::string(g) + "/" + std::string(m) + "/" + std::string(a.substr(2)), anno,
-                    true};
-    }
-    return {std::string(testo), annoCorrente};
 }
 
 // A code typed in its display form ("RSS MRA 80A01 H501U") goes through the code
@@ -112,7 +79,7 @@ void AggiungiRiga(std::string& testo, std::string_view riga) {
 EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::string_view sesso,
                           std::string_view data, std::string_view luogo, const Luoghi& luoghi,
                           int annoCorrente, std::string& avviso) {
-    const DataDaLeggere d = DataPerIlMotore(data, annoCorrente);
+    const DataDaLeggere d = DataPerIlCalcolo(data, annoCorrente);
     avviso.clear();
     const std::optional<LuogoScelto> scelto =
         luoghi.date ? luoghi.date->Risolvi(Trim(luogo), d.testo, d.anno, d.annoCompleto, avviso)
@@ -159,10 +126,14 @@ int Calcola(const std::string (&a)[5], const Luoghi& luoghi, int annoCorrente, U
     return kEsitoOk;
 }
 
-int Controlla(std::string_view testo, const Luoghi& luoghi, int annoCorrente, Uscite io) {
+std::string CampoCodice(std::string_view utf8) {
     std::array<char, kLunghezzaCodice> spazio{};
-    const std::string campo = TestoCampo(testo);
-    const std::string_view codice = SenzaSeparatori(campo, spazio);
+    const std::string campo = TestoCampo(utf8);
+    return std::string(SenzaSeparatori(campo, spazio));
+}
+
+int Controlla(std::string_view testo, const Luoghi& luoghi, int annoCorrente, Uscite io) {
+    const std::string codice = CampoCodice(testo);
     if (const auto rifiuto = ControllaFormatoCodice(codice)) {
         ScriviRiga(io.err, rifiuto->Messaggio);
         return kEsitoFormato;

@@ -48,6 +48,10 @@ void ScriviRiga(std::FILE* f, std::string_view win1252);
 // A typed text as the window's fields receive it: Windows-1252, in capitals.
 std::string TestoCampo(std::string_view utf8);
 
+// A typed code as the code field receives it: TestoCampo, and the display form's three
+// separating blanks dropped.
+std::string CampoCodice(std::string_view utf8);
+
 // calcola COGNOME NOME SESSO DATA LUOGO: the code on a line; the message on
 // stderr and 1 on failure. A place whose code was not in use on the birth date adds the
 // line "avviso: ..." on stderr, with status 0.

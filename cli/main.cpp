@@ -30,6 +30,7 @@ using namespace quadrix::cli;
 constexpr const char* kAiuto = R"(Uso:
   quadrix-cf calcola COGNOME NOME SESSO DATA LUOGO
   quadrix-cf controlla CODICE
+  quadrix-cf confronta CODICE COGNOME NOME SESSO DATA LUOGO
   quadrix-cf piva NUMERO
   quadrix-cf luogo TESTO
   quadrix-cf calcola|controlla|piva --csv [OPZIONI] [FILE]
@@ -51,6 +52,14 @@ controlla   controlla un codice fiscale: stampa "valido" o "non valido",
             i dati ricavati, il luogo alla data di nascita se era un
             altro, un avviso se il codice non era in uso allora, e
             l'elenco degli errori.
+confronta   dice se il codice fiscale è di quella persona: stampa sì;
+            sì (omocodia) se corrisponde attraverso le lettere che
+            sostituiscono le cifre; oppure no: e le parti diverse
+            (cognome, nome, data di nascita, sesso, luogo di nascita,
+            carattere di controllo). SESSO, DATA e LUOGO come per
+            calcola; il luogo corrisponde con ogni codice che il suo nome
+            ha avuto. Stato: 0 sì, 1 no, 2 codice incompleto o dati
+            rifiutati dal calcolo (il messaggio sullo standard error).
 piva        controlla una Partita I.V.A.
 luogo       elenca i luoghi il cui codice è TESTO o il cui nome inizia
             con TESTO, ciascuno con i periodi in uso e la sua storia.
@@ -251,9 +260,11 @@ int Comando(int argc, char** argv) {
     const std::string_view comando = riga.parole[0];
     const std::vector<std::string_view> resto(riga.parole.begin() + 1, riga.parole.end());
     const bool csv = riga.csv;
-    if (comando != "calcola" && comando != "controlla" && comando != "luogo" && comando != "piva")
+    if (comando != "calcola" && comando != "controlla" && comando != "confronta" &&
+        comando != "luogo" && comando != "piva")
         return Uso("comando sconosciuto");
     if (csv && comando == "luogo") return Uso("luogo non legge un CSV");
+    if (csv && comando == "confronta") return Uso("confronta non legge un CSV");
     if (!csv && riga.opzioniBatch) return Uso("--separatore, --codifica e -j valgono con --csv");
 
     if (comando == "piva") {
@@ -276,6 +287,13 @@ int Comando(int argc, char** argv) {
     if (comando == "luogo") {
         if (resto.size() != 1) return Uso("luogo vuole un TESTO");
         return Luogo(TestoCampo(resto[0]), banca);
+    }
+    if (comando == "confronta") {
+        if (resto.size() != 6) return Uso("confronta vuole CODICE COGNOME NOME SESSO DATA LUOGO");
+        const std::string a[6] = {std::string(resto[0]), std::string(resto[1]),
+                                  std::string(resto[2]), std::string(resto[3]),
+                                  std::string(resto[4]), std::string(resto[5])};
+        return Confronta(a, banca, Oggi().Anno);
     }
     if (comando == "calcola") {
         if (csv) return BatchDa(TipoBatch::Calcola, riga, luoghi);

@@ -151,7 +151,7 @@ complete_words() {  # complete_words WORD... : what Tab offers for the last word
 }
 cd "$work/lavoro"
 touch codici.csv
-expect "completion of c" "calcola controlla " "$(complete_words quadrix-cf c)"
+expect "completion of c" "calcola confronta controlla " "$(complete_words quadrix-cf c)"
 expect "completion after controlla" "--csv " "$(complete_words quadrix-cf controlla --)"
 expect "completion after --csv" "codici.csv " "$(complete_words quadrix-cf controlla --csv co)"
 expect "completion of --codifica" "utf-8 windows-1252 " "$(complete_words quadrix-cf piva --csv --codifica '')"

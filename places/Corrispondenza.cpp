@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "places/Corrispondenza.h"
+
+#include <algorithm>
+#include <span>
+
+#include "engine/Calcolo.h"
+#include "engine/Confronto.h"
+#include "engine/Decodifica.h"
+#include "engine/Tabelle.h"
+#include "engine/Win1252.h"
+
+namespace quadrix {
+
+std::vector<std::string_view> CodiciDelLuogo(const TabellaLocalita& localita,
+                                             const IndiceNomi& nomi, std::string_view testo) {
+    testo = Trim(testo);
+    std::vector<std::string_view> codici;
+    const auto aggiungi = [&](std::size_t riga) {
+        const std::string_view c = localita.Riga(riga).Codice();
+        if (std::find(codici.begin(), codici.end(), c) == codici.end()) codici.push_back(c);
+    };
+    if (testo.size() > 4 && testo.back() == ')') {
+        if (const std::size_t aperta = testo.rfind('('); aperta != std::string_view::npos) {
+            const std::string provincia =
+                Maiuscole(Trim(testo.substr(aperta + 1, testo.size() - aperta - 2)));
+            for (std::size_t r : nomi.Righe(testo.substr(0, aperta)))
+                if (!provincia.empty() && Trim(localita.Riga(r).Provincia()) == provincia)
+                    aggiungi(r);
+            if (!codici.empty()) return codici;
+        }
+    }
+    for (std::size_t r : nomi.Righe(testo)) aggiungi(r);
+    if (codici.empty())
+        if (const auto riga = localita.RigaPerCodice(Maiuscole(testo))) aggiungi(*riga);
+    return codici;
+}
+
+EsitoCorrispondenza Corrispondenza(std::string_view codice, const PersonaDaConfrontare& persona,
+                                   const TabellaLocalita& localita, const IndiceNomi& nomi,
+                                   const RisolutoreLuoghi& risolutore, int annoCorrente) {
+    EsitoCorrispondenza esito;
+    if (const auto rifiuto = ControllaFormatoCodice(codice)) {
+        esito.Rifiuto = rifiuto->Messaggio;
+        esito.RifiutoFormato = true;
+        return esito;
+    }
+    const DataDaLeggere d = DataPerIlCalcolo(persona.DataNascita, annoCorrente);
+    const std::string_view luogo = Trim(persona.Luogo);
+    const std::optional<LuogoRisolto> scelto = risolutore.Risolvi(
+        luogo, {d.testo, d.annoCompleto ? std::optional<int>(d.anno) : std::nullopt});
+    const Localita* riga = scelto ? &localita.Riga(scelto->Riga) : nullptr;
+    const std::string_view sesso = Trim(persona.Sesso);
+    const DatiAnagrafici dati{persona.Cognome,
+                              persona.Nome,
+                              sesso == "M" || sesso == "F" ? sesso : std::string_view(),
+                              riga != nullptr,
+                              riga ? riga->Provincia() : std::string_view(),
+                              riga ? riga->Codice() : std::string_view(),
+                              d.testo};
+    const EsitoCalcolo calcolo = CalcolaCodice(dati, d.anno);
+    if (!calcolo.Riuscito()) {
+        esito.Rifiuto = MessaggioFallimento(*calcolo.Errore);
+        return esito;
+    }
+    const std::vector<std::string_view> codici = CodiciDelLuogo(localita, nomi, luogo);
+    esito.Verdetto = TestoConfronto(
+        ConfrontaCodice(Trim(codice), calcolo.CodiceTesto(), [&](std::string_view c) {
+            return std::any_of(codici.begin(), codici.end(),
+                               [&](std::string_view v) { return Trim(v) == c; });
+        }));
+    return esito;
+}
+
+}  // namespace quadrix
