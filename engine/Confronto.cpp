@@ -5,14 +5,12 @@
 #include <array>
 
 #include "engine/Calcolo.h"
+#include "engine/Decodifica.h"
 #include "engine/Tabelle.h"
 
 namespace quadrix {
 
 namespace {
-
-constexpr std::array<std::size_t, 7> kPosizioniCifre{6, 7, 9, 10, 12, 13, 14};
-constexpr std::string_view kSostituzioni = "LMNPQRSTUV";
 
 int Giorno(std::string_view codice) {
     return (codice[9] - '0') * 10 + (codice[10] - '0');
@@ -23,13 +21,9 @@ int Giorno(std::string_view codice) {
 EsitoConfronto ConfrontaCodice(std::string_view codice, std::string_view calcolato,
                                const std::function<bool(std::string_view)>& luogoCorrisponde) {
     EsitoConfronto esito;
-    std::string cifre(codice.substr(0, kLunghezzaCodice));
-    for (std::size_t p : kPosizioniCifre)
-        if (const std::size_t i = kSostituzioni.find(cifre[p]); i != std::string_view::npos) {
-            cifre[p] = static_cast<char>('0' + i);
-            esito.Omocodia = true;
-        }
-    const std::string_view c = cifre;
+    const std::array<char, kLunghezzaCodice> cifre = CifreDelCodice(codice);
+    const std::string_view c(cifre.data(), cifre.size());
+    esito.Omocodia = c != codice.substr(0, kLunghezzaCodice);
     if (c.substr(0, 3) != calcolato.substr(0, 3)) esito.Differenze |= kParteCognome;
     if (c.substr(3, 3) != calcolato.substr(3, 3)) esito.Differenze |= kParteNome;
     const int giorno = Giorno(c), giornoCalcolato = Giorno(calcolato);

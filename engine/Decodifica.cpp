@@ -75,6 +75,15 @@ std::string Puntini(std::string_view lettere) {
 
 }  // namespace
 
+std::array<char, kLunghezzaCodice> CifreDelCodice(std::string_view codice) noexcept {
+    std::array<char, kLunghezzaCodice> cifre{};
+    codice = codice.substr(0, kLunghezzaCodice);
+    std::copy(codice.begin(), codice.end(), cifre.begin());
+    for (std::size_t p : kPosizioniCifre)
+        cifre[p] = kSostituzioni[static_cast<unsigned char>(cifre[p])];
+    return cifre;
+}
+
 bool CarattereDelCodice(std::size_t posizione, char c) noexcept {
     return posizione < kLunghezzaCodice &&
            (kClassi[static_cast<unsigned char>(c)] & kPosizioni[posizione]) != 0;
@@ -109,10 +118,7 @@ EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& lu
     e.Codice.Assegna(codice);
 
     // The code with digits in the digit positions.
-    std::array<char, kLunghezzaCodice> cifre{};
-    std::copy(codice.begin(), codice.end(), cifre.begin());
-    for (std::size_t p : kPosizioniCifre)
-        cifre[p] = kSostituzioni[static_cast<unsigned char>(cifre[p])];
+    const std::array<char, kLunghezzaCodice> cifre = CifreDelCodice(codice);
     const std::string_view semplice(cifre.data(), codice.size());
     const auto presente = [&](std::size_t pos) { return pos < codice.size(); };
 

@@ -23,6 +23,11 @@ struct RifiutoFormato {
     bool FocusAlCampo;  // the code field takes the focus
 };
 
+// The first 16 characters of `codice` with the substitution letters L M N P Q R S T U V of
+// its digit positions (7-8, 10-11, 13-15 counted from 1) read as the digits 0-9 they stand
+// for; every other character as it is, and '\0' beyond the end of a shorter text.
+std::array<char, kLunghezzaCodice> CifreDelCodice(std::string_view codice) noexcept;
+
 // Whether `c` may stand at position `posizione` (0-based) of a code: a capital A-Z in
 // the letter positions (1-6, 9, 12 and 16 counted from 1); a digit or one of the
 // substitution letters L M N P Q R S T U V in the digit positions (7-8, 10-11,
