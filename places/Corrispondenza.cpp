@@ -14,25 +14,12 @@ namespace quadrix {
 
 std::vector<std::string_view> CodiciDelLuogo(const TabellaLocalita& localita,
                                              const IndiceNomi& nomi, std::string_view testo) {
-    testo = Trim(testo);
     std::vector<std::string_view> codici;
-    const auto aggiungi = [&](std::size_t riga) {
+    CandidateLuogo(localita, nomi, testo).Prima([&](std::size_t riga) {
         const std::string_view c = localita.Riga(riga).Codice();
         if (std::find(codici.begin(), codici.end(), c) == codici.end()) codici.push_back(c);
-    };
-    if (testo.size() > 4 && testo.back() == ')') {
-        if (const std::size_t aperta = testo.rfind('('); aperta != std::string_view::npos) {
-            const std::string provincia =
-                Maiuscole(Trim(testo.substr(aperta + 1, testo.size() - aperta - 2)));
-            for (std::size_t r : nomi.Righe(testo.substr(0, aperta)))
-                if (!provincia.empty() && Trim(localita.Riga(r).Provincia()) == provincia)
-                    aggiungi(r);
-            if (!codici.empty()) return codici;
-        }
-    }
-    for (std::size_t r : nomi.Righe(testo)) aggiungi(r);
-    if (codici.empty())
-        if (const auto riga = localita.RigaPerCodice(Maiuscole(testo))) aggiungi(*riga);
+        return false;  // every candidate
+    });
     return codici;
 }
 

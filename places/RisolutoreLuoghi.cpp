@@ -10,47 +10,48 @@
 
 namespace quadrix {
 
-std::optional<LuogoRisolto> RisolutoreLuoghi::Risolvi(std::string_view testo,
-                                                      const NascitaPerLuogo& nascita) const {
+CandidateLuogo::CandidateLuogo(const TabellaLocalita& localita, const IndiceNomi& nomi,
+                               std::string_view testo)
+    : m_localita(localita) {
     testo = Trim(testo);
-    // The candidates, in table order, and the province they must be in ("" for any).
-    std::span<const std::size_t> candidate;
-    std::string provincia;
     if (testo.size() > 4 && testo.back() == ')') {
         const std::size_t aperta = testo.rfind('(');
         if (aperta != std::string_view::npos) {
-            provincia = Maiuscole(Trim(testo.substr(aperta + 1, testo.size() - aperta - 2)));
-            candidate = m_nomi.Righe(testo.substr(0, aperta));
-            if (provincia.empty() ||
-                std::none_of(candidate.begin(), candidate.end(), [&](std::size_t r) {
-                    return Trim(m_localita.Riga(r).Provincia()) == provincia;
-                }))
-                candidate = {};
+            m_provincia = Maiuscole(Trim(testo.substr(aperta + 1, testo.size() - aperta - 2)));
+            m_righe = nomi.Righe(testo.substr(0, aperta));
+            if (m_provincia.empty() || std::none_of(m_righe.begin(), m_righe.end(),
+                                                    [&](std::size_t r) { return Ammessa(r); }))
+                m_righe = {};
         }
     }
-    if (candidate.empty()) {
-        provincia.clear();
-        candidate = m_nomi.Righe(testo);
+    if (m_righe.empty()) {
+        m_provincia.clear();
+        m_righe = nomi.Righe(testo);
     }
-    std::size_t perCodice = 0;
-    if (candidate.empty()) {
-        const auto riga = m_localita.RigaPerCodice(Maiuscole(testo));
-        if (!riga) return std::nullopt;
-        perCodice = *riga;
-        candidate = {&perCodice, 1};
-    }
-    const auto ammessa = [&](std::size_t r) {
-        return provincia.empty() || Trim(m_localita.Riga(r).Provincia()) == provincia;
+    if (m_righe.empty()) m_perCodice = localita.RigaPerCodice(Maiuscole(testo));
+}
+
+bool CandidateLuogo::Ammessa(std::size_t riga) const {
+    return m_provincia.empty() || Trim(m_localita.Riga(riga).Provincia()) == m_provincia;
+}
+
+std::optional<LuogoRisolto> RisolutoreLuoghi::Risolvi(std::string_view testo,
+                                                      const NascitaPerLuogo& nascita) const {
+    const CandidateLuogo candidate(m_localita, m_nomi, testo);
+    const auto primaAlGiorno = [&](std::uint32_t giorno) {
+        return candidate.Prima([&](std::size_t r) { return m_validita.InVigore(r, giorno); });
     };
-    const std::size_t prima = *std::find_if(candidate.begin(), candidate.end(), ammessa);
+    const std::optional<std::size_t> primaQualsiasi =
+        candidate.Prima([](std::size_t) { return true; });
+    if (!primaQualsiasi) return std::nullopt;
+    const std::size_t prima = *primaQualsiasi;
     if (nascita.Data.empty() || m_validita.Vuota()) return LuogoRisolto{prima};
 
     // Most often a candidate was in force on the first of the days a two-digit year may
     // stand for: then it is the one, whatever the other days.
     if (!nascita.Anno)
         if (const auto giorno = GiornoDellaRegolaDelSecolo(nascita.Data, m_oggi))
-            for (std::size_t r : candidate)
-                if (ammessa(r) && m_validita.InVigore(r, *giorno)) return LuogoRisolto{r};
+            if (const auto r = primaAlGiorno(*giorno)) return LuogoRisolto{*r};
 
     // The birth days: the day itself when its year is known, else every day its two digits
     // may stand for, in order of preference. A date that cannot be read leaves the first.
@@ -64,8 +65,7 @@ std::optional<LuogoRisolto> RisolutoreLuoghi::Risolvi(std::string_view testo,
     }
     if (giorni.empty()) return LuogoRisolto{prima};
     for (const Data& d : giorni)
-        for (std::size_t r : candidate)
-            if (ammessa(r) && m_validita.InVigore(r, GiornoPacchetto(d))) return LuogoRisolto{r};
+        if (const auto r = primaAlGiorno(GiornoPacchetto(d))) return LuogoRisolto{*r};
 
     // None in force on a birth day: the first, and whether its code was in use then at all
     // (under another name, or not at all).

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "base/Data.h"
@@ -36,6 +38,36 @@ struct LuogoRisolto {
     bool NonInUsoAllaNascita = false;
 
     friend bool operator==(const LuogoRisolto&, const LuogoRisolto&) = default;
+};
+
+// The places a typed text names (Windows-1252, trimmed), in table order: for "NOME (PR)" the
+// places of that name in that province; when there are none (or the text has no such form)
+// the places named the whole text; when there are none, the place of the code `testo` (as
+// TabellaLocalita::RigaPerCodice chooses it). Refers to the tables it was made from.
+class CandidateLuogo {
+public:
+    CandidateLuogo(const TabellaLocalita& localita, const IndiceNomi& nomi, std::string_view testo);
+
+    bool Vuote() const { return m_righe.empty() && !m_perCodice; }
+    // The first candidate, in table order, for which `scelta(riga)` is true.
+    template <class F>
+    std::optional<std::size_t> Prima(F&& scelta) const {
+        if (m_perCodice) {
+            if (scelta(*m_perCodice)) return m_perCodice;
+            return std::nullopt;
+        }
+        for (std::size_t r : m_righe)
+            if (Ammessa(r) && scelta(r)) return r;
+        return std::nullopt;
+    }
+
+private:
+    bool Ammessa(std::size_t riga) const;
+
+    const TabellaLocalita& m_localita;
+    std::span<const std::size_t> m_righe;  // the rows of the name, province aside
+    std::string m_provincia;               // the province they must be in, "" for any
+    std::optional<std::size_t> m_perCodice;
 };
 
 class RisolutoreLuoghi {
