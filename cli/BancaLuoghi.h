@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "cli/Comandi.h"
-#include "cli/DateLuoghi.h"
+#include "elenchi/DateLuoghi.h"
 #include "engine/Calcolo.h"
 #include "places/IndiceNomi.h"
 #include "places/Tabelle.h"

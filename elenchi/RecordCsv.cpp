@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: EUPL-1.2
-#include "cli/RecordCsv.h"
+#include "elenchi/RecordCsv.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
-namespace quadrix::cli {
+namespace quadrix::elenchi {
 
 namespace {
 
@@ -346,4 +346,4 @@ bool ValidatoreUtf8::Aggiungi(std::string_view testo) {
     return m_valido;
 }
 
-}  // namespace quadrix::cli
+}  // namespace quadrix::elenchi

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: EUPL-1.2
-#include "cli/Catena.h"
+#include "elenchi/Catena.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace quadrix::cli {
+namespace quadrix::elenchi {
 namespace {
 
 // Blocks "0", "1", ... whose workers take uneven times, so that they finish out of order.
@@ -93,4 +93,4 @@ TEST(Catena, AFailingWorkerStopsAllAndItsErrorIsRaised) {
 }
 
 }  // namespace
-}  // namespace quadrix::cli
+}  // namespace quadrix::elenchi

@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/RecordCsv.h"
+#include "elenchi/RecordCsv.h"
 
 namespace {
 
-using namespace quadrix::cli;
+using namespace quadrix::elenchi;
 
 void Verifica(bool condizione) {
     if (!condizione) std::abort();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: EUPL-1.2
-#include "cli/RecordCsv.h"
+#include "elenchi/RecordCsv.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quadrix::cli {
+namespace quadrix::elenchi {
 namespace {
 
 using Righe = std::vector<std::vector<std::string>>;
@@ -282,4 +282,4 @@ TEST(LettoreCsv, StopsAtARecordBeyondItsBound) {
 }
 
 }  // namespace
-}  // namespace quadrix::cli
+}  // namespace quadrix::elenchi

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Comandi.h"
+#include "elenchi/Luoghi.h"
 #include "engine/Calcolo.h"
 #include "engine/Decodifica.h"
 #include "places/IndiceNomi.h"
@@ -22,7 +22,7 @@
 #include "places/Tabelle.h"
 #include "places/Validita.h"
 
-namespace quadrix::cli {
+namespace quadrix::elenchi {
 
 class DateLuoghi {
 public:
@@ -72,4 +72,4 @@ private:
     RisolutoreLuoghi m_risolutore;
 };
 
-}  // namespace quadrix::cli
+}  // namespace quadrix::elenchi

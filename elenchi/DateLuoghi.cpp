@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: EUPL-1.2
-#include "cli/DateLuoghi.h"
+#include "elenchi/DateLuoghi.h"
 
 #include <cstdio>
 
 #include "engine/Win1252.h"
 #include "places/Dettagli.h"
 
-namespace quadrix::cli {
+namespace quadrix::elenchi {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::vector<std::string> DateLuoghi::RighePeriodi(std::size_t riga) const {
     return righe;
 }
 
-}  // namespace quadrix::cli
+}  // namespace quadrix::elenchi

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quadrix::cli {
+namespace quadrix::elenchi {
 
 inline constexpr std::size_t kBloccoCsv = 1 << 20;
 // The longest record the reader takes, in bytes: far beyond any real row, and a bound
@@ -249,4 +249,4 @@ private:
     unsigned char m_minimo = 0x80, m_massimo = 0xBF;  // the range of the next one
 };
 
-}  // namespace quadrix::cli
+}  // namespace quadrix::elenchi

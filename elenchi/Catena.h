@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace quadrix::cli {
+namespace quadrix::elenchi {
 
 struct Catena {
     // Fills `blocco` (empty, but perhaps with capacity from an earlier block) with the
@@ -36,4 +36,4 @@ void Esegui(const Catena& catena, unsigned lavoratori, std::size_t inVolo);
 // The processors this process may run on.
 unsigned CoreDisponibili();
 
-}  // namespace quadrix::cli
+}  // namespace quadrix::elenchi

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: EUPL-1.2
-#include "cli/Catena.h"
+#include "elenchi/Catena.h"
 
 #include <sched.h>
 
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace quadrix::cli {
+namespace quadrix::elenchi {
 
 namespace {
 
@@ -166,4 +166,4 @@ unsigned CoreDisponibili() {
     return n > 0 ? n : 1;
 }
 
-}  // namespace quadrix::cli
+}  // namespace quadrix::elenchi

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "elenchi/Campi.h"
+
+#include <algorithm>
+
+#include "elenchi/DateLuoghi.h"
+#include "engine/Confronto.h"
+#include "engine/Decodifica.h"
+#include "engine/Tabelle.h"
+#include "engine/Win1252.h"
+
+namespace quadrix::elenchi {
+
+namespace {
+
+// The sex field keeps only "F" or "M".
+std::string_view Sesso(std::string_view campo) {
+    campo = Trim(campo);
+    return campo == "M" || campo == "F" ? campo : std::string_view();
+}
+
+// The lines of a message or of a decoding's report on one line, as a CSV cell shows
+// them: joined by " | ", blank lines left out. Out of line, away from the common row.
+void AggiungiRiga(std::string& testo, std::string_view riga) {
+    if (Trim(riga).empty()) return;
+    if (!testo.empty()) testo += " | ";
+    testo += riga;
+}
+
+}  // namespace
+
+// A code typed in its display form ("RSS MRA 80A01 H501U") goes through the code
+// field's mask like a pasted one: the three separators drop out. The result is
+// `codice` itself or a view of `spazio`.
+std::string_view SenzaSeparatori(std::string_view codice,
+                                 std::array<char, kLunghezzaCodice>& spazio) {
+    if (codice.size() != kLunghezzaFormaEstesa || codice[3] != ' ' || codice[7] != ' ' ||
+        codice[13] != ' ')
+        return codice;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < codice.size(); ++i)
+        if (i != 3 && i != 7 && i != 13) spazio[n++] = codice[i];
+    return {spazio.data(), n};
+}
+
+std::string_view PrimaRiga(std::string_view testo) {
+    return testo.substr(0, testo.find('\n'));
+}
+
+
+std::string InUnaRiga(std::string_view messaggio) {
+    std::string testo;
+    for (std::size_t da = 0; da <= messaggio.size();) {
+        const std::size_t a = std::min(messaggio.find('\n', da), messaggio.size());
+        AggiungiRiga(testo, messaggio.substr(da, a - da));
+        da = a + 1;
+    }
+    return testo;
+}
+
+std::string InUnaRiga(const EsitoDecodifica& e) {
+    std::string testo;
+    ScriviRapporto(e, [&](std::string_view riga) { AggiungiRiga(testo, riga); });
+    return testo;
+}
+
+// `avviso` receives the warning of a place not in use on the birth date, "" for none.
+EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::string_view sesso,
+                          std::string_view data, std::string_view luogo, const Luoghi& luoghi,
+                          int annoCorrente, std::string& avviso) {
+    const DataDaLeggere d = DataPerIlCalcolo(data, annoCorrente);
+    avviso.clear();
+    const std::optional<LuogoScelto> scelto =
+        luoghi.date ? luoghi.date->Risolvi(Trim(luogo), d.testo, d.anno, d.annoCompleto, avviso)
+                    : luoghi.risolvi(Trim(luogo));
+    DatiAnagrafici dati{cognome,
+                        nome,
+                        Sesso(sesso),
+                        scelto.has_value(),
+                        scelto ? scelto->Provincia : std::string_view(),
+                        scelto ? scelto->Codice : std::string_view(),
+                        d.testo};
+    return CalcolaCodice(dati, d.anno);
+}
+
+std::string TestoCampo(std::string_view utf8) {
+    std::string testo = Utf8InWin1252(utf8);
+    for (char& c : testo) c = Maiuscola(c);
+    return testo;
+}
+
+std::string CampoCodice(std::string_view utf8) {
+    std::array<char, kLunghezzaCodice> spazio{};
+    const std::string campo = TestoCampo(utf8);
+    return std::string(SenzaSeparatori(campo, spazio));
+}
+
+void ApostrofiTipografici(std::string& win1252) {
+    for (char& c : win1252)
+        if (c == '\x91' || c == '\x92' || c == '\xB4' || c == '`') c = '\'';
+}
+
+
+}  // namespace quadrix::elenchi

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: EUPL-1.2
+#pragma once
+// A whole list at once: every row of a CSV input checked or computed, with the results
+// added beside the row's own columns. The companion's --csv runs it.
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "elenchi/Luoghi.h"
+
+namespace quadrix::elenchi {
+
+struct Uscite {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+};
+
+// Exit statuses.
+inline constexpr int kEsitoOk = 0;
+inline constexpr int kEsitoNo = 1;
+inline constexpr int kEsitoFormato = 2;
+
+enum class TipoBatch { Calcola, Controlla, Piva };
+enum class Codifica { Automatica, Utf8, Win1252 };
+
+inline constexpr unsigned kMassimoLavoratori = 256;
+
+struct OpzioniBatch {
+    char separatore = 0;  // 0: taken from the header
+    Codifica codifica = Codifica::Automatica;
+    unsigned lavoratori = 0;  // threads working on the rows; 0: one per core
+    std::string nome;         // the input file's name for messages; empty for stdin
+};
+
+// Reads CSV from `in` and writes CSV to io.out, one output row per input record: the
+// record's fields (as many as the header's, empty ones added to a shorter record), the
+// added columns, then any fields beyond the header's. A blank line is a record whose
+// added columns are empty. The output keeps the input's separator, encoding, byte-order
+// mark and line ends (CR LF for CR LF or CR). `totale` is the input's size in bytes when
+// known, for a progress bar on a terminal's stderr and to tell an input that shrank
+// while it was read (0: unknown). A row whose read columns are not valid in the input's
+// encoding gets an error saying so instead of an answer, and a warning at the end counts
+// such rows. Messages go to io.err after "quadrix-cf: ". Returns 1 when the input is the
+// output file (nothing read), for a missing column, a read or write error, a quoted
+// field left open at the end or a record longer than kMassimoRecordCsv (the rows before
+// it written), and an input that shrank; 0 otherwise.
+int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi, int annoCorrente,
+          Uscite io = {}, const OpzioniBatch& opzioni = {});
+
+}  // namespace quadrix::elenchi
