@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: EUPL-1.2
+#pragma once
+// One run over one list file, as the window and the companion start it: the file opened
+// and recognised by its content (CSV, XLSX or ODS), the work chosen from its columns, every
+// row worked on a pool of threads and handed back in the input's order, with a count of
+// the outcomes. Qt-free; the window runs it on a worker thread of its own.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "elenchi/Elenco.h"
+#include "elenchi/Foglio.h"
+#include "elenchi/Luoghi.h"
+
+namespace quadrix::elenchi {
+
+struct OpzioniElenco {
+    // The work to do; none: from the columns found (a codice fiscale column: a check, with
+    // the correspondence when the person columns are there too; else the person columns: a
+    // computation; else a partita IVA column: a VAT check).
+    std::optional<TipoBatch> tipo;
+    SceltaFoglio foglio;                        // for XLSX and ODS
+    char separatore = 0;                        // for CSV; 0: taken from the header
+    Codifica codifica = Codifica::Automatica;  // for CSV
+    unsigned lavoratori = 0;                    // 0: one per core
+};
+
+// One row's outcome, in the input's order.
+struct RigaRisultato {
+    std::size_t numero = 0;             // the row's number in the sheet, from 1 (header included)
+    RigaCelle ingresso;                 // the row's own cells
+    std::vector<std::string> aggiunte;  // the added columns, UTF-8
+    StatoRiga stato = StatoRiga::Normale;
+};
+
+// The outcomes of a run so far.
+struct Riepilogo {
+    TipoBatch tipo = TipoBatch::Controlla;
+    bool corrispondenza = false;  // a check that also says whether each code is its person's
+    std::size_t righe = 0;        // rows worked, empty ones included
+    std::size_t buone = 0;        // valid codes, codes computed, correct VAT numbers
+    std::size_t cattive = 0;      // invalid codes, refused rows, wrong VAT numbers
+    std::size_t avvisi = 0;       // rows with a note
+    bool annullato = false;       // stopped by the caller before the end
+};
+
+class Esecuzione {
+public:
+    // Opens `ingresso`, recognises its format and reads its header (the first non-empty
+    // row). Raises ErroreFoglio, with the message the companion prints, for a file that
+    // cannot be read, a damaged or refused workbook, a missing sheet, and a header without
+    // the columns the work needs. `luoghi` must outlive the object.
+    Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luoghi, int annoCorrente,
+               const OpzioniElenco& opzioni = {});
+    ~Esecuzione();
+    Esecuzione(const Esecuzione&) = delete;
+    Esecuzione& operator=(const Esecuzione&) = delete;
+
+    FormatoFoglio Formato() const;
+    TipoBatch Tipo() const;
+    bool ConCorrispondenza() const;
+    // The header's cells, then the names of the added columns.
+    const RigaCelle& Intestazione() const;
+    const std::vector<std::string>& ColonneAggiunte() const;
+
+    // Works every row. Each result goes, in order and on the calling thread, to `riga`
+    // when given and to `uscita` when given (after its header); `progresso` gets the bytes
+    // read and the total (0 when unknown) now and then. Setting `annulla` stops the run soon
+    // after: the rows handed out so far are all there is, and `uscita` is not closed.
+    // Otherwise `uscita` is closed (ScrittoreFoglio::Chiudi). Raises ErroreFoglio when the
+    // input turns out damaged or the output cannot be written.
+    Riepilogo Esegui(ScrittoreFoglio* uscita, const std::function<void(RigaRisultato&&)>& riga,
+                     const std::function<void(std::uint64_t letti, std::uint64_t totale)>& progresso,
+                     const std::atomic<bool>* annulla = nullptr);
+
+private:
+    struct Stato;
+    std::unique_ptr<Stato> m_stato;
+};
+
+// The line above a list's table that says what is being done: "Controllo dei codici
+// fiscali e della corrispondenza con i dati anagrafici", "Controllo dei codici fiscali",
+// "Calcolo dei codici fiscali" or "Controllo delle partite IVA". UTF-8.
+std::string TestoCompito(TipoBatch tipo, bool corrispondenza);
+
+// The summary of a run, with the Italian thousands separator: "1.250 righe: 1.180 valide,
+// 70 non valide, 12 con avvisi" (a check), "N righe: C calcolati, R rifiutate, A con
+// avvisi" (a computation), "N righe: C corrette, E errate" (VAT numbers). UTF-8.
+std::string TestoRiepilogo(const Riepilogo& riepilogo);
+
+// The format an output name asks for by its extension (.csv, .xlsx, .ods, in any case);
+// none for another.
+std::optional<FormatoFoglio> FormatoDaNome(const std::filesystem::path& nome);
+
+// A writer of results in `formato` to `percorso`, which must not be `ingresso` (ErroreFoglio).
+std::unique_ptr<ScrittoreFoglio> ApriScrittore(FormatoFoglio formato,
+                                               const std::filesystem::path& percorso,
+                                               const std::filesystem::path& ingresso);
+
+}  // namespace quadrix::elenchi
