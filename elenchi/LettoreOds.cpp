@@ -1,0 +1,343 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "elenchi/LettoreOds.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "elenchi/ArchivioZip.h"
+#include "elenchi/Celle.h"
+#include "elenchi/ParserXml.h"
+
+namespace quadrix::elenchi {
+
+namespace {
+
+using std::string_view;
+
+#define QX_NS_TABLE "urn:oasis:names:tc:opendocument:xmlns:table:1.0|"
+#define QX_NS_OFFICE "urn:oasis:names:tc:opendocument:xmlns:office:1.0|"
+#define QX_NS_TEXT "urn:oasis:names:tc:opendocument:xmlns:text:1.0|"
+
+constexpr string_view kTabella = QX_NS_TABLE "table";
+constexpr string_view kRiga = QX_NS_TABLE "table-row";
+constexpr string_view kCella = QX_NS_TABLE "table-cell";
+constexpr string_view kCoperta = QX_NS_TABLE "covered-table-cell";
+constexpr string_view kNomeTabella = QX_NS_TABLE "name";
+constexpr string_view kRigheRipetute = QX_NS_TABLE "number-rows-repeated";
+constexpr string_view kColonneRipetute = QX_NS_TABLE "number-columns-repeated";
+constexpr string_view kColonneUnite = QX_NS_TABLE "number-columns-spanned";
+constexpr string_view kRigheUnite = QX_NS_TABLE "number-rows-spanned";
+constexpr string_view kTipoValore = QX_NS_OFFICE "value-type";
+constexpr string_view kValore = QX_NS_OFFICE "value";
+constexpr string_view kValoreData = QX_NS_OFFICE "date-value";
+constexpr string_view kValoreBooleano = QX_NS_OFFICE "boolean-value";
+constexpr string_view kValoreTesto = QX_NS_OFFICE "string-value";
+constexpr string_view kAnnotazione = QX_NS_OFFICE "annotation";
+constexpr string_view kParagrafo = QX_NS_TEXT "p";
+constexpr string_view kTitolo = QX_NS_TEXT "h";
+constexpr string_view kSpazi = QX_NS_TEXT "s";
+constexpr string_view kConteggio = QX_NS_TEXT "c";
+constexpr string_view kTab = QX_NS_TEXT "tab";
+constexpr string_view kACapo = QX_NS_TEXT "line-break";
+
+#undef QX_NS_TABLE
+#undef QX_NS_OFFICE
+#undef QX_NS_TEXT
+
+// A count attribute (repeats, spans), at least 1; huge values are kept huge but bounded.
+std::uint64_t Conteggio(const char** a, string_view nome) {
+    const char* v = Attributo(a, nome);
+    if (v == nullptr) return 1;
+    std::uint64_t n = 0;
+    const string_view t = v;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (r.ec == std::errc::result_out_of_range) return std::uint64_t{1} << 40;
+    if (r.ec != std::errc{} || n == 0) return 1;
+    return std::min(n, std::uint64_t{1} << 40);
+}
+
+// "2026-12-17" or "2026-12-17T10:30:00" as days since 30/12/1899.
+std::optional<std::int64_t> GiorniIso(string_view t) {
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-' || (t.size() > 10 && t[10] != 'T'))
+        return std::nullopt;
+    int anno = 0, mese = 0, giorno = 0;
+    const auto leggi = [&](string_view s, int& v) {
+        const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+        return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+    };
+    if (!leggi(t.substr(0, 4), anno) || !leggi(t.substr(5, 2), mese) ||
+        !leggi(t.substr(8, 2), giorno) || mese < 1 || mese > 12 || giorno < 1 || giorno > 31)
+        return std::nullopt;
+    // A day that its month does not have (31/04, 29/02/2023) is no date.
+    const std::int64_t g = GiorniDaData(anno, mese, giorno);
+    if (g >= (mese < 12 ? GiorniDaData(anno, mese + 1, 1) : GiorniDaData(anno + 1, 1, 1)))
+        return std::nullopt;
+    return g;
+}
+
+enum class Tipo : unsigned char { Nessuno, Numero, Data, Booleano, Testo };
+
+}  // namespace
+
+struct LettoreOds::Stato final : GestoreXml {
+    std::unique_ptr<ArchivioZip> archivio;
+    std::unique_ptr<VoceZip> voce;
+    std::unique_ptr<ParserXml> parser;
+    SceltaFoglio scelta;
+    std::vector<std::string> fogli;
+    bool trovato = false;
+    bool finito = false;
+    int tabelle = 0;  // table elements open (ours is the first once found)
+    AreeUnite aree;
+
+    // The row being read, then ready to be handed out `copie` times from `numeroRiga`.
+    RigaCelle riga;
+    std::uint64_t righePassate = 0;  // rows before the current one
+    std::uint32_t numeroRiga = 0;
+    std::uint64_t ripetizioniRiga = 1;
+    std::uint64_t copie = 0;
+    std::uint32_t ultimaProdotta = 0;
+    bool inRiga = false;
+    std::uint64_t colonna = 0;  // cells before the current one
+
+    // The cell being read.
+    bool inCella = false, coperta = false;
+    int profondita = 0;   // elements open inside the cell
+    int paragrafo = 0;    // the depth of the paragraph being read, 0 outside one
+    int annotazioni = 0;  // annotations open inside it
+    int paragrafi = 0;
+    std::uint64_t ripetizioniCella = 1, colonneUnite = 1, righeUnite = 1;
+    Tipo tipo = Tipo::Nessuno;
+    std::string valore, testo;
+    Cella cella;
+
+    void Inizio(string_view nome, const char** a) override {
+        if (nome == kTabella) {
+            if (tabelle++ > 0 || trovato) return;
+            const char* n = Attributo(a, kNomeTabella);
+            fogli.emplace_back(n ? n : "");
+            if (Scelta(fogli.back())) {
+                trovato = true;
+                parser->Sospendi();
+            }
+            return;
+        }
+        if (!trovato || tabelle != 1) return;
+        if (inCella) {
+            ++profondita;
+            if (nome == kAnnotazione) {
+                ++annotazioni;
+            } else if (annotazioni > 0) {
+            } else if ((nome == kParagrafo || nome == kTitolo) && paragrafo == 0 &&
+                       profondita == 1) {
+                if (paragrafi++ > 0) testo.push_back('\n');
+                paragrafo = profondita;
+            } else if (paragrafo > 0) {
+                if (nome == kSpazi)
+                    testo.append(static_cast<std::size_t>(
+                                     std::min<std::uint64_t>(Conteggio(a, kConteggio), 1024)),
+                                 ' ');
+                else if (nome == kTab)
+                    testo.push_back('\t');
+                else if (nome == kACapo)
+                    testo.push_back('\n');
+            }
+            return;
+        }
+        if (nome == kRiga) {
+            inRiga = true;
+            riga.clear();
+            colonna = 0;
+            ripetizioniRiga = Conteggio(a, kRigheRipetute);
+            numeroRiga = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(righePassate + 1, kMassimoRighe + 1));
+        } else if ((nome == kCella || nome == kCoperta) && inRiga) {
+            InizioCella(a, nome == kCoperta);
+        }
+    }
+
+    bool Scelta(const std::string& nome) const {
+        if (!scelta.nome.empty()) return nome == scelta.nome;
+        return static_cast<std::size_t>(std::max(scelta.numero, 1)) == fogli.size();
+    }
+
+    void InizioCella(const char** a, bool cop) {
+        inCella = true;
+        coperta = cop;
+        profondita = paragrafo = annotazioni = paragrafi = 0;
+        testo.clear();
+        valore.clear();
+        ripetizioniCella = Conteggio(a, kColonneRipetute);
+        colonneUnite = cop ? 1 : Conteggio(a, kColonneUnite);
+        righeUnite = cop ? 1 : Conteggio(a, kRigheUnite);
+        tipo = Tipo::Nessuno;
+        const char* t = Attributo(a, kTipoValore);
+        const string_view vt = t ? t : "";
+        const char* v = nullptr;
+        if (vt == "float" || vt == "percentage" || vt == "currency") {
+            tipo = Tipo::Numero;
+            v = Attributo(a, kValore);
+        } else if (vt == "date") {
+            tipo = Tipo::Data;
+            v = Attributo(a, kValoreData);
+        } else if (vt == "boolean") {
+            tipo = Tipo::Booleano;
+            v = Attributo(a, kValoreBooleano);
+        } else if (vt == "string") {
+            v = Attributo(a, kValoreTesto);
+            if (v != nullptr) tipo = Tipo::Testo;
+        }
+        if (v != nullptr) valore = v;
+    }
+
+    void Fine(string_view nome) override {
+        if (nome == kTabella) {
+            if (--tabelle == 0 && trovato) parser->Termina();
+            return;
+        }
+        if (!trovato || tabelle != 1) return;
+        if (inCella) {
+            if (profondita == 0) {
+                FineCella();
+                return;
+            }
+            if (nome == kAnnotazione && annotazioni > 0) --annotazioni;
+            if (profondita == paragrafo) paragrafo = 0;
+            --profondita;
+            return;
+        }
+        if (nome == kRiga && inRiga) FineRiga();
+    }
+
+    void Testo(string_view t) override {
+        if (inCella && paragrafo > 0 && annotazioni == 0) testo.append(t);
+    }
+
+    // The cell's value as a person sees it.
+    void Valuta() {
+        cella = Cella{};
+        switch (tipo) {
+            case Tipo::Numero:
+                if (const auto v = LeggiNumero(valore)) {
+                    CellaNumero(*v, cella);
+                    return;
+                }
+                break;
+            case Tipo::Data:
+                if (const auto g = GiorniIso(valore); g && CellaData(*g, cella)) return;
+                break;
+            case Tipo::Booleano:
+                if (valore == "true" || valore == "false") {
+                    cella.tipo = TipoCella::Testo;
+                    cella.testo = valore == "true" ? kVero : kFalso;
+                    return;
+                }
+                break;
+            case Tipo::Testo:
+                testo = valore;
+                break;
+            case Tipo::Nessuno:
+                break;
+        }
+        if (!testo.empty()) {
+            cella.tipo = TipoCella::Testo;
+            cella.testo = testo;
+        }
+    }
+
+    void FineCella() {
+        inCella = false;
+        Valuta();
+        const std::uint64_t inizio = colonna;
+        colonna = std::min(colonna + ripetizioniCella, std::uint64_t{1} << 41);
+        if (cella.tipo == TipoCella::Vuota) return;
+        if (colonna > kMassimoColonne) {
+            parser->Fallisci("una cella è oltre la colonna " + std::to_string(kMassimoColonne));
+            return;
+        }
+        riga.resize(static_cast<std::size_t>(inizio));
+        riga.insert(riga.end(), static_cast<std::size_t>(ripetizioniCella), cella);
+        if ((colonneUnite > 1 || righeUnite > 1) && numeroRiga <= kMassimoRighe)
+            aree.Aggiungi({numeroRiga, static_cast<std::uint32_t>(inizio + 1),
+                           static_cast<std::uint32_t>(
+                               std::min<std::uint64_t>(numeroRiga + righeUnite - 1, kMassimoRighe)),
+                           static_cast<std::uint32_t>(
+                               std::min<std::uint64_t>(inizio + colonneUnite, kMassimoColonne))});
+    }
+
+    void FineRiga() {
+        inRiga = false;
+        righePassate = std::min(righePassate + ripetizioniRiga, std::uint64_t{1} << 42);
+        TogliVuoteInFondo(riga);
+        if (riga.empty()) return;
+        if (righePassate > kMassimoRighe) {
+            parser->Fallisci("il foglio ha più di " + std::to_string(kMassimoRighe) + " righe");
+            return;
+        }
+        copie = ripetizioniRiga;
+        parser->Sospendi();
+    }
+};
+
+LettoreOds::LettoreOds(const std::filesystem::path& percorso, const SceltaFoglio& scelta)
+    : s_(std::make_unique<Stato>()) {
+    s_->archivio = std::make_unique<ArchivioZip>(percorso);
+    Apri(scelta);
+}
+
+LettoreOds::LettoreOds(std::span<const unsigned char> dati, std::string nome,
+                       const SceltaFoglio& scelta)
+    : s_(std::make_unique<Stato>()) {
+    s_->archivio = std::make_unique<ArchivioZip>(dati, std::move(nome));
+    Apri(scelta);
+}
+
+LettoreOds::~LettoreOds() = default;
+
+void LettoreOds::Apri(const SceltaFoglio& scelta) {
+    Stato& s = *s_;
+    s.scelta = scelta;
+    if (scelta.nome.empty() && scelta.numero < 0) FoglioMancante({}, scelta, s.archivio->Nome());
+    s.voce = std::make_unique<VoceZip>(*s.archivio, "content.xml");
+    s.parser = std::make_unique<ParserXml>(*s.voce, s);
+    // Up to the start of the sheet asked for.
+    while (!s.trovato)
+        if (!s.parser->Avanza()) FoglioMancante(s.fogli, scelta, s.archivio->Nome());
+}
+
+bool LettoreOds::Prossima(RigaCelle& riga) {
+    Stato& s = *s_;
+    for (;;) {
+        if (s.copie > 0) {
+            const std::uint32_t numero = s.ultimaProdotta + 1;
+            if (numero < s.numeroRiga) {
+                riga.clear();
+            } else if (s.copie == 1) {
+                riga.swap(s.riga);
+                --s.copie;
+            } else {
+                riga = s.riga;
+                --s.copie;
+            }
+            s.ultimaProdotta = numero;
+            s.aree.Applica(numero, riga);
+            return true;
+        }
+        if (!s.trovato || !s.parser->Avanza()) {
+            s.finito = true;
+            return false;
+        }
+    }
+}
+
+std::uint64_t LettoreOds::Letti() const {
+    // The end of the rows may come before the end of the part.
+    return s_->finito ? s_->voce->Dimensione() : s_->voce->Letti();
+}
+std::uint64_t LettoreOds::Totale() const {
+    return s_->voce->Dimensione();
+}
+
+}  // namespace quadrix::elenchi
