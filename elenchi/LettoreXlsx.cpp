@@ -20,7 +20,7 @@ using std::string_view;
 bool Analizza(const ArchivioZip& archivio, const std::string& nome, GestoreXml& gestore) {
     VoceZip voce(archivio, nome, true);
     if (!voce.Aperta()) return false;
-    ParserXml parser(voce, gestore);
+    ParserXml parser(voce, gestore, false);
     while (parser.Avanza()) {
     }
     return true;
@@ -163,9 +163,7 @@ public:
             const char* n = Attributo(a, "name");
             const char* r = nullptr;
             for (const char** p = a; *p != nullptr; p += 2)
-                if (string_view(p[0]).find(kSeparatoreNs) != string_view::npos &&
-                    Locale(p[0]) == "id")
-                    r = p[1];
+                if (Qualificato(p[0]) && Locale(p[0]) == "id") r = p[1];
             nomi.emplace_back(n ? n : "");
             id.emplace_back(r ? r : "");
         } else if (l == "workbookPr") {
@@ -593,7 +591,7 @@ void LettoreXlsx::Apri(const SceltaFoglio& scelta) {
         }
     }
     s.voce = std::make_unique<VoceZip>(archivio, foglio);
-    s.parser = std::make_unique<ParserXml>(*s.voce, s);
+    s.parser = std::make_unique<ParserXml>(*s.voce, s, false);
 }
 
 bool LettoreXlsx::Prossima(RigaCelle& riga) {

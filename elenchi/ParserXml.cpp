@@ -19,8 +19,11 @@ const char* AttributoLocale(const char** attributi, std::string_view locale) {
     return nullptr;
 }
 
-ParserXml::ParserXml(VoceZip& voce, GestoreXml& gestore)
-    : voce_(voce), gestore_(gestore), parser_(XML_ParserCreateNS(nullptr, kSeparatoreNs)) {
+ParserXml::ParserXml(VoceZip& voce, GestoreXml& gestore, bool spaziDeiNomi)
+    : voce_(voce),
+      gestore_(gestore),
+      parser_(spaziDeiNomi ? XML_ParserCreateNS(nullptr, kSeparatoreNs)
+                           : XML_ParserCreate(nullptr)) {
     if (parser_ == nullptr) Errore("memoria insufficiente");
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &ParserXml::Inizio, &ParserXml::Fine);

@@ -6,7 +6,9 @@
 // the next Avanza(), or end it early; a handler never throws through expat, it calls
 // Fallisci() instead, and Avanza() raises.
 //
-// Names reach the handler as "URI|locale" for names in a namespace, "locale" otherwise.
+// With namespaces, names reach the handler as "URI|locale" for names in a namespace,
+// "locale" otherwise. Without them (several times faster on big parts), names come as
+// written, "prefisso:locale", and xmlns attributes come as attributes.
 
 #include <cstddef>
 #include <string>
@@ -21,10 +23,16 @@ namespace quadrix::elenchi {
 inline constexpr char kSeparatoreNs = '|';
 inline constexpr std::size_t kBloccoXml = std::size_t{128} << 10;
 
-// The local part of a name "URI|locale".
+// The local part of a name "URI|locale" or "prefisso:locale".
 inline std::string_view Locale(std::string_view nome) {
-    const auto p = nome.rfind(kSeparatoreNs);
-    return p == std::string_view::npos ? nome : nome.substr(p + 1);
+    for (std::size_t i = nome.size(); i-- > 0;)
+        if (nome[i] == kSeparatoreNs || nome[i] == ':') return nome.substr(i + 1);
+    return nome;
+}
+
+// Whether a name is in a namespace (or has a prefix).
+inline bool Qualificato(std::string_view nome) {
+    return nome.find_first_of("|:") != std::string_view::npos;
 }
 
 class GestoreXml {
@@ -43,7 +51,7 @@ const char* AttributoLocale(const char** attributi, std::string_view locale);
 
 class ParserXml {
 public:
-    ParserXml(VoceZip& voce, GestoreXml& gestore);
+    ParserXml(VoceZip& voce, GestoreXml& gestore, bool spaziDeiNomi = true);
     ~ParserXml();
     ParserXml(const ParserXml&) = delete;
     ParserXml& operator=(const ParserXml&) = delete;
