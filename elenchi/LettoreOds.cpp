@@ -16,35 +16,62 @@ namespace {
 
 using std::string_view;
 
-#define QX_NS_TABLE "urn:oasis:names:tc:opendocument:xmlns:table:1.0|"
-#define QX_NS_OFFICE "urn:oasis:names:tc:opendocument:xmlns:office:1.0|"
-#define QX_NS_TEXT "urn:oasis:names:tc:opendocument:xmlns:text:1.0|"
+constexpr string_view kNsTabella = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr string_view kNsOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr string_view kNsTesto = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 
-constexpr string_view kTabella = QX_NS_TABLE "table";
-constexpr string_view kRiga = QX_NS_TABLE "table-row";
-constexpr string_view kCella = QX_NS_TABLE "table-cell";
-constexpr string_view kCoperta = QX_NS_TABLE "covered-table-cell";
-constexpr string_view kNomeTabella = QX_NS_TABLE "name";
-constexpr string_view kRigheRipetute = QX_NS_TABLE "number-rows-repeated";
-constexpr string_view kColonneRipetute = QX_NS_TABLE "number-columns-repeated";
-constexpr string_view kColonneUnite = QX_NS_TABLE "number-columns-spanned";
-constexpr string_view kRigheUnite = QX_NS_TABLE "number-rows-spanned";
-constexpr string_view kTipoValore = QX_NS_OFFICE "value-type";
-constexpr string_view kValore = QX_NS_OFFICE "value";
-constexpr string_view kValoreData = QX_NS_OFFICE "date-value";
-constexpr string_view kValoreBooleano = QX_NS_OFFICE "boolean-value";
-constexpr string_view kValoreTesto = QX_NS_OFFICE "string-value";
-constexpr string_view kAnnotazione = QX_NS_OFFICE "annotation";
-constexpr string_view kParagrafo = QX_NS_TEXT "p";
-constexpr string_view kTitolo = QX_NS_TEXT "h";
-constexpr string_view kSpazi = QX_NS_TEXT "s";
-constexpr string_view kConteggio = QX_NS_TEXT "c";
-constexpr string_view kTab = QX_NS_TEXT "tab";
-constexpr string_view kACapo = QX_NS_TEXT "line-break";
+// The names of the elements and attributes read, with the prefixes the document gives
+// their namespaces on its root element (the parse runs without namespace processing,
+// several times faster on a big sheet).
+struct Nomi {
+    std::string tabella, riga, cella, coperta, nomeTabella, righeRipetute, colonneRipetute,
+        colonneUnite, righeUnite, tipoValore, valore, valoreData, valoreBooleano, valoreTesto,
+        annotazione, paragrafo, titolo, spazi, conteggio, tab, aCapo;
 
-#undef QX_NS_TABLE
-#undef QX_NS_OFFICE
-#undef QX_NS_TEXT
+    Nomi() { Componi("table:", "office:", "text:"); }
+
+    // From the root element's attributes.
+    void DaRadice(const char** a) {
+        std::string t = "table:", o = "office:", x = "text:";
+        for (; *a != nullptr; a += 2) {
+            const string_view nome = a[0];
+            std::string prefisso;
+            if (nome.starts_with("xmlns:"))
+                prefisso = std::string(nome.substr(6)) + ":";
+            else if (nome != "xmlns")
+                continue;
+            if (a[1] == kNsTabella) t = prefisso;
+            if (a[1] == kNsOffice) o = prefisso;
+            if (a[1] == kNsTesto) x = prefisso;
+        }
+        Componi(t, o, x);
+    }
+
+private:
+    void Componi(const std::string& t, const std::string& o, const std::string& x) {
+        tabella = t + "table";
+        riga = t + "table-row";
+        cella = t + "table-cell";
+        coperta = t + "covered-table-cell";
+        nomeTabella = t + "name";
+        righeRipetute = t + "number-rows-repeated";
+        colonneRipetute = t + "number-columns-repeated";
+        colonneUnite = t + "number-columns-spanned";
+        righeUnite = t + "number-rows-spanned";
+        tipoValore = o + "value-type";
+        valore = o + "value";
+        valoreData = o + "date-value";
+        valoreBooleano = o + "boolean-value";
+        valoreTesto = o + "string-value";
+        annotazione = o + "annotation";
+        paragrafo = x + "p";
+        titolo = x + "h";
+        spazi = x + "s";
+        conteggio = x + "c";
+        tab = x + "tab";
+        aCapo = x + "line-break";
+    }
+};
 
 // A count attribute (repeats, spans), at least 1; huge values are kept huge but bounded.
 std::uint64_t Conteggio(const char** a, string_view nome) {
@@ -87,6 +114,8 @@ struct LettoreOds::Stato final : GestoreXml {
     std::unique_ptr<ParserXml> parser;
     SceltaFoglio scelta;
     std::vector<std::string> fogli;
+    Nomi n;
+    bool radice = false;
     bool trovato = false;
     bool finito = false;
     int tabelle = 0;  // table elements open (ours is the first once found)
@@ -114,10 +143,14 @@ struct LettoreOds::Stato final : GestoreXml {
     Cella cella;
 
     void Inizio(string_view nome, const char** a) override {
-        if (nome == kTabella) {
+        if (!radice) {
+            radice = true;
+            n.DaRadice(a);
+        }
+        if (nome == n.tabella) {
             if (tabelle++ > 0 || trovato) return;
-            const char* n = Attributo(a, kNomeTabella);
-            fogli.emplace_back(n ? n : "");
+            const char* nomeFoglio = Attributo(a, n.nomeTabella);
+            fogli.emplace_back(nomeFoglio ? nomeFoglio : "");
             if (Scelta(fogli.back())) {
                 trovato = true;
                 parser->Sospendi();
@@ -127,34 +160,34 @@ struct LettoreOds::Stato final : GestoreXml {
         if (!trovato || tabelle != 1) return;
         if (inCella) {
             ++profondita;
-            if (nome == kAnnotazione) {
+            if (nome == n.annotazione) {
                 ++annotazioni;
             } else if (annotazioni > 0) {
-            } else if ((nome == kParagrafo || nome == kTitolo) && paragrafo == 0 &&
+            } else if ((nome == n.paragrafo || nome == n.titolo) && paragrafo == 0 &&
                        profondita == 1) {
                 if (paragrafi++ > 0) testo.push_back('\n');
                 paragrafo = profondita;
             } else if (paragrafo > 0) {
-                if (nome == kSpazi)
+                if (nome == n.spazi)
                     testo.append(static_cast<std::size_t>(
-                                     std::min<std::uint64_t>(Conteggio(a, kConteggio), 1024)),
+                                     std::min<std::uint64_t>(Conteggio(a, n.conteggio), 1024)),
                                  ' ');
-                else if (nome == kTab)
+                else if (nome == n.tab)
                     testo.push_back('\t');
-                else if (nome == kACapo)
+                else if (nome == n.aCapo)
                     testo.push_back('\n');
             }
             return;
         }
-        if (nome == kRiga) {
+        if (nome == n.riga) {
             inRiga = true;
             riga.clear();
             colonna = 0;
-            ripetizioniRiga = Conteggio(a, kRigheRipetute);
+            ripetizioniRiga = Conteggio(a, n.righeRipetute);
             numeroRiga = static_cast<std::uint32_t>(
                 std::min<std::uint64_t>(righePassate + 1, kMassimoRighe + 1));
-        } else if ((nome == kCella || nome == kCoperta) && inRiga) {
-            InizioCella(a, nome == kCoperta);
+        } else if ((nome == n.cella || nome == n.coperta) && inRiga) {
+            InizioCella(a, nome == n.coperta);
         }
     }
 
@@ -169,31 +202,31 @@ struct LettoreOds::Stato final : GestoreXml {
         profondita = paragrafo = annotazioni = paragrafi = 0;
         testo.clear();
         valore.clear();
-        ripetizioniCella = Conteggio(a, kColonneRipetute);
-        colonneUnite = cop ? 1 : Conteggio(a, kColonneUnite);
-        righeUnite = cop ? 1 : Conteggio(a, kRigheUnite);
+        ripetizioniCella = Conteggio(a, n.colonneRipetute);
+        colonneUnite = cop ? 1 : Conteggio(a, n.colonneUnite);
+        righeUnite = cop ? 1 : Conteggio(a, n.righeUnite);
         tipo = Tipo::Nessuno;
-        const char* t = Attributo(a, kTipoValore);
+        const char* t = Attributo(a, n.tipoValore);
         const string_view vt = t ? t : "";
         const char* v = nullptr;
         if (vt == "float" || vt == "percentage" || vt == "currency") {
             tipo = Tipo::Numero;
-            v = Attributo(a, kValore);
+            v = Attributo(a, n.valore);
         } else if (vt == "date") {
             tipo = Tipo::Data;
-            v = Attributo(a, kValoreData);
+            v = Attributo(a, n.valoreData);
         } else if (vt == "boolean") {
             tipo = Tipo::Booleano;
-            v = Attributo(a, kValoreBooleano);
+            v = Attributo(a, n.valoreBooleano);
         } else if (vt == "string") {
-            v = Attributo(a, kValoreTesto);
+            v = Attributo(a, n.valoreTesto);
             if (v != nullptr) tipo = Tipo::Testo;
         }
         if (v != nullptr) valore = v;
     }
 
     void Fine(string_view nome) override {
-        if (nome == kTabella) {
+        if (nome == n.tabella) {
             if (--tabelle == 0 && trovato) parser->Termina();
             return;
         }
@@ -203,12 +236,12 @@ struct LettoreOds::Stato final : GestoreXml {
                 FineCella();
                 return;
             }
-            if (nome == kAnnotazione && annotazioni > 0) --annotazioni;
+            if (nome == n.annotazione && annotazioni > 0) --annotazioni;
             if (profondita == paragrafo) paragrafo = 0;
             --profondita;
             return;
         }
-        if (nome == kRiga && inRiga) FineRiga();
+        if (nome == n.riga && inRiga) FineRiga();
     }
 
     void Testo(string_view t) override {
@@ -301,7 +334,7 @@ void LettoreOds::Apri(const SceltaFoglio& scelta) {
     s.scelta = scelta;
     if (scelta.nome.empty() && scelta.numero < 0) FoglioMancante({}, scelta, s.archivio->Nome());
     s.voce = std::make_unique<VoceZip>(*s.archivio, "content.xml");
-    s.parser = std::make_unique<ParserXml>(*s.voce, s);
+    s.parser = std::make_unique<ParserXml>(*s.voce, s, false);
     // Up to the start of the sheet asked for.
     while (!s.trovato)
         if (!s.parser->Avanza()) FoglioMancante(s.fogli, scelta, s.archivio->Nome());

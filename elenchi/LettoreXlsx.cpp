@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "elenchi/ArchivioZip.h"
 #include "elenchi/Celle.h"
@@ -330,7 +332,16 @@ private:
 
 // The sheet's rows, as the parser's handler.
 struct LettoreXlsx::Stato final : GestoreXml {
+    // The package, and where it comes from (to open it again).
     std::unique_ptr<ArchivioZip> archivio;
+    std::filesystem::path percorso;
+    std::span<const unsigned char> memoria;
+
+    std::unique_ptr<ArchivioZip> Riapri() const {
+        return percorso.empty() ? std::make_unique<ArchivioZip>(memoria, archivio->Nome())
+                                : std::make_unique<ArchivioZip>(percorso);
+    }
+
     std::vector<std::string> fogli;
     bool sistema1904 = false;
     std::vector<bool> dataPerStile;
@@ -517,6 +528,7 @@ struct LettoreXlsx::Stato final : GestoreXml {
 LettoreXlsx::LettoreXlsx(const std::filesystem::path& percorso, const SceltaFoglio& scelta)
     : s_(std::make_unique<Stato>()) {
     s_->archivio = std::make_unique<ArchivioZip>(percorso);
+    s_->percorso = percorso;
     Apri(scelta);
 }
 
@@ -524,6 +536,7 @@ LettoreXlsx::LettoreXlsx(std::span<const unsigned char> dati, std::string nome,
                          const SceltaFoglio& scelta)
     : s_(std::make_unique<Stato>()) {
     s_->archivio = std::make_unique<ArchivioZip>(dati, std::move(nome));
+    s_->memoria = dati;
     Apri(scelta);
 }
 
@@ -571,6 +584,24 @@ void LettoreXlsx::Apri(const SceltaFoglio& scelta) {
         archivio.Errore("il foglio «" + libro.nomi[scelto] +
                         "» non è un foglio di celle (forse un grafico) o manca");
 
+    // The merged areas are looked for in a second opening of the package, on a thread
+    // of its own while the shared strings are read.
+    std::exception_ptr erroreScansione;
+    std::jthread scansione([&s, &foglio, &erroreScansione](std::stop_token fine) {
+        try {
+            const auto copia = s.Riapri();
+            CercaUnioni cerca(s.aree);
+            VoceZip voce(*copia, foglio);
+            std::string blocco(kBloccoXml, '\0');
+            while (!fine.stop_requested()) {  // asked when the opening fails meanwhile
+                const std::size_t n = voce.Leggi(blocco.data(), blocco.size());
+                cerca.Aggiungi(string_view(blocco).substr(0, n), n == 0);
+                if (n == 0) break;
+            }
+        } catch (...) {
+            erroreScansione = std::current_exception();
+        }
+    });
     if (!stili.empty()) {
         GestoreStili g;
         if (Analizza(archivio, stili, g)) {
@@ -579,17 +610,9 @@ void LettoreXlsx::Apri(const SceltaFoglio& scelta) {
         }
     }
     if (!testi.empty()) Analizza(archivio, testi, s.testi);
+    scansione.join();
+    if (erroreScansione) std::rethrow_exception(erroreScansione);
 
-    {
-        CercaUnioni cerca(s.aree);
-        VoceZip voce(archivio, foglio);
-        std::string blocco(kBloccoXml, '\0');
-        for (;;) {
-            const std::size_t n = voce.Leggi(blocco.data(), blocco.size());
-            cerca.Aggiungi(string_view(blocco).substr(0, n), n == 0);
-            if (n == 0) break;
-        }
-    }
     s.voce = std::make_unique<VoceZip>(archivio, foglio);
     s.parser = std::make_unique<ParserXml>(*s.voce, s, false);
 }

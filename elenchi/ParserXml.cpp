@@ -9,7 +9,9 @@ namespace quadrix::elenchi {
 
 const char* Attributo(const char** attributi, std::string_view nome) {
     for (; *attributi != nullptr; attributi += 2)
-        if (nome == attributi[0]) return attributi[1];
+        if (std::strncmp(attributi[0], nome.data(), nome.size()) == 0 &&
+            attributi[0][nome.size()] == '\0')
+            return attributi[1];
     return nullptr;
 }
 

@@ -418,6 +418,24 @@ TEST(LettoreOds, SceltaDelFoglio) {
     EXPECT_NE(Errore([&] { LeggiOds(""); }).find("non contiene fogli"), std::string::npos);
 }
 
+TEST(LettoreOds, PrefissiDegliSpaziDeiNomiDelDocumento) {
+    // The namespaces under other prefixes; the usual prefixes bound to something else.
+    Cartella c;
+    ScriviZip(
+        c / "x.ods",
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", false},
+         {"content.xml",
+          R"(<o:document-content xmlns:o="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
+          R"( xmlns:t="urn:oasis:names:tc:opendocument:xmlns:table:1.0")"
+          R"( xmlns:table="urn:altro" xmlns="urn:oasis:names:tc:opendocument:xmlns:text:1.0">)"
+          R"(<o:body><o:spreadsheet><t:table t:name="A"><t:table-row>)"
+          R"(<table:table-cell><p>no</p></table:table-cell>)"
+          R"(<t:table-cell o:value-type="float" o:value="2"/><t:table-cell><p>sì</p>)"
+          R"(</t:table-cell></t:table-row></t:table></o:spreadsheet></o:body></o:document-content>)"}});
+    LettoreOds lettore(c / "x.ods");
+    EXPECT_EQ(TestiDi(LeggiTutto(lettore)), (Testi{{"2", "sì"}}));
+}
+
 // --- Files refused -----------------------------------------------------------------------
 
 // Patches the sizes of entry `nome` in both the local header and the central directory.
