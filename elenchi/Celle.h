@@ -17,6 +17,10 @@ namespace quadrix::elenchi {
 // with something in it beyond them makes the file refused; empty ones beyond are ignored.
 inline constexpr std::uint32_t kMassimoRighe = 1048576;
 inline constexpr std::uint32_t kMassimoColonne = 16384;
+inline constexpr const char* kOltreLeRighe =
+    "il foglio ha più di 1.048.576 righe, il massimo di un foglio di calcolo";
+inline constexpr const char* kOltreLeColonne =
+    "una riga ha più di 16.384 colonne, il massimo di un foglio di calcolo";
 
 // Booleans read as the text Italian spreadsheets show for them.
 inline constexpr std::string_view kVero = "VERO";

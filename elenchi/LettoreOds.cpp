@@ -287,7 +287,7 @@ struct LettoreOds::Stato final : GestoreXml {
         colonna = std::min(colonna + ripetizioniCella, std::uint64_t{1} << 41);
         if (cella.tipo == TipoCella::Vuota) return;
         if (colonna > kMassimoColonne) {
-            parser->Fallisci("una cella è oltre la colonna " + std::to_string(kMassimoColonne));
+            parser->Fallisci(kOltreLeColonne);
             return;
         }
         riga.resize(static_cast<std::size_t>(inizio));
@@ -306,7 +306,7 @@ struct LettoreOds::Stato final : GestoreXml {
         TogliVuoteInFondo(riga);
         if (riga.empty()) return;
         if (righePassate > kMassimoRighe) {
-            parser->Fallisci("il foglio ha più di " + std::to_string(kMassimoRighe) + " righe");
+            parser->Fallisci(kOltreLeRighe);
             return;
         }
         copie = ripetizioniRiga;

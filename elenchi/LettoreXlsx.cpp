@@ -455,7 +455,7 @@ struct LettoreXlsx::Stato final : GestoreXml {
         inCella = inValore = inInline = inT = false;
         if (valore.empty()) return;  // an empty (perhaps only formatted) cell
         if (colonna > kMassimoColonne) {
-            parser->Fallisci("una cella è oltre la colonna " + std::to_string(kMassimoColonne));
+            parser->Fallisci(kOltreLeColonne);
             return;
         }
         if (riga.size() < colonna) riga.resize(colonna);
@@ -517,7 +517,7 @@ struct LettoreXlsx::Stato final : GestoreXml {
         TogliVuoteInFondo(riga);
         if (riga.empty()) return;
         if (numeroRiga > kMassimoRighe) {
-            parser->Fallisci("il foglio ha più di " + std::to_string(kMassimoRighe) + " righe");
+            parser->Fallisci(kOltreLeRighe);
             return;
         }
         pronta = true;

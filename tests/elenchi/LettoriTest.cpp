@@ -551,6 +551,41 @@ TEST(Rifiuti, PacchettiPericolosiODanneggiati) {
     }
 }
 
+TEST(Rifiuti, OltreILimitiDelFoglio) {
+    const auto xlsx = [](std::string dati) {
+        Xlsx x;
+        x.fogli = {{"F", std::move(dati), ""}};
+        return [x] { LeggiXlsx(x); };
+    };
+    const auto ods = [](std::string righe) { return [righe] { LeggiOds(Tabella("T", righe)); }; };
+    const std::string piena = "<table:table-cell><text:p>x</text:p></table:table-cell>";
+    const struct {
+        const char* nome;
+        std::function<void()> leggi;
+        const char* messaggio;
+    } casi[] = {
+        {"riga XLSX", xlsx("<row r=\"1048577\"><c><v>1</v></c></row>"), "1.048.576 righe"},
+        {"colonna XLSX", xlsx("<row><c r=\"XFE1\"><v>1</v></c></row>"), "16.384 colonne"},
+        {"testo condiviso", xlsx("<row><c t=\"s\"><v>3</v></c></row>"), "testo condiviso"},
+        {"righe ODS ripetute",
+         ods("<table:table-row table:number-rows-repeated=\"1048576\">" + piena +
+             "</table:table-row><table:table-row>" + piena + "</table:table-row>"),
+         "1.048.576 righe"},
+        {"celle ODS ripetute",
+         ods("<table:table-row><table:table-cell table:number-columns-repeated=\"16384\"/>" +
+             piena + "</table:table-row>"),
+         "16.384 colonne"},
+    };
+    for (const auto& c : casi)
+        EXPECT_NE(Errore(c.leggi).find(c.messaggio), std::string::npos) << c.nome;
+    // Empty rows and cells beyond the limits are no reason to refuse a sheet.
+    Xlsx x;
+    x.fogli = {{"F",
+                "<row><c><v>1</v></c></row><row r=\"1048577\"><c r=\"XFE1048577\" s=\"1\"/></row>",
+                ""}};
+    EXPECT_EQ(TestiDi(LeggiXlsx(x)), (Testi{{"1"}}));
+}
+
 TEST(Rifiuti, OdsConDtdOSenzaContenuto) {
     Cartella dir;
     ScriviZip(dir / "dtd.ods",
