@@ -207,6 +207,25 @@ void AreeUnite::Applica(std::uint32_t numero, RigaCelle& riga) {
     TogliVuoteInFondo(riga);
 }
 
+Cella& CellaRiusata(RigaCelle& riga, std::size_t& usate, std::size_t indice) {
+    if (riga.size() <= indice) riga.resize(indice + 1);
+    const auto svuota = [](Cella& c) {
+        c.tipo = TipoCella::Vuota;
+        c.testo.clear();
+        c.numero = 0;
+        c.data = {};
+    };
+    for (std::size_t i = usate; i < indice; ++i) svuota(riga[i]);
+    usate = std::max(usate, indice + 1);
+    svuota(riga[indice]);
+    return riga[indice];
+}
+
+void ChiudiRiga(RigaCelle& riga, std::size_t usate) {
+    if (riga.size() > usate) riga.resize(usate);
+    TogliVuoteInFondo(riga);
+}
+
 void TogliVuoteInFondo(RigaCelle& riga) {
     while (!riga.empty() && riga.back().tipo == TipoCella::Vuota) riga.pop_back();
 }

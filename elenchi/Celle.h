@@ -77,6 +77,13 @@ private:
     std::vector<Attiva> attive_;
 };
 
+// Row buffers reused from row to row keep their cells' text buffers: a row is built
+// in the first `usate` cells of `riga`, and the cell at `indice` (from 0) is handed out
+// emptied, the cells between the used ones and it emptied as well.
+Cella& CellaRiusata(RigaCelle& riga, std::size_t& usate, std::size_t indice);
+// The row's cells beyond the used ones dropped, then its trailing empty cells.
+void ChiudiRiga(RigaCelle& riga, std::size_t usate);
+
 // Trailing empty cells of a row dropped.
 void TogliVuoteInFondo(RigaCelle& riga);
 

@@ -123,6 +123,7 @@ struct LettoreOds::Stato final : GestoreXml {
 
     // The row being read, then ready to be handed out `copie` times from `numeroRiga`.
     RigaCelle riga;
+    std::size_t usate = 0;           // cells of `riga` in this row
     std::uint64_t righePassate = 0;  // rows before the current one
     std::uint32_t numeroRiga = 0;
     std::uint64_t ripetizioniRiga = 1;
@@ -181,7 +182,7 @@ struct LettoreOds::Stato final : GestoreXml {
         }
         if (nome == n.riga) {
             inRiga = true;
-            riga.clear();
+            usate = 0;
             colonna = 0;
             ripetizioniRiga = Conteggio(a, n.righeRipetute);
             numeroRiga = static_cast<std::uint32_t>(
@@ -250,7 +251,10 @@ struct LettoreOds::Stato final : GestoreXml {
 
     // The cell's value as a person sees it.
     void Valuta() {
-        cella = Cella{};
+        cella.tipo = TipoCella::Vuota;
+        cella.testo.clear();
+        cella.numero = 0;
+        cella.data = {};
         switch (tipo) {
             case Tipo::Numero:
                 if (const auto v = LeggiNumero(valore)) {
@@ -290,8 +294,8 @@ struct LettoreOds::Stato final : GestoreXml {
             parser->Fallisci(kOltreLeColonne);
             return;
         }
-        riga.resize(static_cast<std::size_t>(inizio));
-        riga.insert(riga.end(), static_cast<std::size_t>(ripetizioniCella), cella);
+        for (std::uint64_t k = 0; k < ripetizioniCella; ++k)
+            CellaRiusata(riga, usate, static_cast<std::size_t>(inizio + k)) = cella;
         if ((colonneUnite > 1 || righeUnite > 1) && numeroRiga <= kMassimoRighe)
             aree.Aggiungi({numeroRiga, static_cast<std::uint32_t>(inizio + 1),
                            static_cast<std::uint32_t>(
@@ -303,7 +307,7 @@ struct LettoreOds::Stato final : GestoreXml {
     void FineRiga() {
         inRiga = false;
         righePassate = std::min(righePassate + ripetizioniRiga, std::uint64_t{1} << 42);
-        TogliVuoteInFondo(riga);
+        ChiudiRiga(riga, usate);
         if (riga.empty()) return;
         if (righePassate > kMassimoRighe) {
             parser->Fallisci(kOltreLeRighe);

@@ -352,6 +352,7 @@ struct LettoreXlsx::Stato final : GestoreXml {
 
     // The row being read, and then ready to be handed out.
     RigaCelle riga;
+    std::size_t usate = 0;  // cells of `riga` in this row
     std::uint32_t numeroRiga = 0;
     bool pronta = false;
     bool finito = false;
@@ -416,7 +417,7 @@ struct LettoreXlsx::Stato final : GestoreXml {
 
     void InizioRiga(const char** a) {
         inRiga = true;
-        riga.clear();
+        usate = 0;
         ultimaColonna = 0;
         std::uint32_t numero = ultimaVista + 1;
         if (const char* r = Attributo(a, "r"))
@@ -458,8 +459,7 @@ struct LettoreXlsx::Stato final : GestoreXml {
             parser->Fallisci(kOltreLeColonne);
             return;
         }
-        if (riga.size() < colonna) riga.resize(colonna);
-        Cella& c = riga[colonna - 1];
+        Cella& c = CellaRiusata(riga, usate, colonna - 1);
         switch (tipo) {
             case 's': {
                 const auto i = Intero(valore);
@@ -514,7 +514,7 @@ struct LettoreXlsx::Stato final : GestoreXml {
 
     void FineRiga() {
         inRiga = false;
-        TogliVuoteInFondo(riga);
+        ChiudiRiga(riga, usate);
         if (riga.empty()) return;
         if (numeroRiga > kMassimoRighe) {
             parser->Fallisci(kOltreLeRighe);
