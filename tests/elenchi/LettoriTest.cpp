@@ -683,8 +683,8 @@ TEST(Riconoscimento, FileCheNonSiLeggonoDiconoPerche) {
 
 // --- Files LibreOffice wrote -------------------------------------------------------------
 // tests/data/fogli/elenco.{xlsx,ods,xls} are elenco.csv converted by LibreOffice 7.4:
-//   soffice --headless --infilter="CSV:44,34,76,1,1/2/2/4/3/1/4/1,1033" \
-//       --convert-to xlsx|ods|xls elenco.csv
+//   soffice --headless --infilter="CSV:44,34,76,1,1/2/2/4/3/1/4/1,1033"
+//           --convert-to xlsx|ods|xls elenco.csv
 // (the second column read as day/month/year dates, the others as text and numbers).
 
 fs::path DatiFogli(const std::string& nome) {
