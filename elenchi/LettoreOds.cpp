@@ -220,8 +220,10 @@ struct LettoreOds::Stato final : GestoreXml {
             tipo = Tipo::Booleano;
             v = Attributo(a, n.valoreBooleano);
         } else if (vt == "string") {
+            // The value when there is one; a formula's error has an empty one and shows
+            // its text ("#DIV/0!").
             v = Attributo(a, n.valoreTesto);
-            if (v != nullptr) tipo = Tipo::Testo;
+            if (v != nullptr && *v != '\0') tipo = Tipo::Testo;
         }
         if (v != nullptr) valore = v;
     }

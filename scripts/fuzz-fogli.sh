@@ -26,10 +26,12 @@ pacchetto() {  # pacchetto FOLDER NAME FILE: an input of a whole package
 
 pacchetto "$corpus_xlsx" lo-xlsx tests/data/fogli/elenco.xlsx
 pacchetto "$corpus_xlsx" lo-xls tests/data/fogli/elenco.xls
+pacchetto "$corpus_xlsx" lo-unite tests/data/fogli/unite.xlsx
 seed "$corpus_xlsx" tipi '<worksheet><sheetData><row r="2"><c r="B2" t="s"><v>0</v></c><c t="inlineStr"><is><r><t>a</t></r><rPh><t>b</t></rPh></is></c><c s="1"><v>60</v></c><c t="b"><v>1</v></c><c t="e"><v>#N/A</v></c><c t="d"><v>2000-02-29</v></c></row></sheetData><mergeCells><mergeCell ref="A2:C4"/></mergeCells></worksheet>\n--\n<sst><si><t>x_x000D_</t></si></sst>\n--\n<styleSheet><numFmts><numFmt numFmtId="164" formatCode="dd/mm/yyyy"/></numFmts><cellXfs><xf numFmtId="0"/><xf numFmtId="164"/></cellXfs></styleSheet>\n--\n<workbook xmlns:r="r"><workbookPr date1904="1"/><sheets><sheet name="A" r:id="r1"/></sheets></workbook>'
 seed "$corpus_xlsx" dtd '<!DOCTYPE w [<!ENTITY e "x">]><worksheet><sheetData><row><c t="str"><v>&e;</v></c></row></sheetData></worksheet>'
 
 pacchetto "$corpus_ods" lo-ods tests/data/fogli/elenco.ods
+pacchetto "$corpus_ods" lo-unite tests/data/fogli/unite.ods
 seed "$corpus_ods" tipi '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet><table:table table:name="A"><table:table-row table:number-rows-repeated="3"><table:table-cell table:number-columns-spanned="2" table:number-rows-spanned="2" office:value-type="float" office:value="1.5"/><table:covered-table-cell/><table:table-cell office:value-type="date" office:date-value="2000-02-29T12:00:00"/><table:table-cell table:number-columns-repeated="4" office:value-type="boolean" office:boolean-value="true"/></table:table-row><table:table-row><table:table-cell><text:p>a<text:s text:c="2"/>b<text:tab/><text:line-break/></text:p><text:p>c</text:p><office:annotation><text:p>n</text:p></office:annotation></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>'
 
 corpus=$corpus_xlsx

@@ -685,7 +685,8 @@ TEST(Riconoscimento, FileCheNonSiLeggonoDiconoPerche) {
 // tests/data/fogli/elenco.{xlsx,ods,xls} are elenco.csv converted by LibreOffice 7.4:
 //   soffice --headless --infilter="CSV:44,34,76,1,1/2/2/4/3/1/4/1,1033"
 //           --convert-to xlsx|ods|xls elenco.csv
-// (the second column read as day/month/year dates, the others as text and numbers).
+// (the second column read as day/month/year dates, the others as text and numbers), and
+// unite.{xlsx,ods} are unite.fods (two sheets, merged cells, formulas) converted by it.
 
 fs::path DatiFogli(const std::string& nome) {
     const char* dati = std::getenv("QUADRIX_TEST_DATA");
@@ -713,6 +714,31 @@ TEST(FileDiLibreOffice, SiLegganoDateENumeri) {
     EXPECT_NE(
         Errore([] { RiconosciFormato(DatiFogli("elenco.xls")); }).find(".xls del vecchio formato"),
         std::string::npos);
+}
+
+}  // namespace
+}  // namespace quadrix::elenchi
+
+namespace quadrix::elenchi {
+namespace {
+
+TEST(FileDiLibreOffice, CelleUniteFormuleEFogli) {
+    const std::vector<RigaCelle> atteso{
+        {Testo("Gruppo A"), Testo("Gruppo A"), Numero("1", 1), Numero("2", 2)},
+        {Testo("Gruppo A"), Testo("Gruppo A"), Giorno("15/03/1980", 29295, {15, 3, 1980}),
+         Testo("ab")},
+        {},
+        {Testo("riga\ndue"), Testo("#DIV/0!")},
+    };
+    for (const SceltaFoglio& scelta : {SceltaFoglio{"Persone", 0}, SceltaFoglio{"", 2}}) {
+        LettoreXlsx xlsx(DatiFogli("unite.xlsx"), scelta);
+        EXPECT_EQ(LeggiTutto(xlsx), atteso);
+        LettoreOds ods(DatiFogli("unite.ods"), scelta);
+        EXPECT_EQ(LeggiTutto(ods), atteso);
+    }
+    LettoreXlsx primo(DatiFogli("unite.xlsx"));
+    EXPECT_TRUE(LeggiTutto(primo).empty());
+    EXPECT_EQ(primo.Fogli(), (std::vector<std::string>{"Vuoto", "Persone"}));
 }
 
 }  // namespace
