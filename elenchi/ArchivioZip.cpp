@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "elenchi/ArchivioZip.h"
+
+#include <zip.h>
+
+#include <algorithm>
+
+namespace quadrix::elenchi {
+
+namespace {
+
+std::string TestoErroreApertura(int codice) {
+    switch (codice) {
+        case ZIP_ER_NOZIP:
+            return "il file non è un archivio ZIP valido (è danneggiato o troncato)";
+        case ZIP_ER_INCONS:
+            return "l'archivio ZIP è danneggiato (le sue parti non sono coerenti)";
+        case ZIP_ER_READ:
+        case ZIP_ER_EOF:
+        case ZIP_ER_SEEK:
+            return "l'archivio ZIP è troncato o illeggibile";
+        case ZIP_ER_OPEN:
+        case ZIP_ER_NOENT:
+            return "impossibile aprire il file";
+        case ZIP_ER_MEMORY:
+            return "memoria insufficiente per aprire l'archivio";
+        default:
+            return "l'archivio ZIP è danneggiato";
+    }
+}
+
+}  // namespace
+
+ArchivioZip::ArchivioZip(const std::filesystem::path& percorso) : nome_(percorso.string()) {
+    int errore = 0;
+    zip_ = zip_open(percorso.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &errore);
+    if (zip_ == nullptr) Errore(TestoErroreApertura(errore));
+}
+
+ArchivioZip::ArchivioZip(std::span<const unsigned char> dati, std::string nome)
+    : nome_(std::move(nome)) {
+    zip_error_t errore;
+    zip_error_init(&errore);
+    zip_source_t* sorgente = zip_source_buffer_create(dati.data(), dati.size(), 0, &errore);
+    if (sorgente == nullptr) {
+        zip_error_fini(&errore);
+        Errore("memoria insufficiente per aprire l'archivio");
+    }
+    zip_ = zip_open_from_source(sorgente, ZIP_RDONLY | ZIP_CHECKCONS, &errore);
+    if (zip_ == nullptr) {
+        zip_source_free(sorgente);
+        const int codice = zip_error_code_zip(&errore);
+        zip_error_fini(&errore);
+        Errore(TestoErroreApertura(codice));
+    }
+    zip_error_fini(&errore);
+}
+
+ArchivioZip::~ArchivioZip() {
+    if (zip_ != nullptr) zip_discard(zip_);
+}
+
+std::optional<std::uint64_t> ArchivioZip::Indice(std::string_view nome) const {
+    const std::string n(nome);
+    zip_int64_t i = zip_name_locate(zip_, n.c_str(), ZIP_FL_ENC_RAW);
+    if (i < 0) i = zip_name_locate(zip_, n.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_RAW);
+    if (i < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(i);
+}
+
+void ArchivioZip::Errore(std::string_view testo) const {
+    throw ErroreFoglio(nome_ + ": " + std::string(testo));
+}
+
+VoceZip::VoceZip(const ArchivioZip& archivio, std::string nome, bool facoltativa)
+    : archivio_(archivio), nome_(std::move(nome)) {
+    const auto indice = archivio.Indice(nome_);
+    if (!indice) {
+        if (facoltativa) return;
+        Errore("manca la parte");
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archivio.Handle(), *indice, 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_SIZE) == 0 || (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
+        Errore("la parte è illeggibile");
+    dimensione_ = stat.size;
+    compressa_ = stat.comp_size;
+    if (dimensione_ > kMassimoVoce)
+        Errore("la parte supera 1 GiB una volta decompressa: il file è rifiutato");
+    if (dimensione_ >= kMinimoPerRapporto &&
+        dimensione_ > kMassimoRapporto * std::max<std::uint64_t>(compressa_, 1))
+        Errore("la parte ha un rapporto di compressione oltre 100:1: il file è rifiutato");
+    file_ = zip_fopen_index(archivio.Handle(), *indice, 0);
+    if (file_ == nullptr) {
+        const int codice = zip_error_code_zip(zip_get_error(archivio.Handle()));
+        if (codice == ZIP_ER_ENCRNOTSUPP || codice == ZIP_ER_NOPASSWD) Errore("la parte è cifrata");
+        if (codice == ZIP_ER_COMPNOTSUPP) Errore("la parte usa una compressione non supportata");
+        Errore("la parte è danneggiata");
+    }
+}
+
+VoceZip::~VoceZip() {
+    if (file_ != nullptr) zip_fclose(file_);
+}
+
+std::size_t VoceZip::Leggi(void* buf, std::size_t n) {
+    if (file_ == nullptr || n == 0) return 0;
+    const zip_int64_t letti = zip_fread(file_, buf, n);
+    if (letti < 0) {
+        const int codice = zip_error_code_zip(zip_file_get_error(file_));
+        switch (codice) {
+            case ZIP_ER_CRC:
+                Errore("la parte è danneggiata (errore di CRC)");
+            case ZIP_ER_ZLIB:
+            case ZIP_ER_COMPRESSED_DATA:
+                Errore("la parte è danneggiata (dati compressi non validi)");
+            case ZIP_ER_READ:
+            case ZIP_ER_EOF:
+                Errore("la parte è troncata");
+            default:
+                Errore("la parte è danneggiata");
+        }
+    }
+    const auto k = static_cast<std::uint64_t>(letti);
+    letti_ += k;
+    // The directory can lie: the bytes that really come out are held to the same bounds.
+    if (letti_ > dimensione_)
+        Errore("la parte è più lunga di quanto dichiara l'archivio: il file è rifiutato");
+    if (letti_ > kMassimoVoce)
+        Errore("la parte supera 1 GiB una volta decompressa: il file è rifiutato");
+    if (letti_ >= kMinimoPerRapporto &&
+        letti_ > kMassimoRapporto * std::max<std::uint64_t>(compressa_, 1))
+        Errore("la parte ha un rapporto di compressione oltre 100:1: il file è rifiutato");
+    if (k == 0 && letti_ < dimensione_) Errore("la parte è troncata");
+    return static_cast<std::size_t>(k);
+}
+
+void VoceZip::Errore(std::string_view testo) const {
+    archivio_.Errore(nome_ + ": " + std::string(testo));
+}
+
+std::optional<std::string> LeggiVoce(const ArchivioZip& archivio, const std::string& nome,
+                                     std::size_t massimo) {
+    VoceZip voce(archivio, nome, true);
+    if (!voce.Aperta()) return std::nullopt;
+    if (voce.Dimensione() > massimo) archivio.Errore(nome + ": la parte è troppo grande");
+    std::string testo(static_cast<std::size_t>(voce.Dimensione()), '\0');
+    std::size_t pos = 0;
+    while (pos < testo.size()) {
+        const std::size_t k = voce.Leggi(testo.data() + pos, testo.size() - pos);
+        if (k == 0) break;
+        pos += k;
+    }
+    char resto;
+    if (voce.Leggi(&resto, 1) != 0) archivio.Errore(nome + ": la parte è danneggiata");
+    return testo;
+}
+
+}  // namespace quadrix::elenchi
