@@ -5,6 +5,7 @@
 // is not on PATH, unless QUADRIX_RICHIEDI_SOFFICE is set (scripts/libreoffice-test.sh).
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,25 @@ std::string Quota(const std::string& s) {
     std::string q = "'";
     for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
+}
+
+// One entry of a ZIP, "" when it is missing.
+std::string Voce(const fs::path& archivio, const char* nome) {
+    int errore = 0;
+    zip_t* z = zip_open(archivio.c_str(), ZIP_RDONLY, &errore);
+    if (z == nullptr) return "";
+    std::string dati;
+    zip_stat_t st;
+    if (zip_stat(z, nome, 0, &st) == 0) {
+        if (zip_file_t* f = zip_fopen(z, nome, 0)) {
+            dati.resize(st.size);
+            if (zip_fread(f, dati.data(), st.size) != static_cast<zip_int64_t>(st.size))
+                dati.clear();
+            zip_fclose(f);
+        }
+    }
+    zip_close(z);
+    return dati;
 }
 
 Cella T(std::string t) {
@@ -114,23 +134,43 @@ TEST(LibreOffice, LeggeGliStessiValoriScrittiInXlsxEOds) {
     // A profile and a home of its own (CI runs as root with no display), one soffice at a
     // time on the machine, and a bound on its time.
     const std::string c = cartella.string();
-    const std::string comando =
-        "cd " + Quota(c) + " && HOME=" + Quota(c + "/casa") +
-        " LANG=C.UTF-8 LC_ALL=C.UTF-8 flock /tmp/quadrix-soffice.lock timeout -k 10 240 "
-        "soffice --headless --norestore --nolockcheck -env:UserInstallation=file://" +
-        Quota(c + "/profilo") +
-        " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true' --outdir csv "
-        "da-xlsx.xlsx da-ods.ods >soffice.txt 2>&1";
-    const int esito = std::system(comando.c_str());
+    auto soffice = [&](const std::string& filtro, const std::string& file) {
+        const std::string comando =
+            "cd " + Quota(c) + " && HOME=" + Quota(c + "/casa") +
+            " LANG=C.UTF-8 LC_ALL=C.UTF-8 flock /tmp/quadrix-soffice.lock timeout -k 10 240 "
+            "soffice --headless --norestore --nolockcheck -env:UserInstallation=file://" +
+            Quota(c + "/profilo") + " --convert-to " + Quota(filtro) + " --outdir uscita " + file +
+            " >>soffice.txt 2>&1";
+        return std::system(comando.c_str());
+    };
+    const int esito =
+        soffice("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true", "da-xlsx.xlsx da-ods.ods");
     const std::string detto = Leggi(cartella / "soffice.txt");
     std::cout << "soffice:\n" << detto;
     ASSERT_EQ(esito, 0) << detto;
     // Opened without a repair: converted whole, the same values from both formats.
     for (const char* csv : {"da-xlsx.csv", "da-ods.csv"}) {
         SCOPED_TRACE(csv);
-        ASSERT_TRUE(fs::exists(cartella / "csv" / csv)) << detto;
-        EXPECT_EQ(Leggi(cartella / "csv" / csv), kAtteso);
+        ASSERT_TRUE(fs::exists(cartella / "uscita" / csv)) << detto;
+        EXPECT_EQ(Leggi(cartella / "uscita" / csv), kAtteso);
     }
+
+    // The filter, the shading and the bold header reach LibreOffice's own model: each
+    // file saved by it in the other format keeps them. (A headless run has no view, so
+    // the frozen header is not saved back and is checked on our files only.)
+    ASSERT_EQ(soffice("xlsx", "da-ods.ods"), 0) << Leggi(cartella / "soffice.txt");
+    ASSERT_EQ(soffice("ods", "da-xlsx.xlsx"), 0) << Leggi(cartella / "soffice.txt");
+    const std::string foglio =
+        Voce(cartella / "uscita" / "da-ods.xlsx", "xl/worksheets/sheet1.xml");
+    const std::string stili = Voce(cartella / "uscita" / "da-ods.xlsx", "xl/styles.xml");
+    EXPECT_NE(foglio.find("<autoFilter ref=\"A1:H5\""), std::string::npos) << foglio;
+    EXPECT_NE(stili.find("FFFFC7CE"), std::string::npos) << stili;
+    EXPECT_NE(stili.find("FFFFEB9C"), std::string::npos) << stili;
+    const std::string contenuto = Voce(cartella / "uscita" / "da-xlsx.ods", "content.xml");
+    EXPECT_NE(contenuto.find("table:display-filter-buttons=\"true\""), std::string::npos);
+    EXPECT_NE(contenuto.find("#ffc7ce"), std::string::npos);
+    EXPECT_NE(contenuto.find("#ffeb9c"), std::string::npos);
+    EXPECT_NE(contenuto.find("fo:font-weight=\"bold\""), std::string::npos);
 }
 
 }  // namespace

@@ -13,4 +13,4 @@ quadrix_gtest(elenchi_scrittori_tests
 # values. Skips where soffice is missing; scripts/libreoffice-test.sh makes it required.
 quadrix_gtest(elenchi_libreoffice_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/LibreOfficeTest.cpp
-    LIBS quadrix_scrittori)
+    LIBS quadrix_scrittori PkgConfig::LIBZIP)
