@@ -1,25 +1,14 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "elenchi/ScrittoreOds.h"
 
-#include <fcntl.h>
-#include <minizip/zip.h>
-#include <unistd.h>
-#include <zlib.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <ctime>
+#include <cstdio>
 #include <vector>
 
 namespace quadrix::elenchi {
 namespace {
 
-// Fast deflate: the rows' XML is so repetitive that the fastest level already packs it
-// tenfold, at several times the speed of the default.
-constexpr int kLivello = 1;
-constexpr std::size_t kBlocco = 1 << 18;  // the XML compressed at a time
 constexpr const char* kFoglio = "Risultati";
 // Liberation Sans (LibreOffice's default) at 10 pt: about 0.21 cm a character, plus a
 // margin; no narrower than LibreOffice's default column, no wider than half a page.
@@ -195,97 +184,25 @@ void AccodaParagrafi(std::string& o, std::string_view testo) {
     o += "</text:p>";
 }
 
+// `valore` (0 to 9999) in `cifre` digits, zeros in front.
 void AccodaCifre(std::string& o, int valore, int cifre) {
-    char t[16];
-    std::snprintf(t, sizeof t, "%0*d", cifre, valore);
-    o += t;
-}
-
-[[noreturn]] void Errore(const std::string& nome, const char* cosa) {
-    throw ErroreFoglio("impossibile scrivere «" + nome + "»: " + cosa);
-}
-
-// A file with no name in `cartella` (gone when closed), else in the system's temporary
-// folder.
-std::FILE* FileAnonimo(const std::string& cartella) {
-    int fd = ::open(cartella.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        std::FILE* f = ::fdopen(fd, "w+b");
-        if (f == nullptr) ::close(fd);
-        return f;
+    char t[4];
+    for (int i = cifre - 1; i >= 0; --i) {
+        t[i] = static_cast<char>('0' + valore % 10);
+        valore /= 10;
     }
-    return std::tmpfile();
-}
-
-// Deflates a whole piece of XML on its own: `fine` is Z_SYNC_FLUSH for a piece that
-// others follow, Z_FINISH for the last one.
-std::string Comprimi(std::string_view dati, int fine) {
-    z_stream z{};
-    if (deflateInit2(&z, kLivello, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw ErroreFoglio("memoria insufficiente per il foglio .ods");
-    std::string uscita(deflateBound(&z, static_cast<uLong>(dati.size())) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dati.data()));
-    z.avail_in = static_cast<uInt>(dati.size());
-    z.next_out = reinterpret_cast<Bytef*>(uscita.data());
-    z.avail_out = static_cast<uInt>(uscita.size());
-    const int esito = deflate(&z, fine);
-    uscita.resize(z.total_out);
-    deflateEnd(&z);
-    if (esito != (fine == Z_FINISH ? Z_STREAM_END : Z_OK))
-        throw ErroreFoglio("errore interno nella compressione del foglio .ods");
-    return uscita;
+    o.append(t, static_cast<std::size_t>(cifre));
 }
 
 }  // namespace
 
-struct ScrittoreOds::Compressore {
-    z_stream z{};
-    std::vector<unsigned char> uscita = std::vector<unsigned char>(kBlocco);
-};
-
 ScrittoreOds::ScrittoreOds(const std::string& nome, std::span<const std::string> ingressi)
-    : ScrittoreTabella(0, ".ods"), file_(nome, ingressi) {
-    const auto barra = file_.Nome().rfind('/');
-    righe_ = FileAnonimo(barra == std::string::npos ? "." : file_.Nome().substr(0, barra + 1));
-    if (righe_ == nullptr)
-        Errore(file_.Nome(), "non si può creare un file temporaneo accanto ad esso");
-    compressore_ = new Compressore;
-    if (deflateInit2(&compressore_->z, kLivello, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        delete compressore_;
-        compressore_ = nullptr;
-        std::fclose(righe_);
-        throw ErroreFoglio("memoria insufficiente per il foglio .ods");
-    }
-    crc_ = crc32(0, nullptr, 0);
-    xml_.reserve(kBlocco + 4096);
-}
+    : ScrittoreTabella(0, ".ods"),
+      file_(nome, ingressi),
+      righe_(std::make_unique<FlussoXml>(CartellaDi(file_.Nome()), file_.Nome())),
+      xml_(righe_->Xml()) {}
 
-ScrittoreOds::~ScrittoreOds() {
-    if (compressore_ != nullptr) {
-        deflateEnd(&compressore_->z);
-        delete compressore_;
-    }
-    if (righe_ != nullptr) std::fclose(righe_);
-}
-
-// Compresses the XML gathered so far into the rows' file; `fine`: with the sync flush
-// that ends the rows' stream.
-void ScrittoreOds::Svuota(bool fine) {
-    z_stream& z = compressore_->z;
-    crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(xml_.data()), xml_.size());
-    grezzi_ += xml_.size();
-    z.next_in = reinterpret_cast<Bytef*>(xml_.data());
-    z.avail_in = static_cast<uInt>(xml_.size());
-    do {
-        z.next_out = compressore_->uscita.data();
-        z.avail_out = static_cast<uInt>(compressore_->uscita.size());
-        deflate(&z, fine ? Z_SYNC_FLUSH : Z_NO_FLUSH);
-        const std::size_t n = compressore_->uscita.size() - z.avail_out;
-        if (n > 0 && std::fwrite(compressore_->uscita.data(), 1, n, righe_) != n)
-            Errore(file_.Nome(), std::strerror(errno));
-    } while (z.avail_out == 0);
-    xml_.clear();
-}
+ScrittoreOds::~ScrittoreOds() = default;
 
 void ScrittoreOds::IniziaRiga(std::uint32_t, StileRiga stile) {
     stile_ = stile;
@@ -295,7 +212,7 @@ void ScrittoreOds::IniziaRiga(std::uint32_t, StileRiga stile) {
 
 void ScrittoreOds::FineRiga() {
     xml_ += "</table:table-row>\n";
-    if (xml_.size() >= kBlocco) Svuota(false);
+    righe_->Avanti();
 }
 
 void ScrittoreOds::ApriCella(std::size_t colonna, bool data) {
@@ -360,98 +277,29 @@ void ScrittoreOds::Vuota(std::size_t colonna) {
     xml_ += "/>";
 }
 
-namespace {
-
-// One entry of the ZIP, whole from memory; `comprimi` false stores it.
-void Voce(zipFile zip, const char* nome, std::string_view dati, bool comprimi,
-          const zip_fileinfo& info, const std::string& file) {
-    if (zipOpenNewFileInZip(zip, nome, &info, nullptr, 0, nullptr, 0, nullptr,
-                            comprimi ? Z_DEFLATED : 0,
-                            comprimi ? Z_DEFAULT_COMPRESSION : 0) != ZIP_OK ||
-        zipWriteInFileInZip(zip, dati.data(), static_cast<unsigned>(dati.size())) != ZIP_OK ||
-        zipCloseFileInZip(zip) != ZIP_OK)
-        Errore(file, std::strerror(errno != 0 ? errno : EIO));
-}
-
-}  // namespace
-
 void ScrittoreOds::Chiudi() {
     if (chiuso_) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
     chiuso_ = true;
-    Svuota(true);
-    deflateEnd(&compressore_->z);
-    delete compressore_;
-    compressore_ = nullptr;
-    if (std::fflush(righe_) != 0) Errore(file_.Nome(), std::strerror(errno));
-
+    righe_->Termina();
     std::vector<double> cm(Colonne());
     for (std::size_t c = 0; c < Colonne(); ++c)
         cm[c] = std::clamp(
             static_cast<double>(Larghezza(c)) * kCmCarattere * (HaIntestazione() ? 1.1 : 1.0) +
                 kCmMargine,
             kCmMinima, kCmMassima);
-    const std::string inizio = ContenutoInizio(Colonne(), cm);
-    const std::string fine = ContenutoFine(HaIntestazione(), Colonne(), Righe());
-    const std::string inizioZ = Comprimi(inizio, Z_SYNC_FLUSH);
-    const std::string fineZ = Comprimi(fine, Z_FINISH);
-    uLong crc =
-        crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(inizio.data()), inizio.size());
-    crc = crc32_combine64(crc, crc_, static_cast<z_off64_t>(grezzi_));
-    crc = crc32_combine64(
-        crc,
-        crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(fine.data()), fine.size()),
-        static_cast<z_off64_t>(fine.size()));
-    const std::uint64_t totale = inizio.size() + grezzi_ + fine.size();
-
-    zip_fileinfo info{};
-    const std::time_t adesso = std::time(nullptr);
-    std::tm t{};
-    ::localtime_r(&adesso, &t);
-    info.tmz_date = {static_cast<uInt>(t.tm_sec),  static_cast<uInt>(t.tm_min),
-                     static_cast<uInt>(t.tm_hour), static_cast<uInt>(t.tm_mday),
-                     static_cast<uInt>(t.tm_mon),  static_cast<uInt>(t.tm_year + 1900)};
-
-    errno = 0;
-    zipFile zip = zipOpen64(file_.Temporaneo().c_str(), APPEND_STATUS_CREATE);
-    if (zip == nullptr) Errore(file_.Nome(), std::strerror(errno != 0 ? errno : EIO));
-    try {
+    {
+        ArchivioZip zip(file_.Temporaneo(), file_.Nome());
         // The mimetype first and stored, so that the kind of file shows at a fixed offset.
-        Voce(zip, "mimetype", kMimetype, false, info, file_.Nome());
-        Voce(zip, "META-INF/manifest.xml", kManifest, true, info, file_.Nome());
-        Voce(zip, "styles.xml", kStili, true, info, file_.Nome());
-        Voce(zip, "meta.xml", kMeta, true, info, file_.Nome());
-        Voce(zip, "settings.xml", Impostazioni(), true, info, file_.Nome());
-
-        const int zip64 = totale >= 0xFFFFFFFFu || grezzi_ >= 0xFFFFFFFFu ? 1 : 0;
-        if (zipOpenNewFileInZip2_64(zip, "content.xml", &info, nullptr, 0, nullptr, 0, nullptr,
-                                    Z_DEFLATED, kLivello, 1, zip64) != ZIP_OK)
-            Errore(file_.Nome(), std::strerror(errno != 0 ? errno : EIO));
-        auto scrivi = [&](const void* dati, std::size_t n) {
-            if (zipWriteInFileInZip(zip, dati, static_cast<unsigned>(n)) != ZIP_OK)
-                Errore(file_.Nome(), std::strerror(errno != 0 ? errno : EIO));
-        };
-        scrivi(inizioZ.data(), inizioZ.size());
-        std::rewind(righe_);
-        std::vector<char> blocco(1 << 20);
-        for (;;) {
-            const std::size_t n = std::fread(blocco.data(), 1, blocco.size(), righe_);
-            if (n > 0) scrivi(blocco.data(), n);
-            if (n < blocco.size()) {
-                if (std::ferror(righe_)) Errore(file_.Nome(), std::strerror(errno));
-                break;
-            }
-        }
-        scrivi(fineZ.data(), fineZ.size());
-        if (zipCloseFileInZipRaw64(zip, totale, crc) != ZIP_OK)
-            Errore(file_.Nome(), std::strerror(errno != 0 ? errno : EIO));
-    } catch (...) {
-        zipClose(zip, nullptr);
-        throw;
+        zip.Voce("mimetype", kMimetype, false);
+        zip.Voce("META-INF/manifest.xml", kManifest);
+        zip.Voce("styles.xml", kStili);
+        zip.Voce("meta.xml", kMeta);
+        zip.Voce("settings.xml", Impostazioni());
+        zip.VoceComposta("content.xml", ContenutoInizio(Colonne(), cm), *righe_,
+                         ContenutoFine(HaIntestazione(), Colonne(), Righe()));
+        zip.Chiudi();
     }
-    if (zipClose(zip, nullptr) != ZIP_OK)
-        Errore(file_.Nome(), std::strerror(errno != 0 ? errno : EIO));
-    std::fclose(righe_);
-    righe_ = nullptr;
+    righe_.reset();
     file_.Commit();
 }
 

@@ -6,20 +6,18 @@
 // error rows light red and note rows light yellow (cell styles), and the cells' kinds kept
 // (float with its value, date with its day and a dd/mm/yyyy style, string).
 //
-// Memory does not grow with the rows: each row's XML is compressed as it comes into a
-// temporary file beside the output; Chiudi() then builds the ZIP (minizip, straight
-// into the output's temporary file) with content.xml made of the column styles, known
-// only then, compressed on their own, the rows' compressed stream copied as it is, and
-// the closing part. The three deflate pieces join into one stream because the first two
-// end on a sync flush, which leaves them byte-aligned and not final.
+// Memory does not grow with the rows: they are compressed as they come (ZipScritto.h),
+// and content.xml's beginning, with the column styles known only at the end, is put
+// before them when the file is closed.
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "elenchi/FileSicuro.h"
 #include "elenchi/ScrittoreTabella.h"
+#include "elenchi/ZipScritto.h"
 
 namespace quadrix::elenchi {
 
@@ -33,8 +31,6 @@ public:
     void Chiudi() override;
 
 private:
-    struct Compressore;
-
     void IniziaRiga(std::uint32_t riga, StileRiga stile) override;
     void Testo(std::size_t colonna, std::string_view testo) override;
     void Numero(std::size_t colonna, double numero, std::string_view valore,
@@ -45,14 +41,10 @@ private:
 
     // Opens a cell at `colonna`, first filling the skipped columns with empty cells.
     void ApriCella(std::size_t colonna, bool data);
-    void Svuota(bool fine);
 
     FileSicuro file_;
-    std::FILE* righe_ = nullptr;  // the rows' compressed stream, a nameless file
-    Compressore* compressore_ = nullptr;
-    std::string xml_;  // rows' XML not yet compressed
-    std::uint64_t grezzi_ = 0;
-    unsigned long crc_ = 0;
+    std::unique_ptr<FlussoXml> righe_;
+    std::string& xml_;  // righe_'s XML
     StileRiga stile_ = StileRiga::Normale;
     std::size_t colonna_ = 0;  // the next column of the row
     bool chiuso_ = false;

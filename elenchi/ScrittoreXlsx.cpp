@@ -1,70 +1,171 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "elenchi/ScrittoreXlsx.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace quadrix::elenchi {
 namespace {
 
-constexpr lxw_color_t kRosso = 0xFFC7CE;
-constexpr lxw_color_t kGiallo = 0xFFEB9C;
+constexpr const char* kFoglio = "Risultati";
 // Excel's widths count the digits of the default font; a little room beside the text,
-// and no column wider than a screen's half.
+// no narrower than Excel's default, no wider than half a screen.
 constexpr double kMargine = 1.5;
 constexpr double kMinima = 8.43;
 constexpr double kMassima = 80;
 
-}  // namespace
+constexpr const char* kTipi =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/><Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/></Types>
+)";
 
-struct ScrittoreXlsx::Libreria {
-    std::string cartella;  // libxlsxwriter's temporary files go beside the output
-    lxw_workbook* libro = nullptr;
-    lxw_worksheet* foglio = nullptr;
-    // By StileRiga; [0] for text and numbers, [1] for dates.
-    lxw_format* formati[4][2] = {};
-    StileRiga stile = StileRiga::Normale;
-    std::uint32_t riga = 0;
+constexpr const char* kRelazioni =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/></Relationships>
+)";
 
-    ~Libreria() {
-        if (libro != nullptr) lxw_workbook_free(libro);
+constexpr const char* kApp =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"><Application>Quadrix</Application></Properties>
+)";
+
+constexpr const char* kRelazioniLibro =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>
+)";
+
+// The cell formats (cellXfs), by index: what the s attribute of a cell names.
+enum Xf { kNormale, kData, kAvviso, kAvvisoData, kErrore, kErroreData, kIntestazione };
+constexpr const char* kStili =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1"><numFmt numFmtId="164" formatCode="dd/mm/yyyy"/></numFmts><fonts count="2"><font><sz val="11"/><name val="Calibri"/><family val="2"/></font><font><b/><sz val="11"/><name val="Calibri"/><family val="2"/></font></fonts><fills count="4"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill><fill><patternFill patternType="solid"><fgColor rgb="FFFFEB9C"/><bgColor indexed="64"/></patternFill></fill><fill><patternFill patternType="solid"><fgColor rgb="FFFFC7CE"/><bgColor indexed="64"/></patternFill></fill></fills><borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count="7"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="0" fontId="0" fillId="2" borderId="0" xfId="0" applyFill="1"/><xf numFmtId="164" fontId="0" fillId="2" borderId="0" xfId="0" applyNumberFormat="1" applyFill="1"/><xf numFmtId="0" fontId="0" fillId="3" borderId="0" xfId="0" applyFill="1"/><xf numFmtId="164" fontId="0" fillId="3" borderId="0" xfId="0" applyNumberFormat="1" applyFill="1"/><xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/></cellXfs><cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>
+)";
+
+// By StileRiga: the format for text and numbers, and for dates.
+constexpr Xf kXf[4][2] = {{kNormale, kData},
+                          {kAvviso, kAvvisoData},
+                          {kErrore, kErroreData},
+                          {kIntestazione, kIntestazione}};
+
+std::string Lettere(std::size_t colonna) {
+    std::string lettere;
+    for (std::size_t n = colonna + 1; n > 0; n = (n - 1) / 26)
+        lettere.insert(lettere.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return lettere;
+}
+
+// "A1:F5", the table's range; "$A$1:$F$5" with `assoluto`.
+std::string Area(std::size_t colonne, std::uint32_t righe, bool assoluto) {
+    const std::string d = assoluto ? "$" : "";
+    return d + "A" + d + "1:" + d + Lettere(colonne - 1) + d + std::to_string(righe);
+}
+
+std::string Libro(bool filtro, std::size_t colonne, std::uint32_t righe) {
+    std::string s = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><bookViews><workbookView/></bookViews><sheets><sheet name=")";
+    s += kFoglio;
+    s += R"(" sheetId="1" r:id="rId1"/></sheets>)";
+    // Excel keeps an autofilter's range as this hidden name too.
+    if (filtro)
+        s +=
+            std::string(
+                R"(<definedNames><definedName name="_xlnm._FilterDatabase" localSheetId="0" hidden="1">)") +
+            kFoglio + "!" + Area(colonne, righe, true) + "</definedName></definedNames>";
+    s += "</workbook>\n";
+    return s;
+}
+
+std::string FoglioInizio(bool intestazione, std::size_t colonne, std::uint32_t righe,
+                         const std::vector<double>& larghezze) {
+    std::string s = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
+    if (colonne > 0 && righe > 0) s += "<dimension ref=\"" + Area(colonne, righe, false) + "\"/>";
+    s += R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0">)";
+    if (intestazione)
+        s +=
+            R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft" activeCell="A2" sqref="A2"/>)";
+    s += R"(</sheetView></sheetViews><sheetFormatPr defaultRowHeight="15"/>)";
+    if (colonne > 0) {
+        s += "<cols>";
+        char larghezza[32];
+        for (std::size_t c = 0; c < colonne; ++c) {
+            std::snprintf(larghezza, sizeof larghezza, "%.2f", larghezze[c]);
+            const std::string n = std::to_string(c + 1);
+            s += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" + larghezza +
+                 "\" customWidth=\"1\"/>";
+        }
+        s += "</cols>";
     }
-    lxw_format* Formato(bool data) const { return formati[static_cast<int>(stile)][data]; }
-};
+    s += "<sheetData>";
+    return s;
+}
 
-ScrittoreXlsx::ScrittoreXlsx(const std::string& nome, std::span<const std::string> ingressi)
-    : ScrittoreTabella(32767, ".xlsx"), file_(nome, ingressi), lib_(std::make_unique<Libreria>()) {
-    const auto barra = file_.Nome().rfind('/');
-    lib_->cartella = barra == std::string::npos ? "." : file_.Nome().substr(0, barra + 1);
-    lxw_workbook_options opzioni{};
-    opzioni.constant_memory = LXW_TRUE;
-    opzioni.tmpdir = lib_->cartella.data();
-    opzioni.use_zip64 = LXW_TRUE;
-    lib_->libro = workbook_new_opt(file_.Temporaneo().c_str(), &opzioni);
-    if (lib_->libro == nullptr) throw ErroreFoglio("memoria insufficiente per il foglio .xlsx");
-    lib_->foglio = workbook_add_worksheet(lib_->libro, "Risultati");
-    if (lib_->foglio == nullptr) throw ErroreFoglio("memoria insufficiente per il foglio .xlsx");
-    for (int s = 0; s < 4; ++s) {
-        for (int d = 0; d < 2; ++d) {
-            lxw_format* f = workbook_add_format(lib_->libro);
-            if (d == 1) format_set_num_format(f, "dd/mm/yyyy");
-            if (s == static_cast<int>(StileRiga::Errore)) {
-                format_set_pattern(f, LXW_PATTERN_SOLID);
-                format_set_bg_color(f, kRosso);
-            } else if (s == static_cast<int>(StileRiga::Avviso)) {
-                format_set_pattern(f, LXW_PATTERN_SOLID);
-                format_set_bg_color(f, kGiallo);
-            } else if (s == static_cast<int>(StileRiga::Intestazione)) {
-                format_set_bold(f);
-            }
-            lib_->formati[s][d] = f;
+std::string FoglioFine(bool filtro, std::size_t colonne, std::uint32_t righe) {
+    std::string s = "</sheetData>";
+    if (filtro) s += "<autoFilter ref=\"" + Area(colonne, righe, false) + "\"/>";
+    s +=
+        R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
+    s += '\n';
+    return s;
+}
+
+bool Esadecimale(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Text for <t>: the XML specials escaped, and a "_xHHHH_" of the text itself escaped as
+// "_x005F_xHHHH_", since Excel reads that form as a character code.
+void AccodaTesto(std::string& o, std::string_view t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        switch (c) {
+            case '&':
+                o += "&amp;";
+                break;
+            case '<':
+                o += "&lt;";
+                break;
+            case '>':
+                o += "&gt;";
+                break;
+            case '_':
+                if (i + 6 < t.size() && t[i + 1] == 'x' && Esadecimale(t[i + 2]) &&
+                    Esadecimale(t[i + 3]) && Esadecimale(t[i + 4]) && Esadecimale(t[i + 5]) &&
+                    t[i + 6] == '_') {
+                    o += "_x005F_";
+                } else {
+                    o += c;
+                }
+                break;
+            default:
+                o += c;
         }
     }
-    // The plain text and number cells take the default format.
-    lib_->formati[static_cast<int>(StileRiga::Normale)][0] = nullptr;
 }
+
+// Days from 30/12/1899 to the day, as the 1900 date system counts them: one more from
+// 01/03/1900 on, where it counts a 29/02/1900 that never was.
+long SerialeExcel(const quadrix::Data& g) {
+    // Days from the civil date (proleptic Gregorian), 01/01/1970 = 0.
+    const int a = g.Anno - (g.Mese <= 2 ? 1 : 0);
+    const int era = (a >= 0 ? a : a - 399) / 400;
+    const int anno = a - era * 400;
+    const int mese = g.Mese + (g.Mese > 2 ? -3 : 9);
+    const int giornoAnno = (153 * mese + 2) / 5 + g.Giorno - 1;
+    const int giornoEra = anno * 365 + anno / 4 - anno / 100 + giornoAnno;
+    const long giorni = long{era} * 146097 + giornoEra - 719468;
+    const long seriale = giorni + 25569;  // 01/01/1970 is 25569
+    return seriale < 61 ? seriale - 1 : seriale;
+}
+
+}  // namespace
+
+ScrittoreXlsx::ScrittoreXlsx(const std::string& nome, std::span<const std::string> ingressi)
+    : ScrittoreTabella(32767, ".xlsx"),
+      file_(nome, ingressi),
+      righe_(std::make_unique<FlussoXml>(CartellaDi(file_.Nome()), file_.Nome())),
+      xml_(righe_->Xml()) {}
 
 ScrittoreXlsx::~ScrittoreXlsx() = default;
 
@@ -72,68 +173,90 @@ bool ScrittoreXlsx::DataAmmessa(const quadrix::Data& giorno) const {
     return giorno.Anno >= 1900 && ScrittoreTabella::DataAmmessa(giorno);
 }
 
-namespace {
-
-void Verifica(lxw_error esito, const std::string& nome) {
-    if (esito != LXW_NO_ERROR)
-        throw ErroreFoglio("impossibile scrivere «" + nome + "»: " + lxw_strerror(esito));
+void ScrittoreXlsx::IniziaRiga(std::uint32_t riga, StileRiga stile) {
+    stile_ = stile;
+    numeroRiga_ = std::to_string(riga + 1);
+    xml_ += "<row r=\"";
+    xml_ += numeroRiga_;
+    xml_ += "\">";
 }
 
-}  // namespace
+void ScrittoreXlsx::FineRiga() {
+    xml_ += "</row>";
+    righe_->Avanti();
+}
 
-void ScrittoreXlsx::IniziaRiga(std::uint32_t riga, StileRiga stile) {
-    lib_->riga = riga;
-    lib_->stile = stile;
+void ScrittoreXlsx::ApriCella(std::size_t colonna, bool data) {
+    while (lettere_.size() <= colonna) lettere_.push_back(Lettere(lettere_.size()));
+    xml_ += "<c r=\"";
+    xml_ += lettere_[colonna];
+    xml_ += numeroRiga_;
+    xml_ += '"';
+    const Xf xf = kXf[static_cast<int>(stile_)][data];
+    if (xf != kNormale) {
+        xml_ += " s=\"";
+        xml_ += static_cast<char>('0' + xf);
+        xml_ += '"';
+    }
 }
 
 void ScrittoreXlsx::Testo(std::size_t colonna, std::string_view testo) {
-    // The text is a NUL-free string here: its cleaning dropped every control character.
-    const std::string copia(testo);
-    Verifica(worksheet_write_string(lib_->foglio, lib_->riga, static_cast<lxw_col_t>(colonna),
-                                    copia.c_str(), lib_->Formato(false)),
-             file_.Nome());
+    ApriCella(colonna, false);
+    // Spaces at either end, tabs and line breaks are kept only when asked.
+    const bool conserva = testo.front() == ' ' || testo.back() == ' ' ||
+                          testo.find_first_of("\t\n\r") != std::string_view::npos;
+    xml_ +=
+        conserva ? R"( t="inlineStr"><is><t xml:space="preserve">)" : R"( t="inlineStr"><is><t>)";
+    AccodaTesto(xml_, testo);
+    xml_ += "</t></is></c>";
 }
 
-void ScrittoreXlsx::Numero(std::size_t colonna, double numero, std::string_view, std::string_view) {
-    Verifica(worksheet_write_number(lib_->foglio, lib_->riga, static_cast<lxw_col_t>(colonna),
-                                    numero, lib_->Formato(false)),
-             file_.Nome());
+void ScrittoreXlsx::Numero(std::size_t colonna, double numero, std::string_view valore,
+                           std::string_view testo) {
+    if (!std::isfinite(numero)) {
+        Testo(colonna, testo);
+        return;
+    }
+    ApriCella(colonna, false);
+    xml_ += "><v>";
+    xml_ += valore;
+    xml_ += "</v></c>";
 }
 
 void ScrittoreXlsx::Data(std::size_t colonna, const quadrix::Data& giorno) {
-    lxw_datetime quando{giorno.Anno, giorno.Mese, giorno.Giorno, 0, 0, 0};
-    Verifica(worksheet_write_datetime(lib_->foglio, lib_->riga, static_cast<lxw_col_t>(colonna),
-                                      &quando, lib_->Formato(true)),
-             file_.Nome());
+    ApriCella(colonna, true);
+    xml_ += "><v>";
+    xml_ += std::to_string(SerialeExcel(giorno));
+    xml_ += "</v></c>";
 }
 
 void ScrittoreXlsx::Vuota(std::size_t colonna) {
-    Verifica(worksheet_write_blank(lib_->foglio, lib_->riga, static_cast<lxw_col_t>(colonna),
-                                   lib_->Formato(false)),
-             file_.Nome());
+    ApriCella(colonna, false);
+    xml_ += "/>";
 }
 
 void ScrittoreXlsx::Chiudi() {
-    if (lib_->libro == nullptr) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
-    // The column widths, the freeze and the filter are kept apart from the rows and
-    // written out by workbook_close(), so they may be set now that all rows are known.
-    for (std::size_t c = 0; c < Colonne(); ++c) {
-        const double larghezza =
-            std::clamp(static_cast<double>(Larghezza(c)) + kMargine, kMinima, kMassima);
-        Verifica(worksheet_set_column(lib_->foglio, static_cast<lxw_col_t>(c),
-                                      static_cast<lxw_col_t>(c), larghezza, nullptr),
-                 file_.Nome());
+    if (chiuso_) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
+    chiuso_ = true;
+    righe_->Termina();
+    std::vector<double> larghezze(Colonne());
+    for (std::size_t c = 0; c < Colonne(); ++c)
+        larghezze[c] = std::clamp(static_cast<double>(Larghezza(c)) + kMargine, kMinima, kMassima);
+    const bool filtro = HaIntestazione() && Colonne() > 0;
+    {
+        ArchivioZip zip(file_.Temporaneo(), file_.Nome());
+        zip.Voce("[Content_Types].xml", kTipi);
+        zip.Voce("_rels/.rels", kRelazioni);
+        zip.Voce("docProps/app.xml", kApp);
+        zip.Voce("xl/workbook.xml", Libro(filtro, Colonne(), Righe()));
+        zip.Voce("xl/_rels/workbook.xml.rels", kRelazioniLibro);
+        zip.Voce("xl/styles.xml", kStili);
+        zip.VoceComposta("xl/worksheets/sheet1.xml",
+                         FoglioInizio(HaIntestazione(), Colonne(), Righe(), larghezze), *righe_,
+                         FoglioFine(filtro, Colonne(), Righe()));
+        zip.Chiudi();
     }
-    if (HaIntestazione()) {
-        worksheet_freeze_panes(lib_->foglio, 1, 0);
-        if (Colonne() > 0)
-            Verifica(worksheet_autofilter(lib_->foglio, 0, 0, Righe() - 1,
-                                          static_cast<lxw_col_t>(Colonne() - 1)),
-                     file_.Nome());
-    }
-    lxw_workbook* libro = lib_->libro;
-    lib_->libro = nullptr;  // workbook_close() frees it, whatever its outcome
-    Verifica(workbook_close(libro), file_.Nome());
+    righe_.reset();
     file_.Commit();
 }
 

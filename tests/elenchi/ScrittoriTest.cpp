@@ -149,11 +149,10 @@ struct Voce {
     bool memorizzata = false;
 };
 
-// `severo`: local headers checked against the central directory too (libxlsxwriter's
-// archives differ there in what readers ignore, so only for ours).
-std::vector<Voce> LeggiZip(const std::string& percorso, bool severo) {
+// Local headers are checked against the central directory too.
+std::vector<Voce> LeggiZip(const std::string& percorso) {
     int errore = 0;
-    zip_t* z = zip_open(percorso.c_str(), ZIP_RDONLY | (severo ? ZIP_CHECKCONS : 0), &errore);
+    zip_t* z = zip_open(percorso.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &errore);
     if (z == nullptr) throw std::runtime_error("ZIP non leggibile: " + std::to_string(errore));
     std::vector<Voce> voci;
     const zip_int64_t n = zip_get_num_entries(z, 0);
@@ -326,7 +325,7 @@ struct LibroXlsx {
     std::vector<Voce> voci;
     std::unique_ptr<Nodo> foglio, stili;
 
-    explicit LibroXlsx(const std::string& percorso) : voci(LeggiZip(percorso, false)) {
+    explicit LibroXlsx(const std::string& percorso) : voci(LeggiZip(percorso)) {
         for (const Voce& v : voci)
             if (v.nome.ends_with(".xml") || v.nome.ends_with(".rels")) AnalizzaXml(v.dati);
         foglio = AnalizzaXml(Dati(voci, "xl/worksheets/sheet1.xml"));
@@ -437,14 +436,43 @@ TEST(ScrittoreXlsx, TestoOltreIlLimiteTagliatoConIPuntini) {
     EXPECT_EQ(caratteri, 32767u);
 }
 
-TEST(ScrittoreXlsx, DataPrimaDel1900ComeTesto) {
+TEST(ScrittoreXlsx, DateComeLeContaIlSistema1900) {
+    // Excel counts a 29/02/1900 that never was: one day more from March 1900 on. A day
+    // before 1900 it cannot hold stays text.
+    struct Caso {
+        Cella data;
+        const char* valore;
+    };
+    const Caso casi[] = {
+        {D(31, 12, 1899, 1), "31/12/1899"}, {D(1, 1, 1900, 1), "1"},
+        {D(28, 2, 1900, 59), "59"},         {D(1, 3, 1900, 61), "61"},
+        {D(1, 1, 1980, 29221), "29221"},    {D(31, 12, 9999, 2958465), "2958465"},
+    };
+    std::vector<Cella> riga;
+    for (const Caso& caso : casi) riga.push_back(caso.data);
     Cartella c;
-    ScriviFoglio<ScrittoreXlsx>(
-        c / "esito.xlsx", {{{D(31, 12, 1899, 1), D(1, 3, 1900, 61)}, {}, StatoRiga::Normale}});
+    {
+        ScrittoreXlsx s(c / "esito.xlsx");
+        s.Intestazione(std::vector<Cella>(riga.size(), T("data")), {});
+        s.Riga(riga, {}, StatoRiga::Normale);
+        s.Chiudi();
+    }
     const LibroXlsx x(c / "esito.xlsx");
-    EXPECT_EQ(x.Valore("A2"), "31/12/1899");
+    for (std::size_t i = 0; i < std::size(casi); ++i) {
+        const std::string rif = std::string(1, static_cast<char>('A' + i)) + "2";
+        EXPECT_EQ(x.Valore(rif), casi[i].valore) << casi[i].data.testo;
+    }
     EXPECT_EQ(x.Cella("A2")->Attr("t"), "inlineStr");
-    EXPECT_EQ(x.Valore("B2"), "61");
+}
+
+TEST(ScrittoreXlsx, TestoCheExcelLeggerebbeComeCodiceDiCarattere) {
+    // "_x0041_" would show as "A": its underscore goes as the code of an underscore.
+    Cartella c;
+    ScriviFoglio<ScrittoreXlsx>(c / "esito.xlsx",
+                                {{{T("_x0041_"), T("_x41_ e _xZZZZ_")}, {}, StatoRiga::Normale}});
+    const LibroXlsx x(c / "esito.xlsx");
+    EXPECT_EQ(x.Valore("A2"), "_x005F_x0041_");
+    EXPECT_EQ(x.Valore("B2"), "_x41_ e _xZZZZ_");
 }
 
 // =======================================================================================
@@ -455,7 +483,7 @@ struct FoglioOds {
     std::unique_ptr<Nodo> contenuto, impostazioni;
     std::vector<std::vector<const Nodo*>> righe;  // cells by row, repeats expanded
 
-    explicit FoglioOds(const std::string& percorso) : voci(LeggiZip(percorso, true)) {
+    explicit FoglioOds(const std::string& percorso) : voci(LeggiZip(percorso)) {
         for (const Voce& v : voci)
             if (v.nome.ends_with(".xml")) AnalizzaXml(v.dati);
         contenuto = AnalizzaXml(Dati(voci, "content.xml"));
