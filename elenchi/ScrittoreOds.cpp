@@ -133,15 +133,20 @@ std::string ContenutoFine(bool filtro, std::size_t colonne, std::uint32_t righe)
 // new paragraphs. `testo` is clean UTF-8.
 void AccodaParagrafi(std::string& o, std::string_view testo) {
     o += "<text:p>";
-    std::size_t i = 0;
-    bool inizio = true;
+    std::size_t i = 0, inizio = 0;  // inizio: the first byte not yet copied
     while (i < testo.size()) {
         const char c = testo[i];
+        if (c != ' ' && c != '&' && c != '<' && c != '>' && c != '\t' && c != '\n' && c != '\r') {
+            ++i;
+            continue;
+        }
+        o.append(testo, inizio, i - inizio);
         if (c == ' ') {
             std::size_t j = i;
             while (j < testo.size() && testo[j] == ' ') ++j;
             std::size_t n = j - i;
-            const bool bordo = inizio || j == testo.size() || testo[j] == '\n' || testo[j] == '\r';
+            const bool bordo = i == 0 || testo[i - 1] == '\n' || testo[i - 1] == '\r' ||
+                               j == testo.size() || testo[j] == '\n' || testo[j] == '\r';
             if (!bordo) {
                 o += ' ';
                 --n;
@@ -152,10 +157,9 @@ void AccodaParagrafi(std::string& o, std::string_view testo) {
                 o += "<text:s text:c=\"" + std::to_string(n) + "\"/>";
             }
             i = j;
-            inizio = false;
+            inizio = i;
             continue;
         }
-        inizio = false;
         switch (c) {
             case '&':
                 o += "&amp;";
@@ -172,15 +176,13 @@ void AccodaParagrafi(std::string& o, std::string_view testo) {
             case '\r':
                 if (i + 1 < testo.size() && testo[i + 1] == '\n') break;
                 [[fallthrough]];
-            case '\n':
-                o += "</text:p><text:p>";
-                inizio = true;
-                break;
             default:
-                o += c;
+                o += "</text:p><text:p>";  // a line feed
         }
         ++i;
+        inizio = i;
     }
+    o.append(testo, inizio, testo.size() - inizio);
     o += "</text:p>";
 }
 

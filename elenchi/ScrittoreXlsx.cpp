@@ -114,11 +114,23 @@ bool Esadecimale(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// The bytes AccodaTesto looks at: the XML specials, the underscore, and the whitespace
+// that asks for xml:space="preserve".
+constexpr bool Speciale(unsigned char c) {
+    return c == '&' || c == '<' || c == '>' || c == '_' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // Text for <t>: the XML specials escaped, and a "_xHHHH_" of the text itself escaped as
-// "_x005F_xHHHH_", since Excel reads that form as a character code.
-void AccodaTesto(std::string& o, std::string_view t) {
+// "_x005F_xHHHH_", since Excel reads that form as a character code. True when the text
+// has tabs or line breaks.
+bool AccodaTesto(std::string& o, std::string_view t) {
+    bool spazi = false;
+    std::size_t inizio = 0;
     for (std::size_t i = 0; i < t.size(); ++i) {
         const char c = t[i];
+        if (!Speciale(static_cast<unsigned char>(c))) continue;
+        o.append(t, inizio, i - inizio);
+        inizio = i + 1;
         switch (c) {
             case '&':
                 o += "&amp;";
@@ -139,9 +151,12 @@ void AccodaTesto(std::string& o, std::string_view t) {
                 }
                 break;
             default:
+                spazi = true;
                 o += c;
         }
     }
+    o.append(t, inizio, t.size() - inizio);
+    return spazi;
 }
 
 // Days from 30/12/1899 to the day, as the 1900 date system counts them: one more from

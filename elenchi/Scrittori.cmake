@@ -6,6 +6,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
 
 add_library(quadrix_scrittori STATIC
     ${CMAKE_CURRENT_LIST_DIR}/FileSicuro.cpp
@@ -17,5 +18,5 @@ add_library(quadrix_scrittori STATIC
 target_include_directories(quadrix_scrittori PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(quadrix_scrittori
     PUBLIC quadrix_base
-    PRIVATE PkgConfig::MINIZIP ZLIB::ZLIB)
+    PRIVATE PkgConfig::MINIZIP ZLIB::ZLIB Threads::Threads)
 quadrix_settings(quadrix_scrittori)

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <system_error>
 #include <vector>
 
 #include "elenchi/Foglio.h"
@@ -93,9 +94,26 @@ FlussoXml::FlussoXml(const std::string& cartella, std::string nome) : nome_(std:
     }
     crc_ = crc32(0, nullptr, 0);
     xml_.reserve(kBlocco + 4096);
+    consegnato_.reserve(kBlocco + 4096);
+    try {
+        thread_ = std::thread(&FlussoXml::Lavora, this);
+    } catch (const std::system_error&) {
+        deflateEnd(&zlib_->z);
+        delete zlib_;
+        std::fclose(file_);
+        throw ErroreFoglio("impossibile avviare la scrittura del foglio");
+    }
 }
 
 FlussoXml::~FlussoXml() {
+    if (thread_.joinable()) {
+        {
+            std::lock_guard blocco(mutex_);
+            basta_ = true;
+        }
+        cambiato_.notify_all();
+        thread_.join();
+    }
     if (zlib_ != nullptr) {
         deflateEnd(&zlib_->z);
         delete zlib_;
@@ -103,24 +121,66 @@ FlussoXml::~FlussoXml() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-void FlussoXml::Svuota(bool fine) {
+bool FlussoXml::Comprimi(const std::string& dati, bool fine) {
     z_stream& z = zlib_->z;
-    crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(xml_.data()), xml_.size());
-    grezzi_ += xml_.size();
-    z.next_in = reinterpret_cast<Bytef*>(xml_.data());
-    z.avail_in = static_cast<uInt>(xml_.size());
+    crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(dati.data()), dati.size());
+    grezzi_ += dati.size();
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dati.data()));
+    z.avail_in = static_cast<uInt>(dati.size());
     do {
         z.next_out = zlib_->uscita.data();
         z.avail_out = static_cast<uInt>(zlib_->uscita.size());
         deflate(&z, fine ? Z_SYNC_FLUSH : Z_NO_FLUSH);
         const std::size_t n = zlib_->uscita.size() - z.avail_out;
-        if (n > 0 && std::fwrite(zlib_->uscita.data(), 1, n, file_) != n) Errore(nome_, errno);
+        if (n > 0 && std::fwrite(zlib_->uscita.data(), 1, n, file_) != n) {
+            std::lock_guard blocco(mutex_);
+            if (errore_ == 0) errore_ = errno != 0 ? errno : EIO;
+            return false;
+        }
     } while (z.avail_out == 0);
-    xml_.clear();
+    return true;
+}
+
+void FlussoXml::Lavora() {
+    std::unique_lock blocco(mutex_);
+    for (;;) {
+        cambiato_.wait(blocco, [this] { return pronto_ || basta_; });
+        if (!pronto_) return;
+        blocco.unlock();
+        Comprimi(consegnato_, false);
+        consegnato_.clear();
+        blocco.lock();
+        pronto_ = false;
+        cambiato_.notify_all();
+    }
+}
+
+void FlussoXml::Attendi(std::unique_lock<std::mutex>& blocco) {
+    cambiato_.wait(blocco, [this] { return !pronto_; });
+    if (errore_ != 0) Errore(nome_, errore_);
+}
+
+void FlussoXml::Consegna() {
+    {
+        std::unique_lock blocco(mutex_);
+        Attendi(blocco);
+        consegnato_.swap(xml_);
+        pronto_ = true;
+    }
+    cambiato_.notify_all();
 }
 
 void FlussoXml::Termina() {
-    Svuota(true);
+    {
+        std::unique_lock blocco(mutex_);
+        Attendi(blocco);
+        basta_ = true;
+    }
+    cambiato_.notify_all();
+    thread_.join();
+    // The thread is gone: the rest is compressed here.
+    if (!Comprimi(xml_, true)) Errore(nome_, errore_);
+    xml_.clear();
     deflateEnd(&zlib_->z);
     delete zlib_;
     zlib_ = nullptr;

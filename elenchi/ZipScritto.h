@@ -11,16 +11,21 @@
 // flush, which leaves them byte-aligned and not final; the entry's CRC is combined from
 // the pieces' CRCs.
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace quadrix::elenchi {
 
 // The folder of the file `percorso` ("." for a bare name), where its temporary files go.
 std::string CartellaDi(const std::string& percorso);
 
+// Deflating takes about as long as making the XML, so it runs on a thread of its own:
+// a full block of XML is handed over and the next one is gathered meanwhile.
 class FlussoXml {
 public:
     // The temporary file goes in `cartella`; `nome` (the output's) is for the messages.
@@ -31,9 +36,10 @@ public:
     FlussoXml& operator=(const FlussoXml&) = delete;
 
     // The XML not yet compressed: append to it, then call Avanti() at the end of a row.
+    // Both raise ErroreFoglio when the compressed stream could not be written.
     std::string& Xml() { return xml_; }
     void Avanti() {
-        if (xml_.size() >= kBlocco) Svuota(false);
+        if (xml_.size() >= kBlocco) Consegna();
     }
     // Ends the stream (sync flush) and rewinds its file for reading.
     void Termina();
@@ -46,7 +52,12 @@ public:
 
 private:
     struct Zlib;
-    void Svuota(bool fine);
+    // Compresses `dati` into the file; false (and errore_ set) on a write error.
+    bool Comprimi(const std::string& dati, bool fine);
+    // Hands xml_ over to the thread, once it is done with the previous block.
+    void Consegna();
+    void Attendi(std::unique_lock<std::mutex>& blocco);
+    void Lavora();
 
     std::string nome_;
     std::FILE* file_ = nullptr;
@@ -54,6 +65,16 @@ private:
     std::string xml_;
     std::uint64_t grezzi_ = 0;
     unsigned long crc_ = 0;
+
+    // Shared with the thread, under mutex_: the block handed over (pronto_ while it is
+    // waiting or being compressed), the end, and the first write error.
+    std::mutex mutex_;
+    std::condition_variable cambiato_;
+    std::string consegnato_;
+    bool pronto_ = false;
+    bool basta_ = false;
+    int errore_ = 0;
+    std::thread thread_;
 };
 
 class ArchivioZip {
