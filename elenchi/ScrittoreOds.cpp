@@ -78,7 +78,8 @@ std::string Impostazioni() {
 constexpr const char* kStileCella[4][2] = {
     {nullptr, "ceD"}, {"ceA", "ceAD"}, {"ceE", "ceED"}, {"ceT", "ceT"}};
 
-std::string ContenutoInizio(std::size_t colonne, const std::vector<double>& cm) {
+std::string ContenutoInizio(std::size_t colonne, std::uint32_t righe,
+                            const std::vector<double>& cm) {
     std::string s = R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.2">
 <office:automatic-styles>
@@ -105,6 +106,9 @@ std::string ContenutoInizio(std::size_t colonne, const std::vector<double>& cm) 
     for (std::size_t c = 0; c < colonne; ++c)
         s += "<table:table-column table:style-name=\"co" + std::to_string(c + 1) +
              "\" table:default-cell-style-name=\"Default\"/>\n";
+    // A table has at least a column and a row, even an empty one.
+    if (colonne == 0) s += "<table:table-column/>\n";
+    if (righe == 0) s += "<table:table-row><table:table-cell/></table:table-row>\n";
     return s;
 }
 
@@ -207,6 +211,7 @@ ScrittoreOds::ScrittoreOds(const std::string& nome, std::span<const std::string>
 ScrittoreOds::~ScrittoreOds() = default;
 
 void ScrittoreOds::IniziaRiga(std::uint32_t, StileRiga stile) {
+    if (chiuso_) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
     stile_ = stile;
     colonna_ = 0;
     xml_ += "<table:table-row>";
@@ -297,7 +302,7 @@ void ScrittoreOds::Chiudi() {
         zip.Voce("styles.xml", kStili);
         zip.Voce("meta.xml", kMeta);
         zip.Voce("settings.xml", Impostazioni());
-        zip.VoceComposta("content.xml", ContenutoInizio(Colonne(), cm), *righe_,
+        zip.VoceComposta("content.xml", ContenutoInizio(Colonne(), Righe(), cm), *righe_,
                          ContenutoFine(HaIntestazione(), Colonne(), Righe()));
         zip.Chiudi();
     }

@@ -189,6 +189,7 @@ bool ScrittoreXlsx::DataAmmessa(const quadrix::Data& giorno) const {
 }
 
 void ScrittoreXlsx::IniziaRiga(std::uint32_t riga, StileRiga stile) {
+    if (chiuso_) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
     stile_ = stile;
     numeroRiga_ = std::to_string(riga + 1);
     xml_ += "<row r=\"";

@@ -710,6 +710,31 @@ TEST_P(Scrittori, TestoRipulitoPerUtf8EXml) {
     }
 }
 
+TEST_P(Scrittori, FoglioVuotoOSoloIntestazioneValido) {
+    for (const bool intestazione : {false, true}) {
+        SCOPED_TRACE(intestazione);
+        Cartella c;
+        const std::string nome = c / (std::string("esito") + GetParam().estensione);
+        {
+            auto s = GetParam().crea(nome, {});
+            if (intestazione) s->Intestazione(kIntestazione, kAggiunte);
+            s->Chiudi();
+            EXPECT_THROW(s->Riga(std::vector<Cella>{T("tardi")}, {}, StatoRiga::Normale),
+                         ErroreFoglio);
+        }
+        // Every part parses; the header, when there is one, is all there is.
+        if (std::string(GetParam().nome) == "xlsx") {
+            const LibroXlsx x(nome);
+            EXPECT_EQ(x.foglio->Tutti("row").size(), intestazione ? 1u : 0u);
+        } else {
+            const FoglioOds o(nome);
+            EXPECT_EQ(o.Testo(0, 0), intestazione ? "codice fiscale" : "");
+            EXPECT_FALSE(o.contenuto->Tutti("table:table-column").empty());
+        }
+        EXPECT_EQ(c.Nomi().size(), 1u);
+    }
+}
+
 TEST_P(Scrittori, NullaRestaSeNonSiChiude) {
     Cartella c;
     {
