@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "elenchi/ScrittoreOds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace quadrix::elenchi {
+namespace {
+
+constexpr const char* kFoglio = "Risultati";
+// Liberation Sans (LibreOffice's default) at 10 pt: about 0.21 cm a character, plus a
+// margin; no narrower than LibreOffice's default column, no wider than half a page.
+constexpr double kCmCarattere = 0.21;
+constexpr double kCmMargine = 0.35;
+constexpr double kCmMinima = 2.258;
+constexpr double kCmMassima = 17;
+
+constexpr const char* kMimetype = "application/vnd.oasis.opendocument.spreadsheet";
+
+constexpr const char* kManifest =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">
+ <manifest:file-entry manifest:full-path="/" manifest:version="1.2" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>
+ <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="meta.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="settings.xml" manifest:media-type="text/xml"/>
+</manifest:manifest>
+)";
+
+constexpr const char* kStili =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2">
+<office:styles>
+<style:style style:name="Default" style:family="table-cell"/>
+</office:styles>
+</office:document-styles>
+)";
+
+constexpr const char* kMeta =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-meta xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" office:version="1.2">
+<office:meta><meta:generator>Quadrix</meta:generator></office:meta>
+</office:document-meta>
+)";
+
+// The header row frozen: the view split (mode 2, frozen) below row 1, the lower pane
+// active and starting at row 1.
+std::string Impostazioni() {
+    const std::string foglio = kFoglio;
+    auto voce = [](const char* nome, const char* tipo, const std::string& valore) {
+        return std::string("<config:config-item config:name=\"") + nome + "\" config:type=\"" +
+               tipo + "\">" + valore + "</config:config-item>\n";
+    };
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-settings xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:config="urn:oasis:names:tc:opendocument:xmlns:config:1.0" office:version="1.2">
+<office:settings>
+<config:config-item-set config:name="ooo:view-settings">
+<config:config-item-map-indexed config:name="Views">
+<config:config-item-map-entry>
+)" + voce("ViewId", "string", "view1") +
+           "<config:config-item-map-named config:name=\"Tables\">\n"
+           "<config:config-item-map-entry config:name=\"" +
+           foglio + "\">\n" + voce("HorizontalSplitMode", "short", "0") +
+           voce("VerticalSplitMode", "short", "2") + voce("HorizontalSplitPosition", "int", "0") +
+           voce("VerticalSplitPosition", "int", "1") + voce("ActiveSplitRange", "short", "2") +
+           voce("PositionLeft", "int", "0") + voce("PositionRight", "int", "0") +
+           voce("PositionTop", "int", "0") + voce("PositionBottom", "int", "1") +
+           "</config:config-item-map-entry>\n</config:config-item-map-named>\n" +
+           voce("ActiveTable", "string", foglio) +
+           "</config:config-item-map-entry>\n</config:config-item-map-indexed>\n"
+           "</config:config-item-set>\n</office:settings>\n</office:document-settings>\n";
+}
+
+// The cell styles by StileRiga, for text and numbers and for dates.
+constexpr const char* kStileCella[4][2] = {
+    {nullptr, "ceD"}, {"ceA", "ceAD"}, {"ceE", "ceED"}, {"ceT", "ceT"}};
+
+std::string ContenutoInizio(std::size_t colonne, std::uint32_t righe,
+                            const std::vector<double>& cm) {
+    std::string s = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.2">
+<office:automatic-styles>
+<number:date-style style:name="N1"><number:day number:style="long"/><number:text>/</number:text><number:month number:style="long"/><number:text>/</number:text><number:year number:style="long"/></number:date-style>
+<style:style style:name="ceT" style:family="table-cell" style:parent-style-name="Default"><style:text-properties fo:font-weight="bold" style:font-weight-asian="bold" style:font-weight-complex="bold"/></style:style>
+<style:style style:name="ceD" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N1"/>
+<style:style style:name="ceA" style:family="table-cell" style:parent-style-name="Default"><style:table-cell-properties fo:background-color="#ffeb9c"/></style:style>
+<style:style style:name="ceAD" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N1"><style:table-cell-properties fo:background-color="#ffeb9c"/></style:style>
+<style:style style:name="ceE" style:family="table-cell" style:parent-style-name="Default"><style:table-cell-properties fo:background-color="#ffc7ce"/></style:style>
+<style:style style:name="ceED" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N1"><style:table-cell-properties fo:background-color="#ffc7ce"/></style:style>
+)";
+    char numero[32];
+    for (std::size_t c = 0; c < colonne; ++c) {
+        std::snprintf(numero, sizeof numero, "%.3f", cm[c]);
+        s += "<style:style style:name=\"co" + std::to_string(c + 1) +
+             "\" style:family=\"table-column\"><style:table-column-properties "
+             "fo:break-before=\"auto\" style:column-width=\"" +
+             numero + "cm\"/></style:style>\n";
+    }
+    s += "</office:automatic-styles>\n<office:body>\n<office:spreadsheet>\n<table:table "
+         "table:name=\"";
+    s += kFoglio;
+    s += "\">\n";
+    for (std::size_t c = 0; c < colonne; ++c)
+        s += "<table:table-column table:style-name=\"co" + std::to_string(c + 1) +
+             "\" table:default-cell-style-name=\"Default\"/>\n";
+    // A table has at least a column and a row, even an empty one.
+    if (colonne == 0) s += "<table:table-column/>\n";
+    if (righe == 0) s += "<table:table-row><table:table-cell/></table:table-row>\n";
+    return s;
+}
+
+std::string NomeColonna(std::size_t colonna) {
+    std::string lettere;
+    for (std::size_t n = colonna + 1; n > 0; n = (n - 1) / 26)
+        lettere.insert(lettere.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return lettere;
+}
+
+std::string ContenutoFine(bool filtro, std::size_t colonne, std::uint32_t righe) {
+    std::string s = "</table:table>\n";
+    if (filtro && colonne > 0) {
+        const std::string foglio = kFoglio;
+        s += "<table:database-ranges><table:database-range "
+             "table:name=\"__Anonymous_Sheet_DB__0\" table:target-range-address=\"" +
+             foglio + ".A1:" + foglio + "." + NomeColonna(colonne - 1) + std::to_string(righe) +
+             "\" table:display-filter-buttons=\"true\"/></table:database-ranges>\n";
+    }
+    s += "</office:spreadsheet>\n</office:body>\n</office:document-content>\n";
+    return s;
+}
+
+// Text for a <text:p>: the XML specials escaped, and what ODF would collapse kept: runs
+// of spaces (and spaces at either end) as <text:s/>, tabs as <text:tab/>, line breaks as
+// new paragraphs. `testo` is clean UTF-8.
+void AccodaParagrafi(std::string& o, std::string_view testo) {
+    o += "<text:p>";
+    std::size_t i = 0, inizio = 0;  // inizio: the first byte not yet copied
+    while (i < testo.size()) {
+        const char c = testo[i];
+        if (c != ' ' && c != '&' && c != '<' && c != '>' && c != '\t' && c != '\n' && c != '\r') {
+            ++i;
+            continue;
+        }
+        o.append(testo, inizio, i - inizio);
+        if (c == ' ') {
+            std::size_t j = i;
+            while (j < testo.size() && testo[j] == ' ') ++j;
+            std::size_t n = j - i;
+            const bool bordo = i == 0 || testo[i - 1] == '\n' || testo[i - 1] == '\r' ||
+                               j == testo.size() || testo[j] == '\n' || testo[j] == '\r';
+            if (!bordo) {
+                o += ' ';
+                --n;
+            }
+            if (n == 1) {
+                o += "<text:s/>";
+            } else if (n > 1) {
+                o += "<text:s text:c=\"" + std::to_string(n) + "\"/>";
+            }
+            i = j;
+            inizio = i;
+            continue;
+        }
+        switch (c) {
+            case '&':
+                o += "&amp;";
+                break;
+            case '<':
+                o += "&lt;";
+                break;
+            case '>':
+                o += "&gt;";
+                break;
+            case '\t':
+                o += "<text:tab/>";
+                break;
+            case '\r':
+                if (i + 1 < testo.size() && testo[i + 1] == '\n') break;
+                [[fallthrough]];
+            default:
+                o += "</text:p><text:p>";  // a line feed
+        }
+        ++i;
+        inizio = i;
+    }
+    o.append(testo, inizio, testo.size() - inizio);
+    o += "</text:p>";
+}
+
+// `valore` (0 to 9999) in `cifre` digits, zeros in front.
+void AccodaCifre(std::string& o, int valore, int cifre) {
+    char t[4];
+    for (int i = cifre - 1; i >= 0; --i) {
+        t[i] = static_cast<char>('0' + valore % 10);
+        valore /= 10;
+    }
+    o.append(t, static_cast<std::size_t>(cifre));
+}
+
+}  // namespace
+
+ScrittoreOds::ScrittoreOds(const std::string& nome, std::span<const std::string> ingressi)
+    : ScrittoreTabella(0, ".ods"),
+      file_(nome, ingressi),
+      righe_(std::make_unique<FlussoXml>(CartellaDi(file_.Nome()), file_.Nome())),
+      xml_(righe_->Xml()) {}
+
+ScrittoreOds::~ScrittoreOds() = default;
+
+void ScrittoreOds::IniziaRiga(std::uint32_t, StileRiga stile) {
+    if (chiuso_) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
+    stile_ = stile;
+    colonna_ = 0;
+    xml_ += "<table:table-row>";
+}
+
+void ScrittoreOds::FineRiga() {
+    xml_ += "</table:table-row>\n";
+    righe_->Avanti();
+}
+
+void ScrittoreOds::ApriCella(std::size_t colonna, bool data) {
+    if (colonna > colonna_) {
+        const std::size_t salto = colonna - colonna_;
+        if (salto == 1) {
+            xml_ += "<table:table-cell/>";
+        } else {
+            xml_ += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(salto) +
+                    "\"/>";
+        }
+    }
+    colonna_ = colonna + 1;
+    xml_ += "<table:table-cell";
+    if (const char* stile = kStileCella[static_cast<int>(stile_)][data]) {
+        xml_ += " table:style-name=\"";
+        xml_ += stile;
+        xml_ += '"';
+    }
+}
+
+void ScrittoreOds::Testo(std::size_t colonna, std::string_view testo) {
+    ApriCella(colonna, false);
+    xml_ += " office:value-type=\"string\">";
+    AccodaParagrafi(xml_, testo);
+    xml_ += "</table:table-cell>";
+}
+
+void ScrittoreOds::Numero(std::size_t colonna, double numero, std::string_view valore,
+                          std::string_view testo) {
+    if (!std::isfinite(numero)) {
+        Testo(colonna, testo);
+        return;
+    }
+    ApriCella(colonna, false);
+    xml_ += " office:value-type=\"float\" office:value=\"";
+    xml_ += valore;
+    xml_ += "\">";
+    AccodaParagrafi(xml_, testo);
+    xml_ += "</table:table-cell>";
+}
+
+void ScrittoreOds::Data(std::size_t colonna, const quadrix::Data& giorno) {
+    ApriCella(colonna, true);
+    xml_ += " office:value-type=\"date\" office:date-value=\"";
+    AccodaCifre(xml_, giorno.Anno, 4);
+    xml_ += '-';
+    AccodaCifre(xml_, giorno.Mese, 2);
+    xml_ += '-';
+    AccodaCifre(xml_, giorno.Giorno, 2);
+    xml_ += "\"><text:p>";
+    AccodaCifre(xml_, giorno.Giorno, 2);
+    xml_ += '/';
+    AccodaCifre(xml_, giorno.Mese, 2);
+    xml_ += '/';
+    AccodaCifre(xml_, giorno.Anno, 4);
+    xml_ += "</text:p></table:table-cell>";
+}
+
+void ScrittoreOds::Vuota(std::size_t colonna) {
+    ApriCella(colonna, false);
+    xml_ += "/>";
+}
+
+void ScrittoreOds::Chiudi() {
+    if (chiuso_) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
+    chiuso_ = true;
+    righe_->Termina();
+    std::vector<double> cm(Colonne());
+    for (std::size_t c = 0; c < Colonne(); ++c)
+        cm[c] = std::clamp(
+            static_cast<double>(Larghezza(c)) * kCmCarattere * (HaIntestazione() ? 1.1 : 1.0) +
+                kCmMargine,
+            kCmMinima, kCmMassima);
+    {
+        ArchivioZip zip(file_.Temporaneo(), file_.Nome());
+        // The mimetype first and stored, so that the kind of file shows at a fixed offset.
+        zip.Voce("mimetype", kMimetype, false);
+        zip.Voce("META-INF/manifest.xml", kManifest);
+        zip.Voce("styles.xml", kStili);
+        zip.Voce("meta.xml", kMeta);
+        zip.Voce("settings.xml", Impostazioni());
+        zip.VoceComposta("content.xml", ContenutoInizio(Colonne(), Righe(), cm), *righe_,
+                         ContenutoFine(HaIntestazione(), Colonne(), Righe()));
+        zip.Chiudi();
+    }
+    righe_.reset();
+    file_.Commit();
+}
+
+}  // namespace quadrix::elenchi

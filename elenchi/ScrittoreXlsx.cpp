@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "elenchi/ScrittoreXlsx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace quadrix::elenchi {
+namespace {
+
+constexpr const char* kFoglio = "Risultati";
+// Excel's widths count the digits of the default font; a little room beside the text,
+// no narrower than Excel's default, no wider than half a screen.
+constexpr double kMargine = 1.5;
+constexpr double kMinima = 8.43;
+constexpr double kMassima = 80;
+
+constexpr const char* kTipi =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/><Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/></Types>
+)";
+
+constexpr const char* kRelazioni =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/></Relationships>
+)";
+
+constexpr const char* kApp =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"><Application>Quadrix</Application></Properties>
+)";
+
+constexpr const char* kRelazioniLibro =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>
+)";
+
+// The cell formats (cellXfs), by index: what the s attribute of a cell names.
+enum Xf { kNormale, kData, kAvviso, kAvvisoData, kErrore, kErroreData, kIntestazione };
+constexpr const char* kStili =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1"><numFmt numFmtId="164" formatCode="dd/mm/yyyy"/></numFmts><fonts count="2"><font><sz val="11"/><name val="Calibri"/><family val="2"/></font><font><b/><sz val="11"/><name val="Calibri"/><family val="2"/></font></fonts><fills count="4"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill><fill><patternFill patternType="solid"><fgColor rgb="FFFFEB9C"/><bgColor indexed="64"/></patternFill></fill><fill><patternFill patternType="solid"><fgColor rgb="FFFFC7CE"/><bgColor indexed="64"/></patternFill></fill></fills><borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count="7"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="0" fontId="0" fillId="2" borderId="0" xfId="0" applyFill="1"/><xf numFmtId="164" fontId="0" fillId="2" borderId="0" xfId="0" applyNumberFormat="1" applyFill="1"/><xf numFmtId="0" fontId="0" fillId="3" borderId="0" xfId="0" applyFill="1"/><xf numFmtId="164" fontId="0" fillId="3" borderId="0" xfId="0" applyNumberFormat="1" applyFill="1"/><xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/></cellXfs><cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>
+)";
+
+// By StileRiga: the format for text and numbers, and for dates.
+constexpr Xf kXf[4][2] = {{kNormale, kData},
+                          {kAvviso, kAvvisoData},
+                          {kErrore, kErroreData},
+                          {kIntestazione, kIntestazione}};
+
+std::string Lettere(std::size_t colonna) {
+    std::string lettere;
+    for (std::size_t n = colonna + 1; n > 0; n = (n - 1) / 26)
+        lettere.insert(lettere.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return lettere;
+}
+
+// "A1:F5", the table's range; "$A$1:$F$5" with `assoluto`.
+std::string Area(std::size_t colonne, std::uint32_t righe, bool assoluto) {
+    const std::string d = assoluto ? "$" : "";
+    return d + "A" + d + "1:" + d + Lettere(colonne - 1) + d + std::to_string(righe);
+}
+
+std::string Libro(bool filtro, std::size_t colonne, std::uint32_t righe) {
+    std::string s = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><bookViews><workbookView/></bookViews><sheets><sheet name=")";
+    s += kFoglio;
+    s += R"(" sheetId="1" r:id="rId1"/></sheets>)";
+    // Excel keeps an autofilter's range as this hidden name too.
+    if (filtro)
+        s +=
+            std::string(
+                R"(<definedNames><definedName name="_xlnm._FilterDatabase" localSheetId="0" hidden="1">)") +
+            kFoglio + "!" + Area(colonne, righe, true) + "</definedName></definedNames>";
+    s += "</workbook>\n";
+    return s;
+}
+
+std::string FoglioInizio(bool intestazione, std::size_t colonne, std::uint32_t righe,
+                         const std::vector<double>& larghezze) {
+    std::string s = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
+    if (colonne > 0 && righe > 0) s += "<dimension ref=\"" + Area(colonne, righe, false) + "\"/>";
+    s += R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0">)";
+    if (intestazione)
+        s +=
+            R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft" activeCell="A2" sqref="A2"/>)";
+    s += R"(</sheetView></sheetViews><sheetFormatPr defaultRowHeight="15"/>)";
+    if (colonne > 0) {
+        s += "<cols>";
+        char larghezza[32];
+        for (std::size_t c = 0; c < colonne; ++c) {
+            std::snprintf(larghezza, sizeof larghezza, "%.2f", larghezze[c]);
+            const std::string n = std::to_string(c + 1);
+            s += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" + larghezza +
+                 "\" customWidth=\"1\"/>";
+        }
+        s += "</cols>";
+    }
+    s += "<sheetData>";
+    return s;
+}
+
+std::string FoglioFine(bool filtro, std::size_t colonne, std::uint32_t righe) {
+    std::string s = "</sheetData>";
+    if (filtro) s += "<autoFilter ref=\"" + Area(colonne, righe, false) + "\"/>";
+    s +=
+        R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
+    s += '\n';
+    return s;
+}
+
+bool Esadecimale(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The bytes AccodaTesto looks at: the XML specials, the underscore, and the whitespace
+// that asks for xml:space="preserve".
+constexpr bool Speciale(unsigned char c) {
+    return c == '&' || c == '<' || c == '>' || c == '_' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Text for <t>: the XML specials escaped, and a "_xHHHH_" of the text itself escaped as
+// "_x005F_xHHHH_", since Excel reads that form as a character code. True when the text
+// has tabs or line breaks.
+bool AccodaTesto(std::string& o, std::string_view t) {
+    bool spazi = false;
+    std::size_t inizio = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (!Speciale(static_cast<unsigned char>(c))) continue;
+        o.append(t, inizio, i - inizio);
+        inizio = i + 1;
+        switch (c) {
+            case '&':
+                o += "&amp;";
+                break;
+            case '<':
+                o += "&lt;";
+                break;
+            case '>':
+                o += "&gt;";
+                break;
+            case '_':
+                if (i + 6 < t.size() && t[i + 1] == 'x' && Esadecimale(t[i + 2]) &&
+                    Esadecimale(t[i + 3]) && Esadecimale(t[i + 4]) && Esadecimale(t[i + 5]) &&
+                    t[i + 6] == '_') {
+                    o += "_x005F_";
+                } else {
+                    o += c;
+                }
+                break;
+            default:
+                spazi = true;
+                o += c;
+        }
+    }
+    o.append(t, inizio, t.size() - inizio);
+    return spazi;
+}
+
+// Days from 30/12/1899 to the day, as the 1900 date system counts them: one more from
+// 01/03/1900 on, where it counts a 29/02/1900 that never was.
+long SerialeExcel(const quadrix::Data& g) {
+    // Days from the civil date (proleptic Gregorian), 01/01/1970 = 0.
+    const int a = g.Anno - (g.Mese <= 2 ? 1 : 0);
+    const int era = (a >= 0 ? a : a - 399) / 400;
+    const int anno = a - era * 400;
+    const int mese = g.Mese + (g.Mese > 2 ? -3 : 9);
+    const int giornoAnno = (153 * mese + 2) / 5 + g.Giorno - 1;
+    const int giornoEra = anno * 365 + anno / 4 - anno / 100 + giornoAnno;
+    const long giorni = long{era} * 146097 + giornoEra - 719468;
+    const long seriale = giorni + 25569;  // 01/01/1970 is 25569
+    return seriale < 61 ? seriale - 1 : seriale;
+}
+
+}  // namespace
+
+ScrittoreXlsx::ScrittoreXlsx(const std::string& nome, std::span<const std::string> ingressi)
+    : ScrittoreTabella(32767, ".xlsx"),
+      file_(nome, ingressi),
+      righe_(std::make_unique<FlussoXml>(CartellaDi(file_.Nome()), file_.Nome())),
+      xml_(righe_->Xml()) {}
+
+ScrittoreXlsx::~ScrittoreXlsx() = default;
+
+bool ScrittoreXlsx::DataAmmessa(const quadrix::Data& giorno) const {
+    return giorno.Anno >= 1900 && ScrittoreTabella::DataAmmessa(giorno);
+}
+
+void ScrittoreXlsx::IniziaRiga(std::uint32_t riga, StileRiga stile) {
+    if (chiuso_) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
+    stile_ = stile;
+    numeroRiga_ = std::to_string(riga + 1);
+    xml_ += "<row r=\"";
+    xml_ += numeroRiga_;
+    xml_ += "\">";
+}
+
+void ScrittoreXlsx::FineRiga() {
+    xml_ += "</row>";
+    righe_->Avanti();
+}
+
+void ScrittoreXlsx::ApriCella(std::size_t colonna, bool data) {
+    while (lettere_.size() <= colonna) lettere_.push_back(Lettere(lettere_.size()));
+    xml_ += "<c r=\"";
+    xml_ += lettere_[colonna];
+    xml_ += numeroRiga_;
+    xml_ += '"';
+    const Xf xf = kXf[static_cast<int>(stile_)][data];
+    if (xf != kNormale) {
+        xml_ += " s=\"";
+        xml_ += static_cast<char>('0' + xf);
+        xml_ += '"';
+    }
+}
+
+void ScrittoreXlsx::Testo(std::size_t colonna, std::string_view testo) {
+    ApriCella(colonna, false);
+    // Spaces at either end, tabs and line breaks are kept only when asked.
+    const bool conserva = testo.front() == ' ' || testo.back() == ' ' ||
+                          testo.find_first_of("\t\n\r") != std::string_view::npos;
+    xml_ +=
+        conserva ? R"( t="inlineStr"><is><t xml:space="preserve">)" : R"( t="inlineStr"><is><t>)";
+    AccodaTesto(xml_, testo);
+    xml_ += "</t></is></c>";
+}
+
+void ScrittoreXlsx::Numero(std::size_t colonna, double numero, std::string_view valore,
+                           std::string_view testo) {
+    if (!std::isfinite(numero)) {
+        Testo(colonna, testo);
+        return;
+    }
+    ApriCella(colonna, false);
+    xml_ += "><v>";
+    xml_ += valore;
+    xml_ += "</v></c>";
+}
+
+void ScrittoreXlsx::Data(std::size_t colonna, const quadrix::Data& giorno) {
+    ApriCella(colonna, true);
+    xml_ += "><v>";
+    xml_ += std::to_string(SerialeExcel(giorno));
+    xml_ += "</v></c>";
+}
+
+void ScrittoreXlsx::Vuota(std::size_t colonna) {
+    ApriCella(colonna, false);
+    xml_ += "/>";
+}
+
+void ScrittoreXlsx::Chiudi() {
+    if (chiuso_) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
+    chiuso_ = true;
+    righe_->Termina();
+    std::vector<double> larghezze(Colonne());
+    for (std::size_t c = 0; c < Colonne(); ++c)
+        larghezze[c] = std::clamp(static_cast<double>(Larghezza(c)) + kMargine, kMinima, kMassima);
+    const bool filtro = HaIntestazione() && Colonne() > 0;
+    {
+        ArchivioZip zip(file_.Temporaneo(), file_.Nome());
+        zip.Voce("[Content_Types].xml", kTipi);
+        zip.Voce("_rels/.rels", kRelazioni);
+        zip.Voce("docProps/app.xml", kApp);
+        zip.Voce("xl/workbook.xml", Libro(filtro, Colonne(), Righe()));
+        zip.Voce("xl/_rels/workbook.xml.rels", kRelazioniLibro);
+        zip.Voce("xl/styles.xml", kStili);
+        zip.VoceComposta("xl/worksheets/sheet1.xml",
+                         FoglioInizio(HaIntestazione(), Colonne(), Righe(), larghezze), *righe_,
+                         FoglioFine(filtro, Colonne(), Righe()));
+        zip.Chiudi();
+    }
+    righe_.reset();
+    file_.Commit();
+}
+
+}  // namespace quadrix::elenchi

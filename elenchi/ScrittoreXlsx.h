@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: EUPL-1.2
+#pragma once
+// The results as an Excel workbook (.xlsx).
+//
+// One sheet, "Risultati": the header row bold, frozen and with an autofilter over all
+// columns; columns as wide as their widest cell; rows with an error shaded light red,
+// rows with a note light yellow. Cells keep their kind: text (inline strings), numbers
+// (their value), dates (day numbers of the 1900 system, shown as dd/mm/yyyy; a day before
+// 1900, which Excel cannot hold, as its text). A text over Excel's 32,767 characters is
+// cut and ends in "…".
+//
+// The sheet is streamed like the .ods one (ZipScritto.h): memory does not grow with the
+// rows, and the widths, known only at the end, go in the sheet's beginning when the file
+// is closed. The workbook is written here rather than through libxlsxwriter, whose
+// constant-memory mode formats every cell through stdio, spools the sheet uncompressed to
+// disk and deflates it at the default level: several times slower on a full sheet.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "elenchi/FileSicuro.h"
+#include "elenchi/ScrittoreTabella.h"
+#include "elenchi/ZipScritto.h"
+
+namespace quadrix::elenchi {
+
+class ScrittoreXlsx final : public ScrittoreTabella {
+public:
+    // The workbook that will be `nome`; ErroreFoglio as FileSicuro says (`ingressi`: the
+    // files read, which the output must not be).
+    explicit ScrittoreXlsx(const std::string& nome, std::span<const std::string> ingressi = {});
+    ~ScrittoreXlsx() override;
+
+    void Chiudi() override;
+
+private:
+    void IniziaRiga(std::uint32_t riga, StileRiga stile) override;
+    void Testo(std::size_t colonna, std::string_view testo) override;
+    void Numero(std::size_t colonna, double numero, std::string_view valore,
+                std::string_view testo) override;
+    void Data(std::size_t colonna, const quadrix::Data& giorno) override;
+    void Vuota(std::size_t colonna) override;
+    void FineRiga() override;
+    bool DataAmmessa(const quadrix::Data& giorno) const override;
+
+    // Opens <c> with its reference and style; `data` picks the date style.
+    void ApriCella(std::size_t colonna, bool data);
+
+    FileSicuro file_;
+    std::unique_ptr<FlussoXml> righe_;
+    std::string& xml_;  // righe_'s XML
+    StileRiga stile_ = StileRiga::Normale;
+    std::string numeroRiga_;            // the row's number as text
+    std::vector<std::string> lettere_;  // the columns' letters, as far as used
+    bool chiuso_ = false;
+};
+
+}  // namespace quadrix::elenchi
