@@ -5,7 +5,7 @@
 # reads them, the Debian package as a user's machine meets it and built twice to
 # the same bytes, the publiccode.yml metadata, the sanitizer build (everything again,
 # windows included, with clang) and a short fuzzing run of the data-file loaders and
-# the CSV reader.
+# the readers of CSV, XLSX and ODS lists; LibreOffice opens the workbooks we write.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/install-deps.sh
@@ -13,6 +13,7 @@ scripts/check-format.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/a11y-test.sh
+scripts/libreoffice-test.sh build
 scripts/cups-test.sh
 scripts/package-test.sh
 scripts/package-reproducible.sh build/pacchetto/quadrix_*.deb
@@ -20,4 +21,5 @@ scripts/publiccode-test.py
 scripts/test-sanitizers.sh
 if [[ -x scripts/fuzz-places.sh ]]; then scripts/fuzz-places.sh; fi
 scripts/fuzz-csv.sh
+scripts/fuzz-fogli.sh
 echo "All tests passed."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: EUPL-1.2
 # LibreOffice as the real client of the result workbooks: the XLSX and ODS files the
 # writers make are converted to CSV by soffice (headless, a profile of its own, one at a
 # time) and must give back the values written. Unlike the ctest entry, which skips where
