@@ -81,8 +81,8 @@ public:
         std::string modello = m_percorso.string() + ".XXXXXX";
         const int fd = mkstemp(modello.data());
         if (fd < 0)
-            throw ErroreFoglio(m_percorso.string() + ": impossibile scrivere: " +
-                               std::strerror(errno));
+            throw ErroreFoglio(m_percorso.string() +
+                               ": impossibile scrivere: " + std::strerror(errno));
         m_temporaneo = modello;
         m_file.reset(fdopen(fd, "wb"));
         if (!m_file) {
@@ -111,13 +111,13 @@ public:
             u.FineRiga();
         }
         if (std::fwrite(testo.data(), 1, testo.size(), m_file.get()) != testo.size())
-            throw ErroreFoglio(m_percorso.string() + ": errore di scrittura: " +
-                               std::strerror(errno));
+            throw ErroreFoglio(m_percorso.string() +
+                               ": errore di scrittura: " + std::strerror(errno));
     }
     void Chiudi() override {
         if (std::fflush(m_file.get()) != 0 || fsync(fileno(m_file.get())) != 0)
-            throw ErroreFoglio(m_percorso.string() + ": errore di scrittura: " +
-                               std::strerror(errno));
+            throw ErroreFoglio(m_percorso.string() +
+                               ": errore di scrittura: " + std::strerror(errno));
         m_file.reset();
         std::error_code e;
         std::filesystem::rename(m_temporaneo, m_percorso, e);
@@ -157,8 +157,8 @@ Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luog
     : m_stato(new Stato{ingresso, luoghi, annoCorrente, opzioni, {}, {}, {}}) {
     const File in(std::fopen(ingresso.c_str(), "rb"));
     if (!in)
-        throw ErroreFoglio(ingresso.filename().string() + ": impossibile aprire il file: " +
-                           std::strerror(errno));
+        throw ErroreFoglio(ingresso.filename().string() +
+                           ": impossibile aprire il file: " + std::strerror(errno));
     // The header alone, through the batch, tells the work and the added columns.
     LettoreCsv lettore(in.get(), opzioni.separatore, 1 << 16);
     std::string blocco;
@@ -177,9 +177,9 @@ Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luog
         intestazione += '\n';
     }
     const std::vector<TipoBatch> tipi =
-        opzioni.tipo ? std::vector<TipoBatch>{*opzioni.tipo}
-                     : std::vector<TipoBatch>{TipoBatch::Controlla, TipoBatch::Calcola,
-                                              TipoBatch::Piva};
+        opzioni.tipo
+            ? std::vector<TipoBatch>{*opzioni.tipo}
+            : std::vector<TipoBatch>{TipoBatch::Controlla, TipoBatch::Calcola, TipoBatch::Piva};
     std::string primoErrore;
     for (const TipoBatch tipo : tipi) {
         const File testa(fmemopen(intestazione.data(), intestazione.size(), "rb"));
@@ -233,8 +233,8 @@ Riepilogo Esecuzione::Esegui(ScrittoreFoglio* uscita,
     riepilogo.tipo = s.tipo;
     const File in(std::fopen(s.ingresso.c_str(), "rb"));
     if (!in)
-        throw ErroreFoglio(s.ingresso.filename().string() + ": impossibile aprire il file: " +
-                           std::strerror(errno));
+        throw ErroreFoglio(s.ingresso.filename().string() +
+                           ": impossibile aprire il file: " + std::strerror(errno));
     const File fuori(std::tmpfile());
     if (!fuori) throw ErroreFoglio("impossibile creare un file temporaneo");
     {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "ui/UElenco.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
@@ -127,8 +128,7 @@ void ModelloElenco::Aggiungi(std::vector<RigaRisultato>&& righe) {
     for (const RigaRisultato& r : righe)
         if (m_filtro == Filtro::Tutte || NelFiltro(r.stato)) ++nuoveVisibili;
     const int prima = rowCount();
-    if (nuoveVisibili > 0)
-        beginInsertRows({}, prima, prima + static_cast<int>(nuoveVisibili) - 1);
+    if (nuoveVisibili > 0) beginInsertRows({}, prima, prima + static_cast<int>(nuoveVisibili) - 1);
     for (RigaRisultato& r : righe) {
         if (m_stati.size() % kRighePerBlocco == 0) {
             m_blocchi.emplace_back();
@@ -224,8 +224,9 @@ void ModelloElenco::Scrivi(elenchi::ScrittoreFoglio& uscita) const {
         for (std::size_t c = 0; c < aggiunte.size(); ++c)
             aggiunte[c].assign(Testo(r, ingresso.size() + c));
         // An empty row stays a row without cells, as it was read.
-        const bool vuota = usate == 0 && std::all_of(aggiunte.begin(), aggiunte.end(),
-                                                     [](const std::string& a) { return a.empty(); });
+        const bool vuota =
+            usate == 0 && std::all_of(aggiunte.begin(), aggiunte.end(),
+                                      [](const std::string& a) { return a.empty(); });
         uscita.Riga(std::span<const Cella>(ingresso.data(), ingresso.size()),
                     vuota ? std::span<const std::string>() : std::span<const std::string>(aggiunte),
                     m_stati[r]);
@@ -322,9 +323,9 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const elenchi::Luoghi&
     }
 
     auto* colonna = new QVBoxLayout(this);
-    lblCompito = new QLabel(DaUtf8(elenchi::TestoCompito(m_esecuzione->Tipo(),
-                                                         m_esecuzione->ConCorrispondenza())),
-                            this);
+    lblCompito = new QLabel(
+        DaUtf8(elenchi::TestoCompito(m_esecuzione->Tipo(), m_esecuzione->ConCorrispondenza())),
+        this);
     lblCompito->setObjectName(QStringLiteral("lblCompito"));
     lblCompito->setAccessibleName(lblCompito->text());
     QFont grassetto = lblCompito->font();
@@ -342,8 +343,8 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const elenchi::Luoghi&
     lblRighe = new QLabel(QStringLiteral("0 righe"), this);
     lblRighe->setObjectName(QStringLiteral("lblRighe"));
     lblRighe->setAccessibleName(QStringLiteral("Righe elaborate"));
-    lblRighe->setMinimumWidth(lblRighe->fontMetrics().horizontalAdvance(
-        QStringLiteral("0.000.000.000 righe")));
+    lblRighe->setMinimumWidth(
+        lblRighe->fontMetrics().horizontalAdvance(QStringLiteral("0.000.000.000 righe")));
     btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
     btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
     btnAnnulla->setAccessibleName(QStringLiteral("Annulla"));
@@ -355,8 +356,7 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const elenchi::Luoghi&
 
     lblRiepilogo = new QLabel(this);
     lblRiepilogo->setObjectName(QStringLiteral("lblRiepilogo"));
-    lblRiepilogo->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                          Qt::TextSelectableByKeyboard);
+    lblRiepilogo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     lblRiepilogo->setFocusPolicy(Qt::StrongFocus);
     lblRiepilogo->setAccessibleName(QStringLiteral("Riepilogo"));
     lblRiepilogo->hide();
@@ -366,9 +366,10 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const elenchi::Luoghi&
     auto* lblFiltro = new QLabel(QStringLiteral("&Mostra:"), this);
     cmbFiltro = new QComboBox(this);
     cmbFiltro->setObjectName(QStringLiteral("cmbFiltro"));
-    cmbFiltro->addItems({QStringLiteral("Tutte"), QStringLiteral("Con errori"),
-                         QStringLiteral("Con avvisi")});
+    cmbFiltro->addItems(
+        {QStringLiteral("Tutte"), QStringLiteral("Con errori"), QStringLiteral("Con avvisi")});
     cmbFiltro->setAccessibleName(QStringLiteral("Mostra le righe"));
+    cmbFiltro->view()->setAccessibleName(QStringLiteral("Righe da mostrare"));
     cmbFiltro->setEnabled(false);
     lblFiltro->setBuddy(cmbFiltro);
     btnSalva = new QPushButton(QStringLiteral("&Salva risultati..."), this);
@@ -443,8 +444,7 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const elenchi::Luoghi&
                 if (btnSalva->isEnabled()) mnuSalvaClick();
             }));
     // Enter and a double click both activate a row.
-    connect(grdRighe, &QTableView::activated, this,
-            Guarded(this, &TfrmElenco::grdRigheActivate));
+    connect(grdRighe, &QTableView::activated, this, Guarded(this, &TfrmElenco::grdRigheActivate));
 
     ScegliUscita = [this](const QString& proposto) {
         const QString csv = QStringLiteral("CSV (*.csv)");
@@ -452,13 +452,13 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const elenchi::Luoghi&
         const QString ods = QStringLiteral("Foglio di calcolo OpenDocument (*.ods)");
         QString filtro = proposto.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)  ? xlsx
                          : proposto.endsWith(QLatin1String(".ods"), Qt::CaseInsensitive) ? ods
-                                                                                          : csv;
+                                                                                         : csv;
         QString scelto = QFileDialog::getSaveFileName(
             this, QStringLiteral("Salva risultati"), proposto,
             csv + QStringLiteral(";;") + xlsx + QStringLiteral(";;") + ods, &filtro);
         // A name without one of the three extensions takes the chosen filter's.
         if (!scelto.isEmpty() && !elenchi::FormatoDaNome(scelto.toStdString()))
-            scelto += filtro == xlsx ? QStringLiteral(".xlsx")
+            scelto += filtro == xlsx  ? QStringLiteral(".xlsx")
                       : filtro == ods ? QStringLiteral(".ods")
                                       : QStringLiteral(".csv");
         return scelto;
@@ -497,9 +497,8 @@ void TfrmElenco::Avvia() {
             QMetaObject::invokeMethod(
                 this,
                 [this, lotto] {
-                    Protetto([&] {
-                        RiceviLotto(std::move(lotto->righe), lotto->letti, lotto->totale);
-                    });
+                    Protetto(
+                        [&] { RiceviLotto(std::move(lotto->righe), lotto->letti, lotto->totale); });
                 },
                 Qt::QueuedConnection);
             auto nuovo = std::make_shared<Lotto>();
@@ -544,8 +543,8 @@ void TfrmElenco::RiceviLotto(std::vector<RigaRisultato>&& righe, std::uint64_t l
                              std::uint64_t totale) {
     m_modello->Aggiungi(std::move(righe));
     if (totale > 0)
-        prbAvanzamento->setValue(static_cast<int>(std::min<std::uint64_t>(letti, totale) * 1000 /
-                                                  totale));
+        prbAvanzamento->setValue(
+            static_cast<int>(std::min<std::uint64_t>(letti, totale) * 1000 / totale));
     lblRighe->setText(Migliaia(m_modello->Righe()) + QStringLiteral(" righe"));
 }
 
@@ -618,8 +617,7 @@ std::filesystem::path TfrmElenco::NomeProposto() const {
     std::filesystem::path estensione = m_file.extension();
     switch (m_esecuzione->Formato()) {
         case elenchi::FormatoFoglio::Csv:
-            if (elenchi::FormatoDaNome(m_file) != elenchi::FormatoFoglio::Csv)
-                estensione = ".csv";
+            if (elenchi::FormatoDaNome(m_file) != elenchi::FormatoFoglio::Csv) estensione = ".csv";
             break;
         case elenchi::FormatoFoglio::Xlsx:
             estensione = ".xlsx";
@@ -633,8 +631,7 @@ std::filesystem::path TfrmElenco::NomeProposto() const {
 
 void TfrmElenco::mnuSalvaClick() {
     if (!ScegliUscita) return;
-    const QString scelto =
-        ScegliUscita(QString::fromStdString(NomeProposto().string()));
+    const QString scelto = ScegliUscita(QString::fromStdString(NomeProposto().string()));
     if (scelto.isEmpty()) return;
     Salva(std::filesystem::path(scelto.toStdString()));
 }

@@ -65,7 +65,8 @@ TfrmElenco* TfrmMain::ApriElenco(const std::filesystem::path& file) {
         }
     }
     if (!m_luoghiElenchi)
-        m_luoghiElenchi = std::make_unique<LuoghiElenchi>(m_localita, m_validita, m_orologio.Oggi());
+        m_luoghiElenchi =
+            std::make_unique<LuoghiElenchi>(m_localita, m_validita, m_orologio.Oggi());
     auto* elenco = new TfrmElenco(
         file, m_luoghiElenchi->Luoghi(), m_orologio.AnnoCorrente(),
         [this](const std::string& codice) { MostraCodiceDaElenco(codice); }, this);
