@@ -73,6 +73,7 @@ TfrmElenco* TfrmMain::ApriElenco(const std::filesystem::path& file) {
     elenco->setAttribute(Qt::WA_DeleteOnClose);
     elenco->setWindowIcon(windowIcon());
     elenco->show();
+    elenco->activateWindow();
     elenco->Avvia();
     return elenco;
 }

@@ -61,7 +61,8 @@ constexpr const char* kCalcolo =
 QStringList Righe(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList righe = QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+    QStringList righe =
+        QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
     while (!righe.isEmpty() && righe.back().isEmpty()) righe.removeLast();
     return righe;
 }
@@ -210,19 +211,21 @@ void ElencoTest::aDropOfNoLocalFileOpensNothing() {
 
 void ElencoTest::aFileItCannotTakeIsToldAndNoWindowStays_data() {
     QTest::addColumn<QString>("nome");
-    QTest::addColumn<QByteArray>("testo");  // empty: no such file
+    QTest::addColumn<QByteArray>("testo");   // empty: no such file
     QTest::addColumn<QString>("messaggio");  // a part of the message
     QTest::newRow("no column of any work")
-        << QStringLiteral("altro.csv") << QByteArray("nome;indirizzo\nMario;Via Roma\n") << QStringLiteral("colonn");
-    QTest::newRow("no such file") << QStringLiteral("manca.csv") << QByteArray() << QStringLiteral("manca.csv");
+        << QStringLiteral("altro.csv") << QByteArray("nome;indirizzo\nMario;Via Roma\n")
+        << QStringLiteral("colonn");
+    QTest::newRow("no such file") << QStringLiteral("manca.csv") << QByteArray()
+                                  << QStringLiteral("manca.csv");
 }
 
 void ElencoTest::aFileItCannotTakeIsToldAndNoWindowStays() {
     QFETCH(QString, nome);
     QFETCH(QByteArray, testo);
     QFETCH(QString, messaggio);
-    const QString file = testo.isEmpty() ? m_cartella->filePath(nome)
-                                         : Scrivi(nome, testo.toStdString());
+    const QString file =
+        testo.isEmpty() ? m_cartella->filePath(nome) : Scrivi(nome, testo.toStdString());
     m_main->ScegliElenco = [&] { return file; };
     m_main->mnuApriElenco->trigger();
     QCOMPARE(m_errori.size(), std::size_t{1});
@@ -253,7 +256,8 @@ void ElencoTest::aFileOpenTwiceHasOneWindow() {
 void ElencoTest::showsProgressAndCancels() {
     constexpr int kRighe = 200000;
     std::string testo = "codice_fiscale\n";
-    for (int i = 0; i < kRighe; ++i) testo += i % 7 == 3 ? "RSSMRA80A01H501X\n" : "RSSMRA80A01H501U\n";
+    for (int i = 0; i < kRighe; ++i)
+        testo += i % 7 == 3 ? "RSSMRA80A01H501X\n" : "RSSMRA80A01H501U\n";
     const QString file = Scrivi(QStringLiteral("grande.csv"), testo);
     Protetto([&] { m_main->ApriElenco(file.toStdString()); });
     QCOMPARE(Elenchi().size(), 1);
@@ -313,8 +317,7 @@ void ElencoTest::summaryAndFilter() {
     // The input's columns, then the added ones.
     QCOMPARE(tabella->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("codice_fiscale"));
-    QCOMPARE(tabella->model()->headerData(1, Qt::Horizontal).toString(),
-             QStringLiteral("cognome"));
+    QCOMPARE(tabella->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("cognome"));
     QVERIFY(tabella->model()->columnCount() > 2);
     const struct {
         int indice;
@@ -323,7 +326,10 @@ void ElencoTest::summaryAndFilter() {
     } casi[] = {
         {1, {QStringLiteral("RSSMRA80A01H501X")}, {QStringLiteral("3")}},
         {2, {QStringLiteral("RSSMRA80A01M435L")}, {QStringLiteral("4")}},
-        {0, {QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("RSSMRA80A01H501X"), QStringLiteral("RSSMRA80A01M435L")}, {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}},
+        {0,
+         {QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("RSSMRA80A01H501X"),
+          QStringLiteral("RSSMRA80A01M435L")},
+         {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}},
     };
     for (const auto& caso : casi) {
         elenco->cmbFiltro->setCurrentIndex(caso.indice);
@@ -340,10 +346,8 @@ void ElencoTest::rowsAreColouredReadably() {
     QVERIFY(elenco);
     const QAbstractItemModel* m = elenco->grdRighe->model();
     // Errors in red, notes on yellow, each readable.
-    QCOMPARE(m->index(1, 0).data(Qt::ForegroundRole).value<QColor>(),
-             ModelloElenco::kTestoErrore);
-    QCOMPARE(m->index(2, 0).data(Qt::BackgroundRole).value<QColor>(),
-             ModelloElenco::kSfondoAvviso);
+    QCOMPARE(m->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), ModelloElenco::kTestoErrore);
+    QCOMPARE(m->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), ModelloElenco::kSfondoAvviso);
     for (int r = 0; r < m->rowCount(); ++r) {
         const QColor testo = m->index(r, 0).data(Qt::ForegroundRole).value<QColor>();
         const QColor sfondo = m->index(r, 0).data(Qt::BackgroundRole).value<QColor>();
@@ -367,8 +371,8 @@ void ElencoTest::aRowOpensOnTheCard_data() {
     QTest::newRow("a wrong code, double click")
         << QByteArray(kControllo) << 1 << true << QStringLiteral("RSSMRA80A01H501X")
         << QStringLiteral("ERRORI in: RSSMRA80A01H501X");
-    QTest::newRow("a computed code") << QByteArray(kCalcolo) << 0 << false << QStringLiteral("RSSMRA80A01H501U")
-                                     << QString();
+    QTest::newRow("a computed code")
+        << QByteArray(kCalcolo) << 0 << false << QStringLiteral("RSSMRA80A01H501U") << QString();
 }
 
 void ElencoTest::aRowOpensOnTheCard() {
@@ -440,12 +444,14 @@ void ElencoTest::savesTheResultsBesideTheInput() {
     QCOMPARE(righe.size(), 4);
     const QChar sep = righe[0].contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
     const QStringList intestazione = righe[0].split(sep);
-    QCOMPARE(intestazione.mid(0, 2), (QStringList{QStringLiteral("codice_fiscale"), QStringLiteral("cognome")}));
+    QCOMPARE(intestazione.mid(0, 2),
+             (QStringList{QStringLiteral("codice_fiscale"), QStringLiteral("cognome")}));
     const int valido = static_cast<int>(intestazione.indexOf(QStringLiteral("valido")));
     QVERIFY(valido >= 2);
-    const QStringList attesi[] = {{QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("Rossi"), QStringLiteral("1")},
-                                  {QStringLiteral("RSSMRA80A01H501X"), QStringLiteral("Errato"), QStringLiteral("0")},
-                                  {QStringLiteral("RSSMRA80A01M435L"), QStringLiteral("Nuovo"), QStringLiteral("1")}};
+    const QStringList attesi[] = {
+        {QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("Rossi"), QStringLiteral("1")},
+        {QStringLiteral("RSSMRA80A01H501X"), QStringLiteral("Errato"), QStringLiteral("0")},
+        {QStringLiteral("RSSMRA80A01M435L"), QStringLiteral("Nuovo"), QStringLiteral("1")}};
     for (int r = 0; r < 3; ++r) {
         const QStringList campi = righe[r + 1].split(sep);
         QCOMPARE((QStringList{campi[0], campi[1], campi[valido]}), attesi[r]);
@@ -457,9 +463,12 @@ void ElencoTest::savesTheResultsBesideTheInput() {
 void ElencoTest::refusesAnOutputItCannotWrite_data() {
     QTest::addColumn<QString>("uscita");  // relative to the temporary folder
     QTest::addColumn<QString>("messaggio");
-    QTest::newRow("the input itself") << QStringLiteral("piccolo.csv") << QStringLiteral("ingresso");
-    QTest::newRow("the input by another path") << QStringLiteral("./piccolo.csv") << QStringLiteral("ingresso");
-    QTest::newRow("a folder that is not there") << QStringLiteral("manca/uscita.csv") << QStringLiteral("uscita.csv");
+    QTest::newRow("the input itself")
+        << QStringLiteral("piccolo.csv") << QStringLiteral("ingresso");
+    QTest::newRow("the input by another path")
+        << QStringLiteral("./piccolo.csv") << QStringLiteral("ingresso");
+    QTest::newRow("a folder that is not there")
+        << QStringLiteral("manca/uscita.csv") << QStringLiteral("uscita.csv");
 }
 
 void ElencoTest::refusesAnOutputItCannotWrite() {
@@ -472,8 +481,10 @@ void ElencoTest::refusesAnOutputItCannotWrite() {
     elenco->btnSalva->click();
     QCOMPARE(m_errori.size(), std::size_t{1});
     QVERIFY2(UltimoErrore().contains(messaggio), qPrintable(UltimoErrore()));
-    QCOMPARE(Righe(file).join(QLatin1Char('\n')) + QLatin1Char('\n'), QString::fromUtf8(kControllo));
-    QCOMPARE(QDir(m_cartella->path()).entryList(QDir::Files), QStringList{QStringLiteral("piccolo.csv")});
+    QCOMPARE(Righe(file).join(QLatin1Char('\n')) + QLatin1Char('\n'),
+             QString::fromUtf8(kControllo));
+    QCOMPARE(QDir(m_cartella->path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("piccolo.csv")});
     QVERIFY(elenco->lblStato->text().isEmpty());
 }
 
