@@ -84,6 +84,10 @@ public:
             throw ErroreFoglio(m_percorso.string() +
                                ": impossibile scrivere: " + std::strerror(errno));
         m_temporaneo = modello;
+        // The permissions a new file gets, not mkstemp's owner-only ones.
+        const mode_t maschera = umask(0);
+        umask(maschera);
+        fchmod(fd, 0666 & ~maschera);
         m_file.reset(fdopen(fd, "wb"));
         if (!m_file) {
             ::close(fd);

@@ -541,7 +541,16 @@ void TfrmElenco::Avvia() {
 
 void TfrmElenco::RiceviLotto(std::vector<RigaRisultato>&& righe, std::uint64_t letti,
                              std::uint64_t totale) {
+    const bool prime = m_modello->Righe() == 0 && !righe.empty();
     m_modello->Aggiungi(std::move(righe));
+    // Columns as wide as the header and the first rows shown need, once: measuring all
+    // rows would take as long as the list is.
+    if (prime) {
+        grdRighe->resizeColumnsToContents();
+        const int massimo = grdRighe->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30;
+        for (int c = 0; c < m_modello->columnCount(); ++c)
+            if (grdRighe->columnWidth(c) > massimo) grdRighe->setColumnWidth(c, massimo);
+    }
     if (totale > 0)
         prbAvanzamento->setValue(
             static_cast<int>(std::min<std::uint64_t>(letti, totale) * 1000 / totale));

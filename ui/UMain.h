@@ -24,6 +24,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <filesystem>
@@ -140,6 +141,8 @@ public:
     void ApriDallaRigaDiComando(const QStringList& argomenti);
     // Shows a code from a list (UTF-8) as a check does, then its details.
     void MostraCodiceDaElenco(const std::string& codice);
+    // The list windows open, the first opened first.
+    QList<TfrmElenco*> Elenchi() const;
     // Asks the user for a list file; empty when cancelled. Tests replace it.
     std::function<QString()> ScegliElenco;
 
@@ -221,6 +224,9 @@ private:
     TfrmAbout* m_about = nullptr;
     // The tables as the list windows take them, made with the first list.
     std::unique_ptr<LuoghiElenchi> m_luoghiElenchi;
+    // The list windows: top-level windows of their own, so that the main window can come
+    // before them, and destroyed with it at the latest.
+    std::vector<QPointer<TfrmElenco>> m_elenchi;
 
 public:
     // Components, named as the window's designer named them.

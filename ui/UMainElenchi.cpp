@@ -53,9 +53,16 @@ void TfrmMain::mnuApriElencoClick() {
     ApriElenco(Percorso(file));
 }
 
+QList<TfrmElenco*> TfrmMain::Elenchi() const {
+    QList<TfrmElenco*> aperti;
+    for (const QPointer<TfrmElenco>& e : m_elenchi)
+        if (e) aperti << e.data();
+    return aperti;
+}
+
 TfrmElenco* TfrmMain::ApriElenco(const std::filesystem::path& file) {
     // One window per file: the one showing it comes forward.
-    for (TfrmElenco* aperto : findChildren<TfrmElenco*>(Qt::FindDirectChildrenOnly)) {
+    for (TfrmElenco* aperto : Elenchi()) {
         std::error_code e;
         if (aperto->File() == file || std::filesystem::equivalent(aperto->File(), file, e)) {
             aperto->showNormal();
@@ -67,10 +74,14 @@ TfrmElenco* TfrmMain::ApriElenco(const std::filesystem::path& file) {
     if (!m_luoghiElenchi)
         m_luoghiElenchi =
             std::make_unique<LuoghiElenchi>(m_localita, m_validita, m_orologio.Oggi());
-    auto* elenco = new TfrmElenco(
-        file, m_luoghiElenchi->Luoghi(), m_orologio.AnnoCorrente(),
-        [this](const std::string& codice) { MostraCodiceDaElenco(codice); }, this);
+    auto* elenco =
+        new TfrmElenco(file, m_luoghiElenchi->Luoghi(), m_orologio.AnnoCorrente(),
+                       [this](const std::string& codice) { MostraCodiceDaElenco(codice); });
     elenco->setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends when the main window closes, whatever lists are open.
+    elenco->setAttribute(Qt::WA_QuitOnClose, false);
+    std::erase_if(m_elenchi, [](const QPointer<TfrmElenco>& e) { return e.isNull(); });
+    m_elenchi.emplace_back(elenco);
     elenco->setWindowIcon(windowIcon());
     elenco->show();
     elenco->activateWindow();

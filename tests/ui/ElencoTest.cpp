@@ -88,7 +88,7 @@ private:
         std::ofstream(percorso.toStdString(), std::ios::binary) << testo;
         return percorso;
     }
-    QList<TfrmElenco*> Elenchi() const { return m_main->findChildren<TfrmElenco*>(); }
+    QList<TfrmElenco*> Elenchi() const { return m_main->Elenchi(); }
     // The list window that opened, once its run is over.
     TfrmElenco* Finito() {
         const auto elenchi = Elenchi();
