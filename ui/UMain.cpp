@@ -255,7 +255,7 @@ TfrmMain::TfrmMain(const Orologio& orologio, std::filesystem::path cartellaDati,
 TfrmMain::~TfrmMain() {
     WinHelp(this, impostazioni::kFileAiuto, HELP_QUIT, 0);
     // The list windows' runs read the place tables: they end before the tables go.
-    for (TfrmElenco* elenco : findChildren<TfrmElenco*>(Qt::FindDirectChildrenOnly)) delete elenco;
+    for (const QPointer<TfrmElenco>& elenco : m_elenchi) delete elenco.data();
 }
 
 void TfrmMain::CollegaAbout(TfrmAbout* about) {

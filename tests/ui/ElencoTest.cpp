@@ -113,6 +113,7 @@ private Q_SLOTS:
     void aFileItCannotTakeIsToldAndNoWindowStays();
     void aFileOpenTwiceHasOneWindow();
     void showsProgressAndCancels();
+    void theMainWindowTakesItsListsWithIt();
     void summaryAndFilter();
     void rowsAreColouredReadably();
     void aRowOpensOnTheCard_data();
@@ -297,6 +298,23 @@ void ElencoTest::showsProgressAndCancels() {
     QVERIFY(secondo && secondo != elenco);
     secondo->close();
     QTRY_VERIFY(secondo.isNull());
+}
+
+// The runs read the main window's place tables: its end ends them first, and nothing of
+// theirs comes later.
+void ElencoTest::theMainWindowTakesItsListsWithIt() {
+    std::string testo = "codice_fiscale\n";
+    for (int i = 0; i < 100000; ++i) testo += "RSSMRA80A01H501U\n";
+    const QString file = Scrivi(QStringLiteral("grande.csv"), testo);
+    QPointer<TfrmElenco> elenco;
+    Protetto([&] { elenco = m_main->ApriElenco(file.toStdString()); });
+    QVERIFY(elenco);
+    QVERIFY(elenco->InCorso());
+    m_main.reset();
+    QVERIFY(elenco.isNull());
+    m_cartella.reset();
+    QTest::qWait(200);
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
 }
 
 void ElencoTest::summaryAndFilter() {
