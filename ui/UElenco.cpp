@@ -216,20 +216,10 @@ void ModelloElenco::Scrivi(elenchi::ScrittoreFoglio& uscita) const {
     elenchi::RigaCelle ingresso(m_intestazione.size());
     std::vector<std::string> aggiunte(m_aggiunte.size());
     for (std::size_t r = 0; r < m_stati.size(); ++r) {
-        std::size_t usate = 0;
-        for (std::size_t c = 0; c < ingresso.size(); ++c) {
-            ingresso[c] = CellaIngresso(r, c);
-            if (ingresso[c].tipo != TipoCella::Vuota) usate = c + 1;
-        }
+        for (std::size_t c = 0; c < ingresso.size(); ++c) ingresso[c] = CellaIngresso(r, c);
         for (std::size_t c = 0; c < aggiunte.size(); ++c)
             aggiunte[c].assign(Testo(r, ingresso.size() + c));
-        // An empty row stays a row without cells, as it was read.
-        const bool vuota =
-            usate == 0 && std::all_of(aggiunte.begin(), aggiunte.end(),
-                                      [](const std::string& a) { return a.empty(); });
-        uscita.Riga(std::span<const Cella>(ingresso.data(), ingresso.size()),
-                    vuota ? std::span<const std::string>() : std::span<const std::string>(aggiunte),
-                    m_stati[r]);
+        uscita.Riga(ingresso, aggiunte, m_stati[r]);
     }
     uscita.Chiudi();
 }
