@@ -113,6 +113,7 @@ private Q_SLOTS:
     void aFileItCannotTakeIsToldAndNoWindowStays();
     void aFileOpenTwiceHasOneWindow();
     void showsProgressAndCancels();
+    void aListDamagedInTheRunIsTold();
     void theMainWindowTakesItsListsWithIt();
     void summaryAndFilter();
     void rowsAreColouredReadably();
@@ -300,6 +301,19 @@ void ElencoTest::showsProgressAndCancels() {
     QTRY_VERIFY(secondo.isNull());
 }
 
+void ElencoTest::aListDamagedInTheRunIsTold() {
+    // A quote opened on the last row and never closed.
+    TfrmElenco* elenco = ApriEAttendi(Scrivi(
+        QStringLiteral("rotto.csv"), std::string(kControllo) + "\"RSSMRA80A01H501U;Aperto\n"));
+    QVERIFY(elenco);
+    QCOMPARE(m_errori.size(), std::size_t{1});
+    QVERIFY2(UltimoErrore().contains(QStringLiteral("virgolette")), qPrintable(UltimoErrore()));
+    QVERIFY2(elenco->lblRiepilogo->text().startsWith(QStringLiteral("Interrotto: ")),
+             qPrintable(elenco->lblRiepilogo->text()));
+    QVERIFY(!elenco->btnAnnulla->isVisible());
+    QVERIFY(!elenco->btnSalva->isEnabled());
+}
+
 // The runs read the main window's place tables: its end ends them first, and nothing of
 // theirs comes later.
 void ElencoTest::theMainWindowTakesItsListsWithIt() {
@@ -379,22 +393,30 @@ void ElencoTest::rowsAreColouredReadably() {
 
 void ElencoTest::aRowOpensOnTheCard_data() {
     QTest::addColumn<QByteArray>("lista");
-    QTest::addColumn<int>("riga");
+    QTest::addColumn<int>("filtro");  // the index of the filter's choice
+    QTest::addColumn<int>("riga");    // as shown
     QTest::addColumn<bool>("doppioClic");
     QTest::addColumn<QString>("codice");
     QTest::addColumn<QString>("dettaglio");  // the details' first line; empty: not opened
     QTest::newRow("a wrong code, Enter")
-        << QByteArray(kControllo) << 1 << false << QStringLiteral("RSSMRA80A01H501X")
+        << QByteArray(kControllo) << 0 << 1 << false << QStringLiteral("RSSMRA80A01H501X")
         << QStringLiteral("ERRORI in: RSSMRA80A01H501X");
     QTest::newRow("a wrong code, double click")
-        << QByteArray(kControllo) << 1 << true << QStringLiteral("RSSMRA80A01H501X")
+        << QByteArray(kControllo) << 0 << 1 << true << QStringLiteral("RSSMRA80A01H501X")
         << QStringLiteral("ERRORI in: RSSMRA80A01H501X");
-    QTest::newRow("a computed code")
-        << QByteArray(kCalcolo) << 0 << false << QStringLiteral("RSSMRA80A01H501U") << QString();
+    QTest::newRow("the first row with a note, filtered")
+        << QByteArray(kControllo) << 2 << 0 << false << QStringLiteral("RSSMRA80A01M435L")
+        << QString();
+    QTest::newRow("the first row with an error, filtered")
+        << QByteArray(kControllo) << 1 << 0 << false << QStringLiteral("RSSMRA80A01H501X")
+        << QStringLiteral("ERRORI in: RSSMRA80A01H501X");
+    QTest::newRow("a computed code") << QByteArray(kCalcolo) << 0 << 0 << false
+                                     << QStringLiteral("RSSMRA80A01H501U") << QString();
 }
 
 void ElencoTest::aRowOpensOnTheCard() {
     QFETCH(QByteArray, lista);
+    QFETCH(int, filtro);
     QFETCH(int, riga);
     QFETCH(bool, doppioClic);
     QFETCH(QString, codice);
@@ -409,6 +431,7 @@ void ElencoTest::aRowOpensOnTheCard() {
             mostrate.append(m_dettagli->lsbDettagli->item(i)->text());
         if (aperti) m_dettagli->btnChiudiDettagli->click();
     });
+    elenco->cmbFiltro->setCurrentIndex(filtro);
     QTableView* tabella = elenco->grdRighe;
     const QModelIndex indice = tabella->model()->index(riga, 0);
     if (doppioClic) {
