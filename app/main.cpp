@@ -7,6 +7,9 @@
 // the splash goes and the message loop runs. Shutdown: the loop ends on "Esci" or
 // when the main window closes; the windows are destroyed, the last created first.
 //
+// The arguments that Qt does not take are list files, each opened in a list window once
+// the main window shows.
+//
 // `--help` / `-h` and `--version` are answered on the standard output before anything
 // of Qt starts, so they need no display; the program then ends with 0.
 //
@@ -48,10 +51,11 @@
 
 namespace {
 
-constexpr const char* kAiuto = R"(Uso: quadrix [OPZIONI DI QT]
+constexpr const char* kAiuto = R"(Uso: quadrix [OPZIONI DI QT] [FILE...]
 Calcola e controlla il codice fiscale sull'immagine del tesserino e controlla la
-Partita I.V.A., in una finestra. Le stesse funzioni dalla riga di comando e su
-file CSV: quadrix-cf --help.
+Partita I.V.A., in una finestra. Ogni FILE (CSV, XLSX o ODS) si apre come elenco:
+i codici fiscali controllati o calcolati, o le partite IVA controllate, riga per
+riga. Le stesse funzioni dalla riga di comando: quadrix-cf --help.
 
   -h, --help   stampa quest'aiuto e termina
   --version    stampa la versione e termina
@@ -146,6 +150,9 @@ int main(int argc, char** argv) {
             frmMain->Localita().Righe());
         esito = frmMain->Localita().Righe() > 0 ? 0 : 1;
     } else {
+        QStringList file;
+        for (int i = 1; i < argc; ++i) file << QString::fromLocal8Bit(argv[i]);
+        frmMain->ApriDallaRigaDiComando(file);
         esito = QApplication::exec();
     }
 

@@ -170,8 +170,13 @@ env -u AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 \
 program_pid=$!
 pids+=("$program_pid")
 
+# A small list for the list window: a valid code, a wrong one, a valid one with a note.
+printf 'codice_fiscale;cognome\nRSSMRA80A01H501U;Rossi\nRSSMRA80A01H501X;Errato\nRSSMRA80A01M435L;Nuovo\n' \
+    >"$dir/elenco.csv"
+
 # The checks bound each wait to a few seconds; this bounds the whole run, at any load.
-timeout -k 2 150 "$python" tests/a11y/accessibilita.py --pid "$program_pid" "$@" ||
+timeout -k 2 150 "$python" tests/a11y/accessibilita.py --pid "$program_pid" \
+    --elenco "$dir/elenco.csv" "$@" ||
     fail "the accessibility checks failed (see above)"
 alive "$program_pid" || fail "the program ended during the checks"
 elapsed=$((($(date +%s%N) - started) / 100000000))

@@ -38,6 +38,7 @@
 #include "ui/ModelloLocalita.h"
 #include "ui/Tesserino.h"
 #include "ui/UAbout.h"
+#include "ui/UElenco.h"
 #include "ui/UMainGeometria.h"
 
 namespace quadrix {
@@ -246,11 +247,15 @@ TfrmMain::TfrmMain(const Orologio& orologio, std::filesystem::path cartellaDati,
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    // A list file dropped on the window opens as a list.
+    setAcceptDrops(true);
 }
 
 // FormDestroy: a help window the program opened closes with it.
 TfrmMain::~TfrmMain() {
     WinHelp(this, impostazioni::kFileAiuto, HELP_QUIT, 0);
+    // The list windows' runs read the place tables: they end before the tables go.
+    for (const QPointer<TfrmElenco>& elenco : m_elenchi) delete elenco.data();
 }
 
 void TfrmMain::CollegaAbout(TfrmAbout* about) {
@@ -525,6 +530,8 @@ void TfrmMain::CreaMenu() {
     cf->setObjectName(QStringLiteral("mnuCodiceFiscale"));
     voce(cf, mnuCalcolaCF, "mnuCalcolaCF", "C&alcola");
     voce(cf, mnuControllaCF, "mnuControllaCF", "Con&trolla");
+    voce(cf, mnuApriElenco, "mnuApriElenco", "Apri e&lenco...");
+    mnuApriElenco->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     voce(cf, mnuCopiaImmagine, "mnuCopiaImmagine", "Copia I&mmagine", false);
     voce(cf, mnuCopyClipBoard, "mnuCopyClipBoard", "&Copia", false);
     voce(cf, mnuPasteClipBoard, "mnuPasteClipBoard", "Inc&olla", false);
@@ -566,6 +573,7 @@ void TfrmMain::CreaMenu() {
     popMenu->setObjectName(QStringLiteral("popMenu"));
     voce(popMenu, popCalcolaCF, "popCalcolaCF", "Calcola Codice &Fiscale");
     voce(popMenu, popControllaCF, "popControllaCF", "Con&trolla  Codice Fiscale");
+    voce(popMenu, popApriElenco, "popApriElenco", "Apri e&lenco...");
     voce(popMenu, popCopiaImmagine, "popCopiaImmagine", "Copia I&mmagine", false);
     voce(popMenu, popCopyClipBoard, "popCopyClipBoard", "&Copia", false);
     voce(popMenu, popPasteClipBoard, "popPasteClipBoard", "Inc&olla", false);
@@ -600,6 +608,7 @@ void TfrmMain::Collegamenti() {
     comando({mnuStampaCF, popStampaCF}, spbStampaCF, &TfrmMain::mnuStampaCFClick);
     comando({mnuImpostaStampante}, spbImpostaStampante, &TfrmMain::mnuImpostaStampanteClick);
     comando({mnuCheckPIVA, popCheckPIVA}, nullptr, &TfrmMain::mnuCheckPIVAClick);
+    comando({mnuApriElenco, popApriElenco}, nullptr, &TfrmMain::mnuApriElencoClick);
     comando({mnuEsci}, nullptr, &TfrmMain::mnuEsciClick);
     comando({mnuHelp}, spbHelp, &TfrmMain::mnuHelpClick);
     comando({mnuAbout}, nullptr, &TfrmMain::mnuAboutClick);

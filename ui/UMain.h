@@ -12,6 +12,8 @@
 //   check, the details, copy and paste of the code.
 // - UMainLuogo.cpp is the place-of-birth entry: it feeds the place field to the
 //   search of places/SelezioneLuogo.h and shows the selection back.
+// - UMainElenchi.cpp opens list files (menu, drop, command line) in list windows
+//   (UElenco.h) and shows a list's row on the card.
 // The work itself is done by the engine (engine/) and the place database (places/);
 // the handlers read the fields, call them, and show the result. Failures are raised
 // as EMyException after the field reaction, and the guard of each handler hands
@@ -22,9 +24,11 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +60,8 @@ class TfrmAbout;
 class TfrmDettagli;
 class TfrmException;
 class TfrmInpBox;
+class TfrmElenco;
+class LuoghiElenchi;
 
 enum class StatoRisultato { Nessuno, Calcolato, Controllato };
 enum class Modo { ModoCalcolo, ModoControllo, ModoPartitaIVA, ModoStampa, ModoAnnoEmissione };
@@ -99,6 +105,7 @@ public:
     void btnPulisciClick();
     void btnDettagliClick();
     void mnuCheckPIVAClick();
+    void mnuApriElencoClick();
     void mnuCopyToClip();
     void mnuPasteClipBoardClick();
     void mnuCopiaImmagineClick();
@@ -126,10 +133,25 @@ public:
     void stgLCLTDblClick();
     void OnTimerNow();
 
+    // Lists. A list file opens in a list window of its own, or brings forward the one
+    // already showing it; raises EMyException for a file the list machinery refuses.
+    TfrmElenco* ApriElenco(const std::filesystem::path& file);
+    // The program's arguments after the options of Qt: each that is no option a list
+    // file; after "--" every one.
+    void ApriDallaRigaDiComando(const QStringList& argomenti);
+    // Shows a code from a list (UTF-8) as a check does, then its details.
+    void MostraCodiceDaElenco(const std::string& codice);
+    // The list windows open, the first opened first.
+    QList<TfrmElenco*> Elenchi() const;
+    // Asks the user for a list file; empty when cancelled. Tests replace it.
+    std::function<QString()> ScegliElenco;
+
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+    void dragEnterEvent(QDragEnterEvent* evento) override;
+    void dropEvent(QDropEvent* evento) override;
 
 private:
     // UMain.cpp
@@ -200,6 +222,11 @@ private:
     TfrmDettagli* m_dettagli = nullptr;
     TfrmException* m_errori = nullptr;
     TfrmAbout* m_about = nullptr;
+    // The tables as the list windows take them, made with the first list.
+    std::unique_ptr<LuoghiElenchi> m_luoghiElenchi;
+    // The list windows: top-level windows of their own, so that the main window can come
+    // before them, and destroyed with it at the latest.
+    std::vector<QPointer<TfrmElenco>> m_elenchi;
 
 public:
     // Components, named as the window's designer named them.
@@ -250,6 +277,8 @@ public:
     QAction* mnuImpostaStampante = nullptr;
     QAction* mnuEsci = nullptr;
     QAction* mnuCheckPIVA = nullptr;
+    QAction* mnuApriElenco = nullptr;
+    QAction* popApriElenco = nullptr;
     QAction* mnuMusic = nullptr;
     QAction* mnuHelp = nullptr;
     QAction* mnuWebSite = nullptr;

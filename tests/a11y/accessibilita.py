@@ -4,8 +4,10 @@
 by keyboard only (xdotool, on the display of DISPLAY).
 
 Run by scripts/a11y-test.sh, which starts the display, the buses and the program, and
-passes the program's process id: accessibilita.py --pid PID [--albero] [--tutto]
-(scripts/a11y-test.sh BUILD-DIR --albero passes them on).
+passes the program's process id and a small list file:
+accessibilita.py --pid PID [--elenco FILE] [--albero] [--tutto]
+(scripts/a11y-test.sh BUILD-DIR --albero passes them on). With --elenco the list is
+opened last, by Ctrl+O and the open dialog, and its window read.
 
 Each check has a name; a failing check prints the objects at fault as role, name and
 path (the child indexes from the application down). The checks that the windows do
@@ -37,6 +39,8 @@ VERDETTO_VALIDO = "Codice fiscale valido"
 VERDETTO_NON_VALIDO = "Codice Fiscale non valido !!"
 NOME_TESSERA = "tessera del codice fiscale"
 MASSIMO_OGGETTI = 2000
+# The list scripts/a11y-test.sh writes: a valid code, a wrong one, a valid one with a note.
+RIEPILOGO_ELENCO = "3 righe: 2 valide, 1 non valide, 1 con avvisi"
 
 R = Atspi.Role
 # Roles a user operates: each needs a name of its own.
@@ -471,7 +475,53 @@ def esito_mostrato(prog, principale, comando):
         raise Guasto(f"{comando} opened {a[0].get_name()!r} instead of a result: {detto!r}")
 
 
-def esegui(prog, esiti, albero):
+def elenco(prog, esiti, principale, percorso):
+    """Opens the list by Ctrl+O and the open dialog, and reads the list window: every
+    control named, the end of the run announced, the summary and the table readable, every
+    control reached by Tab."""
+    segno = len(prog.eventi)
+    prog.tasti("ctrl+o")
+    prog.aspetta_finestra(principale[1], "the open dialog")
+    prog.tasti([percorso], "Return")
+    titolo = "Elenco - " + os.path.basename(percorso)
+    finestra = prog.aspetta(lambda: (a := prog.attiva()) and a[0].get_name() == titolo and a)
+    if not finestra:
+        raise Guasto(f"no window titled {titolo!r} became active")
+
+    def riepilogo():
+        return any(RIEPILOGO_ELENCO in testo(n.ogg) for n in cammina(*finestra)[0]
+                   if n.ha(S.SHOWING))
+
+    if not prog.aspetta(riepilogo):
+        raise Guasto(f"the list window never showed {RIEPILOGO_ELENCO!r}")
+    nodi, _ = cammina(*finestra)
+    stampa_albero(prog, nodi)
+    esiti.registra("list-names", nomi_mancanti(nodi, []))
+    esiti.registra("list-end-announced", annunciato(prog, segno, RIEPILOGO_ELENCO))
+    problemi = []
+    tabelle = [n for n in nodi if n.ruolo == R.TABLE and n.ha(S.SHOWING)]
+    if len(tabelle) != 1:
+        problemi.append(f"{len(tabelle)} showing tables, one wanted")
+    for n in tabelle:
+        righe = Atspi.Table.get_n_rows(n.ogg)
+        if righe != 3:
+            problemi.append(f"{n}: {righe} rows, 3 wanted")
+        titoli = []
+        for c in range(min(2, Atspi.Table.get_n_columns(n.ogg))):
+            h = Atspi.Table.get_column_header(n.ogg, c)
+            titoli.append(h.get_name() if h is not None else "")
+        if titoli != ["codice_fiscale", "cognome"]:
+            problemi.append(f"{n}: first column headers {titoli}")
+        cella = Atspi.Table.get_accessible_at(n.ogg, 1, 0) if righe > 1 else None
+        nome = cella.get_name() if cella is not None else ""
+        if nome != CODICE_ERRATO:
+            problemi.append(f"{n}: cell (1, 0) named {nome!r}, not {CODICE_ERRATO!r}")
+    esiti.registra("list-table-readable", problemi)
+    esiti.registra("list-tab-reachable", raggiungibili(prog, finestra))
+    return []
+
+
+def esegui(prog, esiti, albero, percorso_elenco=None):
     prog.trova()
     # The main window is the one with the menu bar (the splash may still be up).
     principale = prog.aspetta(lambda: next(
@@ -663,10 +713,18 @@ def esegui(prog, esiti, albero):
         for nome in ("help-names", "help-role-window"):
             esiti.esiti.setdefault(nome, ["the help window could not be read"])
 
+    # e. A list, last: its window stays open.
+    if percorso_elenco and not esiti.controlla(
+            "list-opens", lambda: elenco(prog, esiti, principale, percorso_elenco)):
+        for nome in ("list-names", "list-end-announced", "list-table-readable",
+                     "list-tab-reachable"):
+            esiti.esiti.setdefault(nome, ["the list window could not be read"])
+
 
 def main():
     argomenti = argparse.ArgumentParser()
     argomenti.add_argument("--pid", type=int, required=True)
+    argomenti.add_argument("--elenco", help="a list file to open and read last")
     argomenti.add_argument("--albero", action="store_true",
                            help="print the tree of every window read")
     argomenti.add_argument("--tutto", action="store_true",
@@ -679,7 +737,7 @@ def main():
     esiti = Esiti()
     inizio = time.monotonic()
     try:
-        esegui(prog, esiti, a.albero)
+        esegui(prog, esiti, a.albero, a.elenco)
     except Guasto as g:
         print(f"a11y: {g}", file=sys.stderr)
         esiti.rapporto(False)

@@ -1,0 +1,557 @@
+// SPDX-License-Identifier: EUPL-1.2
+// The list window driven as a user drives it: a list opened from the menu, a drop or the
+// command line, its run watched and cancelled, its rows filtered, opened on the card and
+// saved, and what a screen reader meets in it.
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Orologio.h"
+#include "platform/Guardia.h"
+#include "platform/TestoQt.h"
+#include "tests/ui/Accessibilita.h"
+#include "ui/UDettagli.h"
+#include "ui/UElenco.h"
+#include "ui/UInpBox.h"
+#include "ui/UMain.h"
+
+using namespace quadrix;
+using prova::Contrasto;
+
+namespace {
+
+struct Errore {
+    std::string classe;
+    QString messaggio;
+};
+
+// Three codes: valid; a wrong check character; valid, of a comune made in 2024, so that a
+// birth in 1980 gets a note.
+constexpr const char* kControllo =
+    "codice_fiscale;cognome\n"
+    "RSSMRA80A01H501U;Rossi\n"
+    "RSSMRA80A01H501X;Errato\n"
+    "RSSMRA80A01M435L;Nuovo\n";
+constexpr const char* kRiepilogoControllo = "3 righe: 2 valide, 1 non valide, 1 con avvisi";
+
+// A person and a place nobody knows.
+constexpr const char* kCalcolo =
+    "cognome,nome,sesso,data_nascita,luogo\n"
+    "ROSSI,MARIO,M,01/01/1980,ROMA\n"
+    "BIANCHI,ANNA,F,02/02/1990,NESSUNLUOGO\n";
+
+QStringList Righe(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList righe =
+        QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+    while (!righe.isEmpty() && righe.back().isEmpty()) righe.removeLast();
+    return righe;
+}
+
+}  // namespace
+
+class ElencoTest : public QObject {
+    Q_OBJECT
+
+private:
+    OrologioFisso m_orologio{DataOra{{16, 12, 2026}, 9, 5, 0}};
+    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<TfrmInpBox> m_inpBox;
+    std::unique_ptr<TfrmDettagli> m_dettagli;
+    std::vector<Errore> m_errori;
+    std::unique_ptr<QTemporaryDir> m_cartella;
+
+    QString UltimoErrore() const {
+        return m_errori.empty() ? QString() : m_errori.back().messaggio;
+    }
+    QString Scrivi(const QString& nome, const std::string& testo) {
+        const QString percorso = m_cartella->filePath(nome);
+        std::ofstream(percorso.toStdString(), std::ios::binary) << testo;
+        return percorso;
+    }
+    QList<TfrmElenco*> Elenchi() const { return m_main->Elenchi(); }
+    // The list window that opened, once its run is over.
+    TfrmElenco* Finito() {
+        const auto elenchi = Elenchi();
+        if (elenchi.size() != 1) return nullptr;
+        TfrmElenco* e = elenchi.front();
+        if (!QTest::qWaitFor([e] { return e->Fine().has_value(); }, 60000)) return nullptr;
+        return e;
+    }
+    TfrmElenco* ApriEAttendi(const QString& file) {
+        Protetto([&] { m_main->ApriElenco(file.toStdString()); });
+        return Finito();
+    }
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void opensAListEachWay_data();
+    void opensAListEachWay();
+    void aDropOfNoLocalFileOpensNothing();
+    void aFileItCannotTakeIsToldAndNoWindowStays_data();
+    void aFileItCannotTakeIsToldAndNoWindowStays();
+    void aFileOpenTwiceHasOneWindow();
+    void showsProgressAndCancels();
+    void aListDamagedInTheRunIsTold();
+    void theMainWindowTakesItsListsWithIt();
+    void summaryAndFilter();
+    void rowsAreColouredReadably();
+    void aRowOpensOnTheCard_data();
+    void aRowOpensOnTheCard();
+    void savesTheResultsBesideTheInput_data();
+    void savesTheResultsBesideTheInput();
+    void refusesAnOutputItCannotWrite_data();
+    void refusesAnOutputItCannotWrite();
+    void screenReaderReadsTheWindowAndItsSummary();
+};
+
+void ElencoTest::init() {
+    m_errori.clear();
+    InstallaGestoreEccezioni([this](const std::string& classe, const std::string& messaggio, int) {
+        m_errori.push_back({classe, ToQString(messaggio)});
+    });
+    m_cartella = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_cartella->isValid());
+    m_main = std::make_unique<TfrmMain>(m_orologio, QUADRIX_DATI);
+    m_inpBox = std::make_unique<TfrmInpBox>();
+    m_dettagli = std::make_unique<TfrmDettagli>();
+    m_main->Collega(m_inpBox.get(), m_dettagli.get(), nullptr);
+    Protetto([&] { m_main->FormCreate(); });
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+}
+
+void ElencoTest::cleanup() {
+    m_main.reset();
+    m_inpBox.reset();
+    m_dettagli.reset();
+    m_cartella.reset();
+    InstallaGestoreEccezioni({});
+}
+
+void ElencoTest::opensAListEachWay_data() {
+    QTest::addColumn<QString>("via");
+    QTest::newRow("menu") << QStringLiteral("mnuApriElenco");
+    QTest::newRow("pop-up") << QStringLiteral("popApriElenco");
+    QTest::newRow("Ctrl+O") << QStringLiteral("Ctrl+O");
+    QTest::newRow("drop") << QStringLiteral("drop");
+    QTest::newRow("command line") << QStringLiteral("command line");
+}
+
+void ElencoTest::opensAListEachWay() {
+    QFETCH(QString, via);
+    const QString file = Scrivi(QStringLiteral("piccolo.csv"), kControllo);
+    m_main->ScegliElenco = [&] { return file; };
+    if (via == QLatin1String("drop")) {
+        QMimeData dati;
+        dati.setUrls({QUrl::fromLocalFile(file)});
+        const QPoint punto = m_main->rect().center();
+        QDragEnterEvent entra(punto, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_main.get(), &entra);
+        QVERIFY(entra.isAccepted());
+        QDropEvent lascia(punto, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_main.get(), &lascia);
+        QVERIFY(lascia.isAccepted());
+    } else if (via == QLatin1String("command line")) {
+        // What Qt leaves of the arguments: an option of the program's own is no file.
+        m_main->ApriDallaRigaDiComando({QStringLiteral("--qualcosa"), file});
+    } else if (via == QLatin1String("Ctrl+O")) {
+        QTest::keyClick(m_main.get(), Qt::Key_O, Qt::ControlModifier);
+    } else {
+        auto* azione = m_main->findChild<QAction*>(via);
+        QVERIFY(azione);
+        QVERIFY(azione->isEnabled());
+        azione->trigger();
+    }
+    TfrmElenco* elenco = Finito();
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+    QVERIFY(elenco);
+    QCOMPARE(elenco->windowTitle(), QStringLiteral("Elenco - piccolo.csv"));
+    QVERIFY(elenco->isVisible());
+    QVERIFY(!elenco->isModal());
+    QCOMPARE(elenco->lblCompito->text(), QStringLiteral("Controllo dei codici fiscali"));
+    QCOMPARE(elenco->lblRiepilogo->text(), QString::fromUtf8(kRiepilogoControllo));
+    QCOMPARE(elenco->Modello().rowCount(), 3);
+}
+
+void ElencoTest::aDropOfNoLocalFileOpensNothing() {
+    QMimeData dati;
+    dati.setUrls({QUrl(QStringLiteral("https://example.org/elenco.csv"))});
+    QDragEnterEvent entra(QPoint(10, 10), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_main.get(), &entra);
+    QVERIFY(!entra.isAccepted());
+    QMimeData testo;
+    testo.setText(QStringLiteral("RSSMRA80A01H501U"));
+    QDragEnterEvent entraTesto(QPoint(10, 10), Qt::CopyAction, &testo, Qt::LeftButton,
+                               Qt::NoModifier);
+    QApplication::sendEvent(m_main.get(), &entraTesto);
+    QVERIFY(!entraTesto.isAccepted());
+    QVERIFY(Elenchi().isEmpty());
+}
+
+void ElencoTest::aFileItCannotTakeIsToldAndNoWindowStays_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QByteArray>("testo");   // empty: no such file
+    QTest::addColumn<QString>("messaggio");  // a part of the message
+    QTest::newRow("no column of any work")
+        << QStringLiteral("altro.csv") << QByteArray("nome;indirizzo\nMario;Via Roma\n")
+        << QStringLiteral("colonn");
+    QTest::newRow("no such file") << QStringLiteral("manca.csv") << QByteArray()
+                                  << QStringLiteral("manca.csv");
+}
+
+void ElencoTest::aFileItCannotTakeIsToldAndNoWindowStays() {
+    QFETCH(QString, nome);
+    QFETCH(QByteArray, testo);
+    QFETCH(QString, messaggio);
+    const QString file =
+        testo.isEmpty() ? m_cartella->filePath(nome) : Scrivi(nome, testo.toStdString());
+    m_main->ScegliElenco = [&] { return file; };
+    m_main->mnuApriElenco->trigger();
+    QCOMPARE(m_errori.size(), std::size_t{1});
+    QCOMPARE(m_errori.front().classe, std::string("EMyException"));
+    QVERIFY2(UltimoErrore().contains(messaggio, Qt::CaseInsensitive), qPrintable(UltimoErrore()));
+    QTest::qWait(50);
+    QVERIFY(Elenchi().isEmpty());
+    // The main window goes on as before.
+    QVERIFY(m_main->isVisible());
+    QVERIFY(m_main->btnCalcola->isVisible());
+}
+
+void ElencoTest::aFileOpenTwiceHasOneWindow() {
+    const QString file = Scrivi(QStringLiteral("piccolo.csv"), kControllo);
+    TfrmElenco* primo = ApriEAttendi(file);
+    QVERIFY(primo);
+    // The same file by another spelling of its path.
+    const QString altro = m_cartella->path() + QStringLiteral("/./piccolo.csv");
+    Protetto([&] { m_main->ApriElenco(altro.toStdString()); });
+    QCOMPARE(Elenchi().size(), 1);
+    // A second file has a window of its own.
+    const QString secondo = Scrivi(QStringLiteral("secondo.csv"), kControllo);
+    Protetto([&] { m_main->ApriElenco(secondo.toStdString()); });
+    QCOMPARE(Elenchi().size(), 2);
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+}
+
+void ElencoTest::showsProgressAndCancels() {
+    constexpr int kRighe = 200000;
+    std::string testo = "codice_fiscale\n";
+    for (int i = 0; i < kRighe; ++i)
+        testo += i % 7 == 3 ? "RSSMRA80A01H501X\n" : "RSSMRA80A01H501U\n";
+    const QString file = Scrivi(QStringLiteral("grande.csv"), testo);
+    Protetto([&] { m_main->ApriElenco(file.toStdString()); });
+    QCOMPARE(Elenchi().size(), 1);
+    TfrmElenco* elenco = Elenchi().front();
+    QVERIFY(elenco->InCorso());
+    QVERIFY(elenco->btnAnnulla->isVisible());
+    QVERIFY(!elenco->btnSalva->isEnabled());
+    // The rows come while the run goes on, and the window shows how far it is.
+    QVERIFY(QTest::qWaitFor([&] { return elenco->Modello().Righe() > 0; }, 60000));
+    QVERIFY(elenco->InCorso());
+    QVERIFY(elenco->prbAvanzamento->value() > 0);
+    QVERIFY2(elenco->lblRighe->text().endsWith(QStringLiteral(" righe")),
+             qPrintable(elenco->lblRighe->text()));
+    // Esc stops it.
+    elenco->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(elenco));
+    QTest::keyClick(elenco, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return elenco->Fine().has_value(); }, 60000));
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+    QVERIFY(elenco->Fine()->annullato);
+    const std::size_t tenute = elenco->Modello().Righe();
+    QVERIFY2(tenute < std::size_t{kRighe}, qPrintable(QString::number(tenute)));
+    QVERIFY(elenco->lblRiepilogo->text().startsWith(QStringLiteral("Annullato: ")));
+    QVERIFY(!elenco->btnAnnulla->isVisible());
+    // A part of a list is not offered for saving.
+    QVERIFY(!elenco->btnSalva->isEnabled());
+    // The rows kept are the first ones, in order, each with its outcome.
+    for (std::size_t i = 0; i < tenute; i += 997) {
+        QCOMPARE(elenco->Modello().Numero(i), i + 2);
+        QCOMPARE(elenco->Modello().Stato(i),
+                 i % 7 == 3 ? elenchi::StatoRiga::Errore : elenchi::StatoRiga::Normale);
+    }
+    // Closed during a run, the window ends it and goes.
+    const QString altro = Scrivi(QStringLiteral("altro.csv"), testo);
+    Protetto([&] { m_main->ApriElenco(altro.toStdString()); });
+    QPointer<TfrmElenco> secondo = Elenchi().back();
+    QVERIFY(secondo && secondo != elenco);
+    secondo->close();
+    QTRY_VERIFY(secondo.isNull());
+}
+
+void ElencoTest::aListDamagedInTheRunIsTold() {
+    // A quote opened on the last row and never closed.
+    TfrmElenco* elenco = ApriEAttendi(Scrivi(
+        QStringLiteral("rotto.csv"), std::string(kControllo) + "\"RSSMRA80A01H501U;Aperto\n"));
+    QVERIFY(elenco);
+    QCOMPARE(m_errori.size(), std::size_t{1});
+    QVERIFY2(UltimoErrore().contains(QStringLiteral("virgolette")), qPrintable(UltimoErrore()));
+    QVERIFY2(elenco->lblRiepilogo->text().startsWith(QStringLiteral("Interrotto: ")),
+             qPrintable(elenco->lblRiepilogo->text()));
+    QVERIFY(!elenco->btnAnnulla->isVisible());
+    QVERIFY(!elenco->btnSalva->isEnabled());
+}
+
+// The runs read the main window's place tables: its end ends them first, and nothing of
+// theirs comes later.
+void ElencoTest::theMainWindowTakesItsListsWithIt() {
+    std::string testo = "codice_fiscale\n";
+    for (int i = 0; i < 100000; ++i) testo += "RSSMRA80A01H501U\n";
+    const QString file = Scrivi(QStringLiteral("grande.csv"), testo);
+    QPointer<TfrmElenco> elenco;
+    Protetto([&] { elenco = m_main->ApriElenco(file.toStdString()); });
+    QVERIFY(elenco);
+    QVERIFY(elenco->InCorso());
+    m_main.reset();
+    QVERIFY(elenco.isNull());
+    m_cartella.reset();
+    QTest::qWait(200);
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+}
+
+void ElencoTest::summaryAndFilter() {
+    TfrmElenco* elenco = ApriEAttendi(Scrivi(QStringLiteral("piccolo.csv"), kControllo));
+    QVERIFY(elenco);
+    QCOMPARE(elenco->lblRiepilogo->text(), QString::fromUtf8(kRiepilogoControllo));
+    QVERIFY(elenco->lblRiepilogo->isVisible());
+    QVERIFY(!elenco->prbAvanzamento->isVisible());
+    QVERIFY(elenco->cmbFiltro->isEnabled());
+    QVERIFY(elenco->btnSalva->isEnabled());
+    QTableView* tabella = elenco->grdRighe;
+    const auto codici = [&] {
+        QStringList c;
+        for (int r = 0; r < tabella->model()->rowCount(); ++r)
+            c << tabella->model()->index(r, 0).data().toString();
+        return c;
+    };
+    // The input's columns, then the added ones.
+    QCOMPARE(tabella->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("codice_fiscale"));
+    QCOMPARE(tabella->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("cognome"));
+    QVERIFY(tabella->model()->columnCount() > 2);
+    const struct {
+        int indice;
+        QStringList righe;
+        QStringList numeri;
+    } casi[] = {
+        {1, {QStringLiteral("RSSMRA80A01H501X")}, {QStringLiteral("3")}},
+        {2, {QStringLiteral("RSSMRA80A01M435L")}, {QStringLiteral("4")}},
+        {0,
+         {QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("RSSMRA80A01H501X"),
+          QStringLiteral("RSSMRA80A01M435L")},
+         {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}},
+    };
+    for (const auto& caso : casi) {
+        elenco->cmbFiltro->setCurrentIndex(caso.indice);
+        QCOMPARE(codici(), caso.righe);
+        QStringList numeri;
+        for (int r = 0; r < tabella->model()->rowCount(); ++r)
+            numeri << tabella->model()->headerData(r, Qt::Vertical).toString();
+        QCOMPARE(numeri, caso.numeri);
+    }
+}
+
+void ElencoTest::rowsAreColouredReadably() {
+    TfrmElenco* elenco = ApriEAttendi(Scrivi(QStringLiteral("piccolo.csv"), kControllo));
+    QVERIFY(elenco);
+    const QAbstractItemModel* m = elenco->grdRighe->model();
+    // Errors in red, notes on yellow, each readable.
+    QCOMPARE(m->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), ModelloElenco::kTestoErrore);
+    QCOMPARE(m->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), ModelloElenco::kSfondoAvviso);
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QColor testo = m->index(r, 0).data(Qt::ForegroundRole).value<QColor>();
+        const QColor sfondo = m->index(r, 0).data(Qt::BackgroundRole).value<QColor>();
+        QVERIFY2(Contrasto(testo, sfondo) >= 4.5, qPrintable(QString::number(r)));
+    }
+    const QPalette p = elenco->grdRighe->palette();
+    for (const auto gruppo : {QPalette::Active, QPalette::Inactive})
+        QVERIFY(Contrasto(p.color(gruppo, QPalette::HighlightedText),
+                          p.color(gruppo, QPalette::Highlight)) >= 4.5);
+}
+
+void ElencoTest::aRowOpensOnTheCard_data() {
+    QTest::addColumn<QByteArray>("lista");
+    QTest::addColumn<int>("filtro");  // the index of the filter's choice
+    QTest::addColumn<int>("riga");    // as shown
+    QTest::addColumn<bool>("doppioClic");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("dettaglio");  // the details' first line; empty: not opened
+    QTest::newRow("a wrong code, Enter")
+        << QByteArray(kControllo) << 0 << 1 << false << QStringLiteral("RSSMRA80A01H501X")
+        << QStringLiteral("ERRORI in: RSSMRA80A01H501X");
+    QTest::newRow("a wrong code, double click")
+        << QByteArray(kControllo) << 0 << 1 << true << QStringLiteral("RSSMRA80A01H501X")
+        << QStringLiteral("ERRORI in: RSSMRA80A01H501X");
+    QTest::newRow("the first row with a note, filtered")
+        << QByteArray(kControllo) << 2 << 0 << false << QStringLiteral("RSSMRA80A01M435L")
+        << QString();
+    QTest::newRow("the first row with an error, filtered")
+        << QByteArray(kControllo) << 1 << 0 << false << QStringLiteral("RSSMRA80A01H501X")
+        << QStringLiteral("ERRORI in: RSSMRA80A01H501X");
+    QTest::newRow("a computed code") << QByteArray(kCalcolo) << 0 << 0 << false
+                                     << QStringLiteral("RSSMRA80A01H501U") << QString();
+}
+
+void ElencoTest::aRowOpensOnTheCard() {
+    QFETCH(QByteArray, lista);
+    QFETCH(int, filtro);
+    QFETCH(int, riga);
+    QFETCH(bool, doppioClic);
+    QFETCH(QString, codice);
+    QFETCH(QString, dettaglio);
+    TfrmElenco* elenco = ApriEAttendi(Scrivi(QStringLiteral("lista.csv"), lista.toStdString()));
+    QVERIFY(elenco);
+    QStringList mostrate;
+    bool aperti = false;
+    QTimer::singleShot(0, m_dettagli.get(), [&] {
+        aperti = m_dettagli->isVisible();
+        for (int i = 0; i < m_dettagli->lsbDettagli->count(); ++i)
+            mostrate.append(m_dettagli->lsbDettagli->item(i)->text());
+        if (aperti) m_dettagli->btnChiudiDettagli->click();
+    });
+    elenco->cmbFiltro->setCurrentIndex(filtro);
+    QTableView* tabella = elenco->grdRighe;
+    const QModelIndex indice = tabella->model()->index(riga, 0);
+    if (doppioClic) {
+        const QPoint centro = tabella->visualRect(indice).center();
+        // A double click as the window system sends it: a click, then the second press.
+        QTest::mouseClick(tabella->viewport(), Qt::LeftButton, {}, centro);
+        QTest::mouseDClick(tabella->viewport(), Qt::LeftButton, {}, centro);
+    } else {
+        tabella->setFocus();
+        tabella->setCurrentIndex(indice);
+        QTest::keyClick(tabella, Qt::Key_Return);
+    }
+    QTest::qWait(20);
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+    QCOMPARE(m_main->Risultato(), StatoRisultato::Controllato);
+    QCOMPARE(m_main->lblCodFisc->text().remove(QLatin1Char(' ')), codice);
+    if (!dettaglio.isEmpty()) {
+        QVERIFY(aperti);
+        QVERIFY(!mostrate.isEmpty());
+        QCOMPARE(mostrate.front(), dettaglio);
+        QVERIFY(m_main->lblNonValido->isVisible());
+    }
+}
+
+void ElencoTest::savesTheResultsBesideTheInput_data() {
+    QTest::addColumn<QString>("estensione");
+    QTest::newRow("CSV") << QStringLiteral("csv");
+}
+
+void ElencoTest::savesTheResultsBesideTheInput() {
+    QFETCH(QString, estensione);
+    const QString file = Scrivi(QStringLiteral("piccolo.csv"), kControllo);
+    TfrmElenco* elenco = ApriEAttendi(file);
+    QVERIFY(elenco);
+    QString proposto;
+    const QString uscita = m_cartella->filePath(QStringLiteral("uscita.") + estensione);
+    elenco->ScegliUscita = [&](const QString& p) {
+        proposto = p;
+        return uscita;
+    };
+    // A filter shows fewer rows; all of them are saved.
+    elenco->cmbFiltro->setCurrentIndex(1);
+    elenco->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(elenco));
+    QTest::keyClick(elenco, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+    QCOMPARE(proposto, m_cartella->filePath(QStringLiteral("piccolo-controllato.csv")));
+    QVERIFY(elenco->lblStato->text().contains(QStringLiteral("uscita.") + estensione));
+
+    const QStringList righe = Righe(uscita);
+    QCOMPARE(righe.size(), 4);
+    const QChar sep = righe[0].contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
+    const QStringList intestazione = righe[0].split(sep);
+    QCOMPARE(intestazione.mid(0, 2),
+             (QStringList{QStringLiteral("codice_fiscale"), QStringLiteral("cognome")}));
+    const int valido = static_cast<int>(intestazione.indexOf(QStringLiteral("valido")));
+    QVERIFY(valido >= 2);
+    const QStringList attesi[] = {
+        {QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("Rossi"), QStringLiteral("1")},
+        {QStringLiteral("RSSMRA80A01H501X"), QStringLiteral("Errato"), QStringLiteral("0")},
+        {QStringLiteral("RSSMRA80A01M435L"), QStringLiteral("Nuovo"), QStringLiteral("1")}};
+    for (int r = 0; r < 3; ++r) {
+        const QStringList campi = righe[r + 1].split(sep);
+        QCOMPARE((QStringList{campi[0], campi[1], campi[valido]}), attesi[r]);
+    }
+    // Nothing else left in the folder: no temporary file.
+    QCOMPARE(QDir(m_cartella->path()).entryList(QDir::Files).size(), 2);
+}
+
+void ElencoTest::refusesAnOutputItCannotWrite_data() {
+    QTest::addColumn<QString>("uscita");  // relative to the temporary folder
+    QTest::addColumn<QString>("messaggio");
+    QTest::newRow("the input itself")
+        << QStringLiteral("piccolo.csv") << QStringLiteral("ingresso");
+    QTest::newRow("the input by another path")
+        << QStringLiteral("./piccolo.csv") << QStringLiteral("ingresso");
+    QTest::newRow("a folder that is not there")
+        << QStringLiteral("manca/uscita.csv") << QStringLiteral("uscita.csv");
+}
+
+void ElencoTest::refusesAnOutputItCannotWrite() {
+    QFETCH(QString, uscita);
+    QFETCH(QString, messaggio);
+    const QString file = Scrivi(QStringLiteral("piccolo.csv"), kControllo);
+    TfrmElenco* elenco = ApriEAttendi(file);
+    QVERIFY(elenco);
+    elenco->ScegliUscita = [&](const QString&) { return m_cartella->filePath(uscita); };
+    elenco->btnSalva->click();
+    QCOMPARE(m_errori.size(), std::size_t{1});
+    QVERIFY2(UltimoErrore().contains(messaggio), qPrintable(UltimoErrore()));
+    QCOMPARE(Righe(file).join(QLatin1Char('\n')) + QLatin1Char('\n'),
+             QString::fromUtf8(kControllo));
+    QCOMPARE(QDir(m_cartella->path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("piccolo.csv")});
+    QVERIFY(elenco->lblStato->text().isEmpty());
+}
+
+void ElencoTest::screenReaderReadsTheWindowAndItsSummary() {
+    TfrmElenco* elenco = ApriEAttendi(Scrivi(QStringLiteral("piccolo.csv"), kControllo));
+    QVERIFY(elenco);
+
+    const QStringList difetti = prova::DifettiAccessibili(elenco);
+    QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(QLatin1Char('\n'))));
+    // The summary is named by what it says, and the table, which the end of the run
+    // focuses in the active window, is described by it.
+    const QString atteso = QString::fromUtf8(kRiepilogoControllo);
+    QCOMPARE(prova::Interfaccia(elenco->lblRiepilogo)->text(QAccessible::Name), atteso);
+    QCOMPARE(prova::Interfaccia(elenco->grdRighe)->text(QAccessible::Description), atteso);
+    // The table reads as a table: its size, its headers and its cells.
+    QAccessibleInterface* tabella = prova::Interfaccia(elenco->grdRighe);
+    QCOMPARE(tabella->role(), QAccessible::Table);
+    QCOMPARE(tabella->text(QAccessible::Name), QStringLiteral("Righe dell'elenco"));
+    QAccessibleTableInterface* t = tabella->tableInterface();
+    QVERIFY(t);
+    QCOMPARE(t->rowCount(), 3);
+    QAccessibleInterface* cella = t->cellAt(1, 0);
+    QVERIFY(cella);
+    QCOMPARE(cella->text(QAccessible::Name), QStringLiteral("RSSMRA80A01H501X"));
+    QCOMPARE(t->columnDescription(0), QStringLiteral("codice_fiscale"));
+}
+
+QTEST_MAIN(ElencoTest)
+#include "ElencoTest.moc"

@@ -1,0 +1,653 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "ui/UElenco.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/Win1252.h"
+#include "platform/EccezioniFinestre.h"
+#include "platform/Guardia.h"
+
+namespace quadrix {
+
+using elenchi::Cella;
+using elenchi::RigaRisultato;
+using elenchi::StatoRiga;
+using elenchi::TipoCella;
+
+namespace {
+
+QString DaUtf8(std::string_view testo) {
+    return QString::fromUtf8(testo.data(), static_cast<qsizetype>(testo.size()));
+}
+
+// A message of the list machinery (UTF-8) as the error dialog takes it.
+[[noreturn]] void Solleva(std::string_view messaggio) {
+    throw EMyException(Utf8InWin1252(messaggio));
+}
+
+// A header name as a column is known by: no case, accents, blanks, underscores or dots.
+QString NomeNormalizzato(std::string_view nome) {
+    const QString scomposto = DaUtf8(nome).normalized(QString::NormalizationForm_D).toLower();
+    QString uscita;
+    for (const QChar c : scomposto)
+        if (c.isLetterOrNumber()) uscita += c;
+    return uscita;
+}
+
+bool NomeDelCodice(std::string_view nome) {
+    const QString n = NomeNormalizzato(nome);
+    return n == QLatin1String("codicefiscale") || n == QLatin1String("cf");
+}
+
+QString Migliaia(std::size_t n) {
+    return QLocale(QLocale::Italian, QLocale::Italy).toString(static_cast<qulonglong>(n));
+}
+
+// Rows go to the window's thread in lots of this many, or sooner after kIntervallo.
+constexpr std::size_t kRigheLotto = 8192;
+constexpr auto kIntervallo = std::chrono::milliseconds(100);
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// LuoghiElenchi
+
+LuoghiElenchi::LuoghiElenchi(const TabellaLocalita& localita, const TabellaValidita& validita,
+                             const Data& oggi)
+    : m_localita(localita),
+      m_nomi(localita),
+      m_date(localita, validita, m_nomi, oggi),
+      m_luoghi{localita, [this](std::string_view testo) -> std::optional<elenchi::LuogoScelto> {
+                   // Without a birth date: the first place of a name in table order.
+                   const auto luogo = m_date.Risolutore().Risolvi(testo);
+                   if (!luogo) return std::nullopt;
+                   const Localita& l = m_localita.Riga(luogo->Riga);
+                   return elenchi::LuogoScelto{l.Provincia(), l.Codice()};
+               }} {
+    if (!validita.Vuota()) m_luoghi.date = &m_date;
+}
+
+// ---------------------------------------------------------------------------------------
+// ModelloElenco
+
+// Dark red: 7.3:1 on white. The light yellow of a note keeps black text at 19:1.
+const QColor ModelloElenco::kTestoErrore(0xB0, 0x00, 0x00);
+const QColor ModelloElenco::kSfondoAvviso(0xFF, 0xF4, 0xB8);
+
+ModelloElenco::ModelloElenco(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ModelloElenco::ImpostaColonne(const elenchi::RigaCelle& intestazione,
+                                   const std::vector<std::string>& aggiunte) {
+    beginResetModel();
+    m_intestazione = intestazione;
+    m_aggiunte = aggiunte;
+    m_blocchi.clear();
+    m_stati.clear();
+    m_numeri.clear();
+    m_visibili.clear();
+    endResetModel();
+}
+
+bool ModelloElenco::NelFiltro(StatoRiga stato) const {
+    switch (m_filtro) {
+        case Filtro::Tutte:
+            return true;
+        case Filtro::ConErrori:
+            return stato == StatoRiga::Errore;
+        case Filtro::ConAvvisi:
+            return stato == StatoRiga::Avviso;
+    }
+    return true;
+}
+
+void ModelloElenco::Aggiungi(std::vector<RigaRisultato>&& righe) {
+    if (righe.empty()) return;
+    const std::size_t ingresso = m_intestazione.size();
+    const std::size_t aggiunte = m_aggiunte.size();
+    std::size_t nuoveVisibili = 0;
+    for (const RigaRisultato& r : righe)
+        if (m_filtro == Filtro::Tutte || NelFiltro(r.stato)) ++nuoveVisibili;
+    const int prima = rowCount();
+    if (nuoveVisibili > 0) beginInsertRows({}, prima, prima + static_cast<int>(nuoveVisibili) - 1);
+    for (RigaRisultato& r : righe) {
+        if (m_stati.size() % kRighePerBlocco == 0) {
+            m_blocchi.emplace_back();
+            Blocco& b = m_blocchi.back();
+            b.fini.reserve(kRighePerBlocco * (ingresso + aggiunte));
+            b.tipi.reserve(kRighePerBlocco * ingresso);
+        }
+        Blocco& b = m_blocchi.back();
+        for (std::size_t c = 0; c < ingresso; ++c) {
+            static const Cella kVuota;
+            const Cella& cella = c < r.ingresso.size() ? r.ingresso[c] : kVuota;
+            b.testi += cella.testo;
+            if (cella.tipo == TipoCella::Numero || cella.tipo == TipoCella::Data) {
+                char byte[sizeof(double)];
+                std::memcpy(byte, &cella.numero, sizeof byte);
+                b.testi.append(byte, sizeof byte);
+            }
+            b.fini.push_back(static_cast<std::uint32_t>(b.testi.size()));
+            b.tipi.push_back(cella.tipo);
+        }
+        for (std::size_t c = 0; c < aggiunte; ++c) {
+            if (c < r.aggiunte.size()) b.testi += r.aggiunte[c];
+            b.fini.push_back(static_cast<std::uint32_t>(b.testi.size()));
+        }
+        if (m_filtro != Filtro::Tutte && NelFiltro(r.stato))
+            m_visibili.push_back(static_cast<std::uint32_t>(m_stati.size()));
+        m_stati.push_back(r.stato);
+        m_numeri.push_back(static_cast<std::uint32_t>(r.numero));
+    }
+    if (nuoveVisibili > 0) endInsertRows();
+}
+
+void ModelloElenco::RicostruisciFiltro() {
+    m_visibili.clear();
+    if (m_filtro == Filtro::Tutte) return;
+    for (std::size_t i = 0; i < m_stati.size(); ++i)
+        if (NelFiltro(m_stati[i])) m_visibili.push_back(static_cast<std::uint32_t>(i));
+}
+
+void ModelloElenco::ImpostaFiltro(Filtro filtro) {
+    if (filtro == m_filtro) return;
+    beginResetModel();
+    m_filtro = filtro;
+    RicostruisciFiltro();
+    endResetModel();
+}
+
+std::size_t ModelloElenco::RigaTenuta(int riga) const {
+    const auto r = static_cast<std::size_t>(riga);
+    return m_filtro == Filtro::Tutte ? r : m_visibili[r];
+}
+
+std::string_view ModelloElenco::Testo(std::size_t riga, std::size_t colonna) const {
+    const std::size_t colonne = m_intestazione.size() + m_aggiunte.size();
+    const Blocco& b = m_blocchi[riga / kRighePerBlocco];
+    const std::size_t cella = (riga % kRighePerBlocco) * colonne + colonna;
+    const std::uint32_t inizio = cella == 0 ? 0 : b.fini[cella - 1];
+    std::size_t lunghezza = b.fini[cella] - inizio;
+    if (colonna < m_intestazione.size()) {
+        const TipoCella tipo = b.tipi[(riga % kRighePerBlocco) * m_intestazione.size() + colonna];
+        if (tipo == TipoCella::Numero || tipo == TipoCella::Data) lunghezza -= sizeof(double);
+    }
+    return std::string_view(b.testi).substr(inizio, lunghezza);
+}
+
+Cella ModelloElenco::CellaIngresso(std::size_t riga, std::size_t colonna) const {
+    const Blocco& b = m_blocchi[riga / kRighePerBlocco];
+    Cella c;
+    c.tipo = b.tipi[(riga % kRighePerBlocco) * m_intestazione.size() + colonna];
+    const std::string_view testo = Testo(riga, colonna);
+    c.testo = testo;
+    if (c.tipo == TipoCella::Numero || c.tipo == TipoCella::Data)
+        std::memcpy(&c.numero, testo.data() + testo.size(), sizeof(double));
+    if (c.tipo == TipoCella::Data && testo.size() == 10) {
+        // "GG/MM/AAAA", as the readers write a date.
+        c.data.Giorno = std::atoi(std::string(testo.substr(0, 2)).c_str());
+        c.data.Mese = std::atoi(std::string(testo.substr(3, 2)).c_str());
+        c.data.Anno = std::atoi(std::string(testo.substr(6, 4)).c_str());
+    }
+    return c;
+}
+
+void ModelloElenco::Scrivi(elenchi::ScrittoreFoglio& uscita) const {
+    uscita.Intestazione(m_intestazione, m_aggiunte);
+    elenchi::RigaCelle ingresso(m_intestazione.size());
+    std::vector<std::string> aggiunte(m_aggiunte.size());
+    for (std::size_t r = 0; r < m_stati.size(); ++r) {
+        for (std::size_t c = 0; c < ingresso.size(); ++c) ingresso[c] = CellaIngresso(r, c);
+        for (std::size_t c = 0; c < aggiunte.size(); ++c)
+            aggiunte[c].assign(Testo(r, ingresso.size() + c));
+        uscita.Riga(ingresso, aggiunte, m_stati[r]);
+    }
+    uscita.Chiudi();
+}
+
+int ModelloElenco::rowCount(const QModelIndex& padre) const {
+    if (padre.isValid()) return 0;
+    return static_cast<int>(m_filtro == Filtro::Tutte ? m_stati.size() : m_visibili.size());
+}
+
+int ModelloElenco::columnCount(const QModelIndex& padre) const {
+    return padre.isValid() ? 0 : static_cast<int>(m_intestazione.size() + m_aggiunte.size());
+}
+
+QVariant ModelloElenco::data(const QModelIndex& indice, int ruolo) const {
+    if (!indice.isValid()) return {};
+    const std::size_t riga = RigaTenuta(indice.row());
+    const auto colonna = static_cast<std::size_t>(indice.column());
+    switch (ruolo) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+        case Qt::ToolTipRole:
+            return DaUtf8(Testo(riga, colonna));
+        case Qt::ForegroundRole:
+            if (m_stati[riga] == StatoRiga::Errore) return kTestoErrore;
+            return QColor(Qt::black);
+        case Qt::BackgroundRole:
+            if (m_stati[riga] == StatoRiga::Avviso) return kSfondoAvviso;
+            return QColor(Qt::white);
+        case Qt::TextAlignmentRole:
+            if (colonna < m_intestazione.size()) {
+                const Blocco& b = m_blocchi[riga / kRighePerBlocco];
+                if (b.tipi[(riga % kRighePerBlocco) * m_intestazione.size() + colonna] ==
+                    TipoCella::Numero)
+                    return int(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        default:
+            return {};
+    }
+}
+
+QVariant ModelloElenco::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const {
+    if (ruolo != Qt::DisplayRole && ruolo != Qt::AccessibleTextRole) return {};
+    if (orientamento == Qt::Vertical) {
+        if (sezione < 0 || sezione >= rowCount()) return {};
+        return QString::number(m_numeri[RigaTenuta(sezione)]);
+    }
+    const auto c = static_cast<std::size_t>(sezione);
+    if (c < m_intestazione.size()) return DaUtf8(m_intestazione[c].testo);
+    if (c - m_intestazione.size() < m_aggiunte.size())
+        return DaUtf8(m_aggiunte[c - m_intestazione.size()]);
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------
+// TfrmElenco
+
+namespace {
+
+std::unique_ptr<elenchi::Esecuzione> Apri(const std::filesystem::path& file,
+                                          const elenchi::Luoghi& luoghi, int anno) {
+    try {
+        return std::make_unique<elenchi::Esecuzione>(file, luoghi, anno);
+    } catch (const elenchi::ErroreFoglio& e) {
+        Solleva(e.what());
+    }
+}
+
+}  // namespace
+
+TfrmElenco::TfrmElenco(const std::filesystem::path& file, const elenchi::Luoghi& luoghi,
+                       int annoCorrente, ApriCodice apriCodice, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_file(file),
+      m_esecuzione(Apri(file, luoghi, annoCorrente)),
+      m_apriCodice(std::move(apriCodice)) {
+    setObjectName(QStringLiteral("frmElenco"));
+    const QString nome = QString::fromStdString(file.filename().string());
+    setWindowTitle(QStringLiteral("Elenco - ") + nome);
+    setAccessibleName(windowTitle());
+
+    // The column whose code a row opens on the card: the computed code, or the code
+    // checked.
+    const auto& aggiunte = m_esecuzione->ColonneAggiunte();
+    const auto& intestazione = m_esecuzione->Intestazione();
+    if (m_esecuzione->Tipo() != elenchi::TipoBatch::Piva) {
+        for (std::size_t i = 0; i < aggiunte.size() && !m_colonnaCodice; ++i)
+            if (NomeDelCodice(aggiunte[i])) m_colonnaCodice = intestazione.size() + i;
+        for (std::size_t i = 0; i < intestazione.size() && !m_colonnaCodice; ++i)
+            if (NomeDelCodice(intestazione[i].testo)) m_colonnaCodice = i;
+    }
+
+    auto* colonna = new QVBoxLayout(this);
+    lblCompito = new QLabel(
+        DaUtf8(elenchi::TestoCompito(m_esecuzione->Tipo(), m_esecuzione->ConCorrispondenza())),
+        this);
+    lblCompito->setObjectName(QStringLiteral("lblCompito"));
+    lblCompito->setAccessibleName(lblCompito->text());
+    QFont grassetto = lblCompito->font();
+    grassetto.setBold(true);
+    lblCompito->setFont(grassetto);
+    colonna->addWidget(lblCompito);
+
+    auto* avanzamento = new QHBoxLayout;
+    prbAvanzamento = new QProgressBar(this);
+    prbAvanzamento->setObjectName(QStringLiteral("prbAvanzamento"));
+    prbAvanzamento->setAccessibleName(QStringLiteral("Avanzamento"));
+    prbAvanzamento->setRange(0, 1000);
+    prbAvanzamento->setValue(0);
+    prbAvanzamento->setTextVisible(false);
+    lblRighe = new QLabel(QStringLiteral("0 righe"), this);
+    lblRighe->setObjectName(QStringLiteral("lblRighe"));
+    lblRighe->setAccessibleName(QStringLiteral("Righe elaborate"));
+    lblRighe->setMinimumWidth(
+        lblRighe->fontMetrics().horizontalAdvance(QStringLiteral("0.000.000.000 righe")));
+    btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
+    btnAnnulla->setAccessibleName(QStringLiteral("Annulla"));
+    btnAnnulla->setToolTip(QStringLiteral("Ferma l'elaborazione (Esc)"));
+    avanzamento->addWidget(prbAvanzamento, 1);
+    avanzamento->addWidget(lblRighe);
+    avanzamento->addWidget(btnAnnulla);
+    colonna->addLayout(avanzamento);
+
+    lblRiepilogo = new QLabel(this);
+    lblRiepilogo->setObjectName(QStringLiteral("lblRiepilogo"));
+    lblRiepilogo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblRiepilogo->setFocusPolicy(Qt::StrongFocus);
+    lblRiepilogo->setAccessibleName(QStringLiteral("Riepilogo"));
+    lblRiepilogo->hide();
+    colonna->addWidget(lblRiepilogo);
+
+    auto* comandi = new QHBoxLayout;
+    auto* lblFiltro = new QLabel(QStringLiteral("&Mostra:"), this);
+    cmbFiltro = new QComboBox(this);
+    cmbFiltro->setObjectName(QStringLiteral("cmbFiltro"));
+    cmbFiltro->addItems(
+        {QStringLiteral("Tutte"), QStringLiteral("Con errori"), QStringLiteral("Con avvisi")});
+    cmbFiltro->setAccessibleName(QStringLiteral("Mostra le righe"));
+    cmbFiltro->view()->setAccessibleName(QStringLiteral("Righe da mostrare"));
+    cmbFiltro->setEnabled(false);
+    lblFiltro->setBuddy(cmbFiltro);
+    btnSalva = new QPushButton(QStringLiteral("&Salva risultati..."), this);
+    btnSalva->setObjectName(QStringLiteral("btnSalva"));
+    btnSalva->setAccessibleName(QStringLiteral("Salva risultati"));
+    btnSalva->setToolTip(QStringLiteral("Salva i risultati in CSV, XLSX o ODS (Ctrl+S)"));
+    btnSalva->setEnabled(false);
+    comandi->addWidget(lblFiltro);
+    comandi->addWidget(cmbFiltro);
+    comandi->addStretch(1);
+    comandi->addWidget(btnSalva);
+    colonna->addLayout(comandi);
+
+    m_modello = new ModelloElenco(this);
+    m_modello->ImpostaColonne(intestazione, aggiunte);
+    grdRighe = new QTableView(this);
+    grdRighe->setObjectName(QStringLiteral("grdRighe"));
+    grdRighe->setAccessibleName(QStringLiteral("Righe dell'elenco"));
+    grdRighe->setModel(m_modello);
+    grdRighe->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdRighe->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdRighe->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRighe->setTabKeyNavigation(false);
+    grdRighe->setWordWrap(false);
+    // Every row one height, and no measuring of the rows' contents: the view needs
+    // nothing per row to lay out a million of them.
+    grdRighe->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdRighe->verticalHeader()->setDefaultSectionSize(grdRighe->fontMetrics().height() + 6);
+    grdRighe->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grdRighe->horizontalHeader()->setDefaultSectionSize(
+        grdRighe->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 10);
+    grdRighe->horizontalHeader()->setHighlightSections(false);
+    {
+        QPalette p = grdRighe->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        p.setColor(QPalette::Text, Qt::black);
+        // The selected row: white on a blue dark enough for 4.5:1, focused or not.
+        for (const auto gruppo : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(gruppo, QPalette::Highlight, QColor(0x2B, 0x5C, 0x8A));
+            p.setColor(gruppo, QPalette::HighlightedText, Qt::white);
+        }
+        grdRighe->setPalette(p);
+    }
+    colonna->addWidget(grdRighe, 1);
+    lblStato = new QLabel(this);
+    lblStato->setObjectName(QStringLiteral("lblStato"));
+    lblStato->setAccessibleName(QStringLiteral("Stato"));
+    colonna->addWidget(lblStato);
+    if (m_colonnaCodice)
+        grdRighe->setToolTip(
+            QStringLiteral("Invio o doppio clic: mostra il codice della riga sul tesserino"));
+
+    setTabOrder(btnAnnulla, lblRiepilogo);
+    setTabOrder(lblRiepilogo, cmbFiltro);
+    setTabOrder(cmbFiltro, btnSalva);
+    setTabOrder(btnSalva, grdRighe);
+
+    connect(btnAnnulla, &QPushButton::clicked, this, Guarded(this, &TfrmElenco::btnAnnullaClick));
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, Guarded([this] {
+                if (btnAnnulla->isVisible() && btnAnnulla->isEnabled()) btnAnnulla->click();
+            }));
+    connect(cmbFiltro, &QComboBox::currentIndexChanged, this,
+            Guarded(this, &TfrmElenco::cmbFiltroChange));
+    connect(btnSalva, &QPushButton::clicked, this, Guarded(this, &TfrmElenco::mnuSalvaClick));
+    auto* salva = new QAction(this);
+    salva->setObjectName(QStringLiteral("mnuSalva"));
+    salva->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    salva->setShortcutContext(Qt::WindowShortcut);
+    addAction(salva);
+    connect(salva, &QAction::triggered, this, Guarded([this] {
+                if (btnSalva->isEnabled()) mnuSalvaClick();
+            }));
+    // Enter and a double click both activate a row.
+    connect(grdRighe, &QTableView::activated, this, Guarded(this, &TfrmElenco::grdRigheActivate));
+
+    ScegliUscita = [this](const QString& proposto) {
+        const QString csv = QStringLiteral("CSV (*.csv)");
+        const QString xlsx = QStringLiteral("Cartella di lavoro Excel (*.xlsx)");
+        const QString ods = QStringLiteral("Foglio di calcolo OpenDocument (*.ods)");
+        QString filtro = proposto.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)  ? xlsx
+                         : proposto.endsWith(QLatin1String(".ods"), Qt::CaseInsensitive) ? ods
+                                                                                         : csv;
+        QString scelto = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Salva risultati"), proposto,
+            csv + QStringLiteral(";;") + xlsx + QStringLiteral(";;") + ods, &filtro);
+        // A name without one of the three extensions takes the chosen filter's.
+        if (!scelto.isEmpty() && !elenchi::FormatoDaNome(scelto.toStdString()))
+            scelto += filtro == xlsx  ? QStringLiteral(".xlsx")
+                      : filtro == ods ? QStringLiteral(".ods")
+                                      : QStringLiteral(".csv");
+        return scelto;
+    };
+
+    resize(760, 480);
+}
+
+TfrmElenco::~TfrmElenco() {
+    m_annulla = true;
+    if (m_lavoratore.joinable()) m_lavoratore.join();
+}
+
+void TfrmElenco::closeEvent(QCloseEvent* evento) {
+    m_annulla = true;
+    QWidget::closeEvent(evento);
+}
+
+struct TfrmElenco::Lotto {
+    std::vector<RigaRisultato> righe;
+    std::uint64_t letti = 0;
+    std::uint64_t totale = 0;
+};
+
+void TfrmElenco::Avvia() {
+    if (m_inCorso || m_riepilogo) return;
+    m_inCorso = true;
+    m_lavoratore = std::jthread([this] {
+        using Orologio = std::chrono::steady_clock;
+        auto lotto = std::make_shared<Lotto>();
+        lotto->righe.reserve(kRigheLotto);
+        auto ultimo = Orologio::now();
+        // Hands the rows gathered so far, with the progress, to the window's thread.
+        const auto invia = [&] {
+            ultimo = Orologio::now();
+            QMetaObject::invokeMethod(
+                this,
+                [this, lotto] {
+                    Protetto(
+                        [&] { RiceviLotto(std::move(lotto->righe), lotto->letti, lotto->totale); });
+                },
+                Qt::QueuedConnection);
+            auto nuovo = std::make_shared<Lotto>();
+            nuovo->letti = lotto->letti;
+            nuovo->totale = lotto->totale;
+            nuovo->righe.reserve(kRigheLotto);
+            lotto = std::move(nuovo);
+        };
+        const auto scaduto = [&] { return Orologio::now() - ultimo >= kIntervallo; };
+        try {
+            const elenchi::Riepilogo riepilogo = m_esecuzione->Esegui(
+                nullptr,
+                [&](RigaRisultato&& riga) {
+                    lotto->righe.push_back(std::move(riga));
+                    if (lotto->righe.size() >= kRigheLotto ||
+                        ((lotto->righe.size() & 255) == 0 && scaduto()))
+                        invia();
+                },
+                [&](std::uint64_t letti, std::uint64_t totale) {
+                    lotto->letti = letti;
+                    lotto->totale = totale;
+                    if (scaduto()) invia();
+                },
+                &m_annulla);
+            invia();
+            QMetaObject::invokeMethod(
+                this, [this, riepilogo] { Protetto([&] { Concludi(riepilogo); }); },
+                Qt::QueuedConnection);
+        } catch (const std::exception& e) {
+            invia();
+            QMetaObject::invokeMethod(
+                this,
+                [this, messaggio = std::string(e.what())] {
+                    Protetto([&] { Interrompi(messaggio); });
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void TfrmElenco::RiceviLotto(std::vector<RigaRisultato>&& righe, std::uint64_t letti,
+                             std::uint64_t totale) {
+    const bool prime = m_modello->Righe() == 0 && !righe.empty();
+    m_modello->Aggiungi(std::move(righe));
+    // Columns as wide as the header and the first rows shown need, once: measuring all
+    // rows would take as long as the list is.
+    if (prime) {
+        grdRighe->resizeColumnsToContents();
+        const int massimo = grdRighe->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30;
+        for (int c = 0; c < m_modello->columnCount(); ++c)
+            if (grdRighe->columnWidth(c) > massimo) grdRighe->setColumnWidth(c, massimo);
+    }
+    if (totale > 0)
+        prbAvanzamento->setValue(
+            static_cast<int>(std::min<std::uint64_t>(letti, totale) * 1000 / totale));
+    lblRighe->setText(Migliaia(m_modello->Righe()) + QStringLiteral(" righe"));
+}
+
+void TfrmElenco::Annuncia(QWidget* w, const QString& testo) {
+    w->setAccessibleName(testo);
+    QAccessibleEvent nome(w, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nome);
+    QAccessibleEvent avviso(w, QAccessible::Alert);
+    QAccessible::updateAccessibility(&avviso);
+}
+
+void TfrmElenco::Concludi(const elenchi::Riepilogo& riepilogo) {
+    m_inCorso = false;
+    m_riepilogo = riepilogo;
+    prbAvanzamento->setValue(1000);
+    prbAvanzamento->hide();
+    btnAnnulla->hide();
+    QString testo = DaUtf8(elenchi::TestoRiepilogo(riepilogo));
+    if (riepilogo.annullato) testo = QStringLiteral("Annullato: ") + testo;
+    lblRighe->hide();
+    lblRiepilogo->setText(testo);
+    lblRiepilogo->show();
+    cmbFiltro->setEnabled(true);
+    // An interrupted run holds part of the list: its results are not offered to save.
+    btnSalva->setEnabled(!riepilogo.annullato);
+    grdRighe->setAccessibleDescription(testo);
+    const bool attiva = isActiveWindow();
+    if (attiva) grdRighe->setFocus(Qt::OtherFocusReason);
+    Annuncia(lblRiepilogo, testo);
+}
+
+void TfrmElenco::Interrompi(const std::string& messaggio) {
+    m_inCorso = false;
+    elenchi::Riepilogo parziale;
+    parziale.tipo = m_esecuzione->Tipo();
+    parziale.righe = m_modello->Righe();
+    parziale.annullato = true;
+    m_riepilogo = parziale;
+    prbAvanzamento->hide();
+    btnAnnulla->hide();
+    lblRighe->hide();
+    const QString testo = QStringLiteral("Interrotto: ") + DaUtf8(messaggio);
+    lblRiepilogo->setText(testo);
+    lblRiepilogo->show();
+    cmbFiltro->setEnabled(true);
+    btnSalva->setEnabled(false);
+    grdRighe->setAccessibleDescription(testo);
+    Annuncia(lblRiepilogo, testo);
+    Solleva(messaggio);
+}
+
+void TfrmElenco::btnAnnullaClick() {
+    m_annulla = true;
+    btnAnnulla->setEnabled(false);
+}
+
+void TfrmElenco::cmbFiltroChange(int indice) {
+    m_modello->ImpostaFiltro(indice == 1   ? ModelloElenco::Filtro::ConErrori
+                             : indice == 2 ? ModelloElenco::Filtro::ConAvvisi
+                                           : ModelloElenco::Filtro::Tutte);
+}
+
+void TfrmElenco::grdRigheActivate(const QModelIndex& indice) {
+    if (!indice.isValid() || !m_colonnaCodice || !m_apriCodice) return;
+    const std::size_t riga = m_modello->RigaTenuta(indice.row());
+    m_apriCodice(std::string(m_modello->Testo(riga, *m_colonnaCodice)));
+}
+
+std::filesystem::path TfrmElenco::NomeProposto() const {
+    std::filesystem::path estensione = m_file.extension();
+    switch (m_esecuzione->Formato()) {
+        case elenchi::FormatoFoglio::Csv:
+            if (elenchi::FormatoDaNome(m_file) != elenchi::FormatoFoglio::Csv) estensione = ".csv";
+            break;
+        case elenchi::FormatoFoglio::Xlsx:
+            estensione = ".xlsx";
+            break;
+        case elenchi::FormatoFoglio::Ods:
+            estensione = ".ods";
+            break;
+    }
+    return m_file.parent_path() / (m_file.stem().string() + "-controllato" + estensione.string());
+}
+
+void TfrmElenco::mnuSalvaClick() {
+    if (!ScegliUscita) return;
+    const QString scelto = ScegliUscita(QString::fromStdString(NomeProposto().string()));
+    if (scelto.isEmpty()) return;
+    Salva(std::filesystem::path(scelto.toStdString()));
+}
+
+void TfrmElenco::Salva(const std::filesystem::path& uscita) {
+    const elenchi::FormatoFoglio formato =
+        elenchi::FormatoDaNome(uscita).value_or(elenchi::FormatoFoglio::Csv);
+    try {
+        const auto scrittore = elenchi::ApriScrittore(formato, uscita, m_file);
+        m_modello->Scrivi(*scrittore);
+    } catch (const elenchi::ErroreFoglio& e) {
+        Solleva(e.what());
+    }
+    const QString fatto = QStringLiteral("Risultati salvati in ") +
+                          QString::fromStdString(uscita.filename().string());
+    lblStato->setText(fatto);
+    Annuncia(lblStato, fatto);
+}
+
+}  // namespace quadrix

@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: EUPL-1.2
+#pragma once
+// The list window: one list file checked or computed as a whole, its rows in a table.
+//
+// The run (elenchi/Esecuzione.h) goes on a worker thread of the window's own; its rows
+// come back to the window's thread in lots, each lot one queued call, and go into a
+// table model that holds them compactly (ModelloElenco), so that a sheet of a million
+// rows takes little more memory than its text and scrolls as a short one. While it
+// runs: a progress bar, the rows done and Annulla (Esc); the main window stays usable.
+// When it ends: the summary, a filter of the rows and "Salva risultati..." (Ctrl+S),
+// which writes the rows held, in CSV, XLSX or ODS, by the name chosen.
+//
+// Errors of the run or of the saving reach the error dialog through the exception hook,
+// as EMyException with the message of the list machinery.
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "elenchi/DateLuoghi.h"
+#include "elenchi/Esecuzione.h"
+#include "places/IndiceNomi.h"
+#include "places/Tabelle.h"
+#include "places/Validita.h"
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+namespace quadrix {
+
+// The place tables of the main window as the list machinery takes them. The tables must
+// outlive the object; `oggi` bounds the days a two-digit year may be.
+class LuoghiElenchi {
+public:
+    LuoghiElenchi(const TabellaLocalita& localita, const TabellaValidita& validita,
+                  const Data& oggi);
+    LuoghiElenchi(const LuoghiElenchi&) = delete;
+    LuoghiElenchi& operator=(const LuoghiElenchi&) = delete;
+    const elenchi::Luoghi& Luoghi() const { return m_luoghi; }
+
+private:
+    const TabellaLocalita& m_localita;
+    IndiceNomi m_nomi;
+    elenchi::DateLuoghi m_date;
+    elenchi::Luoghi m_luoghi;
+};
+
+// The rows of a run's results: the input's cells and the added columns of every row,
+// with its state and number in the sheet. Each lot of rows is one arena of text with
+// the end of each cell; nothing is kept per row beyond that, the row's state and its
+// number. A filter shows all rows, those with an error or those with a note.
+class ModelloElenco : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum class Filtro { Tutte, ConErrori, ConAvvisi };
+
+    // Text colours of the rows, on the table's white ground: each at least 4.5:1.
+    static const QColor kTestoErrore;
+    static const QColor kSfondoAvviso;
+
+    explicit ModelloElenco(QObject* parent = nullptr);
+
+    // The columns: the input's header cells, then the added columns. Empties the model.
+    void ImpostaColonne(const elenchi::RigaCelle& intestazione,
+                        const std::vector<std::string>& aggiunte);
+    // Appends a lot of rows, in order.
+    void Aggiungi(std::vector<elenchi::RigaRisultato>&& righe);
+    void ImpostaFiltro(Filtro filtro);
+    Filtro FiltroAttivo() const { return m_filtro; }
+
+    // Rows held, whatever the filter.
+    std::size_t Righe() const { return m_stati.size(); }
+    std::size_t ColonneIngresso() const { return m_intestazione.size(); }
+    // The held row that the shown row `riga` is.
+    std::size_t RigaTenuta(int riga) const;
+    // A held row's cell, UTF-8: the input's cells first, then the added ones.
+    std::string_view Testo(std::size_t riga, std::size_t colonna) const;
+    elenchi::StatoRiga Stato(std::size_t riga) const { return m_stati[riga]; }
+    std::size_t Numero(std::size_t riga) const { return m_numeri[riga]; }
+
+    // Writes the header and every held row, whatever the filter, then closes `uscita`.
+    void Scrivi(elenchi::ScrittoreFoglio& uscita) const;
+
+    int rowCount(const QModelIndex& padre = {}) const override;
+    int columnCount(const QModelIndex& padre = {}) const override;
+    QVariant data(const QModelIndex& indice, int ruolo) const override;
+    QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo) const override;
+
+private:
+    static constexpr std::size_t kRighePerBlocco = 4096;
+    struct Blocco {
+        std::string testi;
+        // The end of each cell in `testi`, row after row; a cell begins where the one
+        // before it ends. A number or date cell of the input has its value's 8 bytes
+        // after its text.
+        std::vector<std::uint32_t> fini;
+        // The kind of each input cell, row after row.
+        std::vector<elenchi::TipoCella> tipi;
+    };
+    bool NelFiltro(elenchi::StatoRiga stato) const;
+    elenchi::Cella CellaIngresso(std::size_t riga, std::size_t colonna) const;
+    void RicostruisciFiltro();
+
+    elenchi::RigaCelle m_intestazione;
+    std::vector<std::string> m_aggiunte;
+    std::vector<Blocco> m_blocchi;
+    std::vector<elenchi::StatoRiga> m_stati;
+    std::vector<std::uint32_t> m_numeri;
+    Filtro m_filtro = Filtro::Tutte;
+    std::vector<std::uint32_t> m_visibili;  // the held rows shown, under a filter
+};
+
+class TfrmElenco : public QWidget {
+    Q_OBJECT
+public:
+    // Shows a row's code on the main window's card; UTF-8, as the list holds it.
+    using ApriCodice = std::function<void(const std::string& codice)>;
+
+    // Opens `file` and reads its header: raises EMyException with the list machinery's
+    // message for a file that cannot be read or lacks the columns of any work, and then
+    // no window is made. `luoghi` must outlive the window. The run starts with Avvia().
+    TfrmElenco(const std::filesystem::path& file, const elenchi::Luoghi& luoghi, int annoCorrente,
+               ApriCodice apriCodice, QWidget* parent = nullptr);
+    ~TfrmElenco() override;
+
+    const std::filesystem::path& File() const { return m_file; }
+    // Starts the run on the worker thread.
+    void Avvia();
+    bool InCorso() const { return m_inCorso; }
+    const std::optional<elenchi::Riepilogo>& Fine() const { return m_riepilogo; }
+    ModelloElenco& Modello() const { return *m_modello; }
+
+    // Asks the run to stop; the rows handed out so far stay.
+    void btnAnnullaClick();
+    void cmbFiltroChange(int indice);
+    void grdRigheActivate(const QModelIndex& indice);
+    void mnuSalvaClick();
+    // Writes the rows held to `uscita` in the format its extension asks for (CSV when
+    // it names none). Raises EMyException when it cannot; nothing is then left under
+    // that name.
+    void Salva(const std::filesystem::path& uscita);
+
+    // The name proposed for the results: NOME-controllato.EST beside the input.
+    std::filesystem::path NomeProposto() const;
+    // Asks the user for the output's name; empty when cancelled. Tests replace it.
+    std::function<QString(const QString& proposto)> ScegliUscita;
+
+    QLabel* lblCompito = nullptr;
+    QLabel* lblRiepilogo = nullptr;
+    QProgressBar* prbAvanzamento = nullptr;
+    QLabel* lblRighe = nullptr;
+    QPushButton* btnAnnulla = nullptr;
+    QComboBox* cmbFiltro = nullptr;
+    QPushButton* btnSalva = nullptr;
+    QTableView* grdRighe = nullptr;
+    QLabel* lblStato = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    struct Lotto;
+    void RiceviLotto(std::vector<elenchi::RigaRisultato>&& righe, std::uint64_t letti,
+                     std::uint64_t totale);
+    void Concludi(const elenchi::Riepilogo& riepilogo);
+    void Interrompi(const std::string& messaggio);
+    void Annuncia(QWidget* w, const QString& testo);
+
+    std::filesystem::path m_file;
+    std::unique_ptr<elenchi::Esecuzione> m_esecuzione;
+    ApriCodice m_apriCodice;
+    // The column of the code a row opens on the card; none for VAT numbers.
+    std::optional<std::size_t> m_colonnaCodice;
+    ModelloElenco* m_modello = nullptr;
+    std::atomic<bool> m_annulla{false};
+    bool m_inCorso = false;
+    std::optional<elenchi::Riepilogo> m_riepilogo;
+    std::jthread m_lavoratore;  // last: joined before anything it uses goes
+};
+
+}  // namespace quadrix
