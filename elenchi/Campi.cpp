@@ -47,7 +47,6 @@ std::string_view PrimaRiga(std::string_view testo) {
     return testo.substr(0, testo.find('\n'));
 }
 
-
 std::string InUnaRiga(std::string_view messaggio) {
     std::string testo;
     for (std::size_t da = 0; da <= messaggio.size();) {
@@ -99,6 +98,5 @@ void ApostrofiTipografici(std::string& win1252) {
     for (char& c : win1252)
         if (c == '\x91' || c == '\x92' || c == '\xB4' || c == '`') c = '\'';
 }
-
 
 }  // namespace quadrix::elenchi
