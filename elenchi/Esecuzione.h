@@ -26,10 +26,10 @@ struct OpzioniElenco {
     // the correspondence when the person columns are there too; else the person columns: a
     // computation; else a partita IVA column: a VAT check).
     std::optional<TipoBatch> tipo;
-    SceltaFoglio foglio;                        // for XLSX and ODS
-    char separatore = 0;                        // for CSV; 0: taken from the header
+    SceltaFoglio foglio;                       // for XLSX and ODS
+    char separatore = 0;                       // for CSV; 0: taken from the header
     Codifica codifica = Codifica::Automatica;  // for CSV
-    unsigned lavoratori = 0;                    // 0: one per core
+    unsigned lavoratori = 0;                   // 0: one per core
 };
 
 // One row's outcome, in the input's order.
@@ -76,9 +76,10 @@ public:
     // after: the rows handed out so far are all there is, and `uscita` is not closed.
     // Otherwise `uscita` is closed (ScrittoreFoglio::Chiudi). Raises ErroreFoglio when the
     // input turns out damaged or the output cannot be written.
-    Riepilogo Esegui(ScrittoreFoglio* uscita, const std::function<void(RigaRisultato&&)>& riga,
-                     const std::function<void(std::uint64_t letti, std::uint64_t totale)>& progresso,
-                     const std::atomic<bool>* annulla = nullptr);
+    Riepilogo Esegui(
+        ScrittoreFoglio* uscita, const std::function<void(RigaRisultato&&)>& riga,
+        const std::function<void(std::uint64_t letti, std::uint64_t totale)>& progresso,
+        const std::atomic<bool>* annulla = nullptr);
 
 private:
     struct Stato;

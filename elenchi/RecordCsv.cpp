@@ -81,6 +81,8 @@ void LettoreCsv::Scandisci() {
             if (c == '"' && f == Fase::Campo) {
                 f = Fase::Virgolette;
                 ++i;
+            } else if ((c == '\n' || c == '\r') && f == Fase::Campo) {
+                ++i;  // a blank line before the header: the separator is still to come
             } else if (c == '\n') {
                 fineRecord(i + 1);
             } else if (c == '\r') {

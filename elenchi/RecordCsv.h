@@ -30,7 +30,8 @@ inline constexpr std::size_t kBloccoCsv = 1 << 20;
 inline constexpr std::size_t kMassimoRecordCsv = 1 << 20;
 
 // Reads the input in blocks of whole records. The separator is given, or taken from
-// the first record: the first `;`, `,` or tab outside quotes, `,` when it has none.
+// the first record after any blank lines: the first `;`, `,` or tab outside quotes, `,`
+// when it has none.
 class LettoreCsv {
 public:
     enum class Stato {
