@@ -133,26 +133,6 @@ void Elaboratore::RigaVuota(UscitaCsv& u) {
     u.Finisci(vuoti);
 }
 
-// The input's encoding: UTF-8 when the whole of a regular file, or else the text at hand,
-// is valid UTF-8; Windows-1252 otherwise.
-// `da` is where the input began in a file, -1 when it is no file.
-bool InUtf8(std::FILE* in, off_t da, std::string_view inizio) {
-    const int fd = fileno(in);
-    struct stat st {};
-    ValidatoreUtf8 v;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && da >= 0) {
-        std::vector<char> blocco(kBloccoCsv);
-        for (off_t pos = da;;) {
-            const ssize_t n = pread(fd, blocco.data(), blocco.size(), pos);
-            if (n <= 0) break;
-            if (!v.Aggiungi({blocco.data(), static_cast<std::size_t>(n)})) return false;
-            pos += n;
-        }
-        return v.Valido();
-    }
-    return v.Aggiungi(inizio) && v.Valido();
-}
-
 void ScriviErrore(std::FILE* err, const char* cosa, int errore) {
     std::fprintf(err, "quadrix-cf: %s: %s\n", cosa, std::strerror(errore));
 }
@@ -242,9 +222,10 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     while (!trovata && parser.Prossimo(intestazione)) trovata = !RecordVuoto(intestazione);
     if (!trovata) return intestazioneMancante();
     if (intestazione.fineRiga.starts_with("\r")) lavoro.fineRiga = "\r\n";
-    lavoro.compito.utf8 = opzioni.codifica == Codifica::Automatica
-                              ? lettore.Bom() || InUtf8(in, inizioFile, blocco)
-                              : opzioni.codifica == Codifica::Utf8;
+    lavoro.compito.utf8 =
+        opzioni.codifica == Codifica::Automatica
+            ? lettore.Bom() || InUtf8(in, static_cast<long long>(inizioFile), blocco)
+            : opzioni.codifica == Codifica::Utf8;
     const PosizioniColonne posizioni = TrovaColonne(intestazione.campi, lavoro.compito.utf8);
     lavoro.compito.corrispondenza =
         tipo == TipoBatch::Controlla && luoghi.date != nullptr && ConPersona(posizioni);

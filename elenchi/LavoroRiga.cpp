@@ -42,9 +42,8 @@ constexpr std::array<Alias, 14> kAlias = {{
 // A surname or name with its typographic apostrophes made plain, in `spazio` when there
 // are any.
 inline std::string_view ConApostrofi(std::string_view testo, std::string& spazio) {
-    if (std::none_of(testo.begin(), testo.end(), [](char c) {
-            return c == '\x91' || c == '\x92' || c == '\xB4' || c == '`';
-        }))
+    if (std::none_of(testo.begin(), testo.end(),
+                     [](char c) { return c == '\x91' || c == '\x92' || c == '\xB4' || c == '`'; }))
         return testo;
     spazio.assign(testo);
     ApostrofiTipografici(spazio);
@@ -104,13 +103,15 @@ PosizioniColonne TrovaColonne(std::span<const std::string_view> intestazione, bo
     PosizioniColonne posizioni;
     for (std::size_t i = 0; i < intestazione.size(); ++i)
         if (const auto c = ColonnaDaNome(intestazione[i], utf8))
-            if (!posizioni[static_cast<std::size_t>(*c)]) posizioni[static_cast<std::size_t>(*c)] = i;
+            if (!posizioni[static_cast<std::size_t>(*c)])
+                posizioni[static_cast<std::size_t>(*c)] = i;
     return posizioni;
 }
 
 bool ConPersona(const PosizioniColonne& posizioni) {
-    return std::all_of(kColonnePersona.begin(), kColonnePersona.end(),
-                       [&](Colonna c) { return posizioni[static_cast<std::size_t>(c)].has_value(); });
+    return std::all_of(kColonnePersona.begin(), kColonnePersona.end(), [&](Colonna c) {
+        return posizioni[static_cast<std::size_t>(c)].has_value();
+    });
 }
 
 ColonneLavoro ColonneDi(TipoBatch tipo, bool corrispondenza) {
@@ -119,10 +120,10 @@ ColonneLavoro ColonneDi(TipoBatch tipo, bool corrispondenza) {
             return {{kColonnePersona.begin(), kColonnePersona.end()},
                     {"codice_fiscale", "errore", "avviso"}};
         case TipoBatch::Controlla: {
-            ColonneLavoro c{{Colonna::CodiceFiscale},
-                            {"valido", "sesso", "data_nascita", "codice_luogo", "luogo",
-                             "provincia", "errori", "luogo_alla_nascita",
-                             "provincia_alla_nascita", "avviso"}};
+            ColonneLavoro c{
+                {Colonna::CodiceFiscale},
+                {"valido", "sesso", "data_nascita", "codice_luogo", "luogo", "provincia", "errori",
+                 "luogo_alla_nascita", "provincia_alla_nascita", "avviso"}};
             if (corrispondenza) {
                 c.lette.insert(c.lette.end(), kColonnePersona.begin(), kColonnePersona.end());
                 c.aggiunte.emplace_back("corrispondenza");
@@ -292,9 +293,7 @@ EsitoRiga LavoroRiga<Uscita>::Controlla(Uscita& u) {
         u.Campo(Scritto(errori));
     }
     const bool nota = ColonneNascita(e, u);
-    StatoRiga stato = !e.Valido                       ? StatoRiga::Errore
-                      : nota                          ? StatoRiga::Avviso
-                                                      : StatoRiga::Normale;
+    StatoRiga stato = !e.Valido ? StatoRiga::Errore : nota ? StatoRiga::Avviso : StatoRiga::Normale;
     if (m_compito.corrispondenza) {
         u.Campo(Scritto(verdetto));
         if (!rifiuto.empty() || verdetto.starts_with("no")) stato = StatoRiga::Errore;
@@ -337,7 +336,7 @@ EsitoRiga LavoroRiga<Uscita>::Piva(Uscita& u) {
         u.CampoSemplice(kAvvisoZeri);
     else
         u.Vuoti(1);
-    return {!corretta     ? StatoRiga::Errore
+    return {!corretta    ? StatoRiga::Errore
             : completato ? StatoRiga::Avviso
                          : StatoRiga::Normale,
             corretta};

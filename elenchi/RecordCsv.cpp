@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "elenchi/RecordCsv.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -346,6 +349,23 @@ bool ValidatoreUtf8::Aggiungi(std::string_view testo) {
         if (b == 0xF4) m_massimo = 0x8F;
     }
     return m_valido;
+}
+
+bool InUtf8(std::FILE* in, long long da, std::string_view inizio) {
+    const int fd = fileno(in);
+    struct stat st {};
+    ValidatoreUtf8 v;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && da >= 0) {
+        std::vector<char> blocco(kBloccoCsv);
+        for (off_t pos = static_cast<off_t>(da);;) {
+            const ssize_t n = pread(fd, blocco.data(), blocco.size(), pos);
+            if (n <= 0) break;
+            if (!v.Aggiungi({blocco.data(), static_cast<std::size_t>(n)})) return false;
+            pos += n;
+        }
+        return v.Valido();
+    }
+    return v.Aggiungi(inizio) && v.Valido();
 }
 
 }  // namespace quadrix::elenchi

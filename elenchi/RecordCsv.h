@@ -250,4 +250,9 @@ private:
     unsigned char m_minimo = 0x80, m_massimo = 0xBF;  // the range of the next one
 };
 
+// The input's encoding: UTF-8 when the whole of a regular file from byte `da` on, or else
+// the text at hand, is valid UTF-8; Windows-1252 otherwise. `da` is where the input began
+// in a file, -1 when it is no file. The file's own position is left as it is.
+bool InUtf8(std::FILE* in, long long da, std::string_view inizio);
+
 }  // namespace quadrix::elenchi

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: EUPL-1.2
+#pragma once
+// Results written as CSV: UTF-8, the cells as a person sees them (numbers by their text,
+// dates as GG/MM/AAAA), quoted where they hold the separator, a quote or a line break.
+// By default a comma and LF, as the batch answers a plain CSV.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "elenchi/Foglio.h"
+
+namespace quadrix::elenchi {
+
+struct DialettoCsv {
+    char separatore = ',';
+    std::string_view fineRiga = "\n";
+    bool bom = false;  // a UTF-8 byte-order mark first
+};
+
+class ScrittoreCsv : public ScrittoreFoglio {
+public:
+    // Writes to a temporary file in the folder of `percorso`, put under that name by
+    // Chiudi(). Raises ErroreFoglio when the folder takes no file.
+    explicit ScrittoreCsv(const std::filesystem::path& percorso, DialettoCsv dialetto = {});
+    // Writes to `file`, which the caller keeps open (standard output): Chiudi() flushes it.
+    explicit ScrittoreCsv(std::FILE* file, DialettoCsv dialetto = {});
+    ~ScrittoreCsv() override;
+    ScrittoreCsv(const ScrittoreCsv&) = delete;
+    ScrittoreCsv& operator=(const ScrittoreCsv&) = delete;
+
+    void Intestazione(std::span<const Cella> ingresso,
+                      std::span<const std::string> aggiunte) override;
+    void Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
+              StatoRiga stato) override;
+    void Chiudi() override;
+
+private:
+    void Scrivi(std::span<const Cella> ingresso, std::span<const std::string> aggiunte);
+    void Svuota();
+
+    std::FILE* m_file = nullptr;
+    bool m_proprio = false;  // m_file is the temporary file, closed and renamed here
+    std::filesystem::path m_percorso, m_temporaneo;
+    DialettoCsv m_dialetto;
+    std::string m_testo;
+    bool m_chiuso = false;
+};
+
+}  // namespace quadrix::elenchi
