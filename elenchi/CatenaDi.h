@@ -163,8 +163,7 @@ void Scrittore(const CatenaDi<Blocco, Esito>& catena, StatoCatena<Blocco, Esito>
 // least 1) in flight. An exception from any of the three parts stops the pipeline and is
 // raised again here, once every thread has ended.
 template <class Blocco, class Esito>
-void EseguiCatena(const CatenaDi<Blocco, Esito>& catena, unsigned lavoratori,
-                  std::size_t inVolo) {
+void EseguiCatena(const CatenaDi<Blocco, Esito>& catena, unsigned lavoratori, std::size_t inVolo) {
     dettaglio::StatoCatena<Blocco, Esito> s;
     if (lavoratori == 0) lavoratori = 1;
     if (inVolo == 0) inVolo = 1;

@@ -171,8 +171,7 @@ Riepilogo Esecuzione::Esegui(
     if (uscita != nullptr) uscita->Intestazione(s.intestazione, s.aggiunte);
 
     const std::size_t larghezza = s.intestazione.size();
-    const unsigned lavoratori =
-        s.opzioni.lavoratori > 0 ? s.opzioni.lavoratori : CoreDisponibili();
+    const unsigned lavoratori = s.opzioni.lavoratori > 0 ? s.opzioni.lavoratori : CoreDisponibili();
     std::vector<std::unique_ptr<LavoroRiga<RaccoltaCampi>>> lavori;
     for (unsigned i = 0; i < lavoratori; ++i)
         lavori.push_back(std::make_unique<LavoroRiga<RaccoltaCampi>>(s.compito));
@@ -299,7 +298,8 @@ std::string TestoRiepilogo(const Riepilogo& r) {
 
 std::optional<FormatoFoglio> FormatoDaNome(const std::filesystem::path& nome) {
     std::string estensione = nome.extension().string();
-    for (char& ch : estensione) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : estensione)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (estensione == ".csv") return FormatoFoglio::Csv;
     if (estensione == ".xlsx") return FormatoFoglio::Xlsx;
     if (estensione == ".ods") return FormatoFoglio::Ods;

@@ -1102,6 +1102,92 @@ TEST(Compagno, BatchChecksEachCodeAgainstItsPerson) {
               "RSSMRA80A01H501U,Rossi,1,M,01/01/80,H501,ROMA,RM,,,,\n");
 }
 
+// --elenco FILE is --csv FILE; -o writes the results into a file of their own, whole or
+// not at all, the same for every number of threads.
+TEST(Compagno, ListIntoAnOutputFile) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "elenco-uscita";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string input = "Cognome;Nome;Sesso;Data di nascita;Luogo di nascita\n";
+    for (int i = 0; i < 20000; ++i)
+        input += i % 3 ? "Rossi;Mario;M;01/01/80;Roma\n" : "R;M;M;1;X\n";
+    const std::string ingresso = (dir / "persone.csv").string();
+    std::ofstream(ingresso, std::ios::binary) << input;
+
+    const Risultato atteso = Esegui({"calcola", "--csv", ingresso});
+    ASSERT_EQ(atteso.stato, 0) << atteso.err;
+    for (const char* j : {"1", "4"}) {
+        const std::string uscita = (dir / (std::string("esito-") + j + ".csv")).string();
+        const Risultato r = Esegui({"calcola", "--elenco", ingresso, "-o", uscita, "-j", j});
+        EXPECT_EQ(r.stato, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(LeggiFile(uscita), atteso.out) << "-j " << j;
+    }
+    EXPECT_EQ(Esegui({"calcola", "--elenco=" + ingresso}).out, atteso.out);
+}
+
+TEST(Compagno, ListFilesThatCannotBeUsed) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "elenco-rifiuti";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string vecchio = (dir / "vecchio.xls").string();
+    std::ofstream(vecchio, std::ios::binary)
+        << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(600, '\0');
+    const std::string buono = (dir / "buono.csv").string();
+    std::ofstream(buono) << "partita_iva\n12345678903\n";
+    const std::string uscita = (dir / "esito.csv").string();
+    const struct {
+        const char* nome;
+        std::vector<std::string> argomenti;
+        int stato;
+        std::string err;
+    } casi[] = {
+        {"legacy workbook",
+         {"piva", "--elenco", vecchio, "-o", uscita},
+         1,
+         "quadrix-cf: vecchio.xls: il file è un foglio .xls del vecchio formato o una cartella "
+         "protetta da password: salvarlo come .xlsx, .ods o .csv\n"},
+        {"no such file",
+         {"piva", "--elenco", (dir / "nessuno.csv").string(), "-o", uscita},
+         1,
+         "quadrix-cf: impossibile leggere " + (dir / "nessuno.csv").string() +
+             ": No such file or directory\n"},
+        {"output is the input",
+         {"piva", "--elenco", buono, "-o", buono},
+         1,
+         "quadrix-cf: " + buono + ": il file d'ingresso è il file d'uscita\n"},
+        {"output of no known format",
+         {"piva", "--elenco", buono, "-o", "esito.txt"},
+         2,
+         "quadrix-cf: -o vuole un file .csv, .xlsx oppure .ods\nProvare 'quadrix-cf --help'.\n"},
+        {"output without a list",
+         {"piva", "-o", uscita, "12345678903"},
+         2,
+         "quadrix-cf: -o e --foglio valgono con --elenco\nProvare 'quadrix-cf --help'.\n"},
+        {"sheet number 0",
+         {"piva", "--elenco", buono, "--foglio", "0"},
+         2,
+         "quadrix-cf: --foglio vuole il nome del foglio o il suo numero da 1\n"
+         "Provare 'quadrix-cf --help'.\n"},
+        {"two lists",
+         {"piva", "--elenco", buono, buono},
+         2,
+         "quadrix-cf: con --elenco o --csv si legge un solo FILE\nProvare 'quadrix-cf --help'.\n"},
+        {"a list for luogo",
+         {"luogo", "--elenco", buono},
+         2,
+         "quadrix-cf: luogo non legge un CSV\nProvare 'quadrix-cf --help'.\n"},
+    };
+    for (const auto& c : casi) {
+        const Risultato r = Esegui(c.argomenti);
+        EXPECT_EQ(r.stato, c.stato) << c.nome;
+        EXPECT_EQ(r.err, c.err) << c.nome;
+        EXPECT_EQ(r.out, "") << c.nome;
+        EXPECT_FALSE(std::filesystem::exists(uscita)) << c.nome;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << c.nome;
+    }
+}
+
 TEST(Compagno, BatchReadsAFile) {
     const std::string percorso = testing::TempDir() + "piva.csv";
     std::ofstream(percorso) << "partita_iva\r\n00000000000\r\n";

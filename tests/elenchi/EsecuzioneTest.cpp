@@ -40,7 +40,9 @@ public:
     }
     void Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
               StatoRiga stato) override {
-        const char* s = stato == StatoRiga::Errore ? "E:" : stato == StatoRiga::Avviso ? "A:" : "N:";
+        const char* s = stato == StatoRiga::Errore   ? "E:"
+                        : stato == StatoRiga::Avviso ? "A:"
+                                                     : "N:";
         righe.push_back(s + Unisci(ingresso, aggiunte));
     }
     void Chiudi() override { chiuso = true; }
@@ -49,7 +51,8 @@ public:
     bool chiuso = false;
 
 private:
-    static std::string Unisci(std::span<const Cella> ingresso, std::span<const std::string> aggiunte) {
+    static std::string Unisci(std::span<const Cella> ingresso,
+                              std::span<const std::string> aggiunte) {
         std::string t;
         for (const Cella& c : ingresso) t += c.testo + "|";
         for (const std::string& a : aggiunte) t += a + "|";
@@ -79,8 +82,8 @@ TEST(Esecuzione, ChoosesTheWorkFromTheColumnsAndCountsTheOutcomes) {
 
     Memoria m;
     std::vector<std::size_t> numeri;
-    const Riepilogo r = e.Esegui(
-        &m, [&](RigaRisultato&& riga) { numeri.push_back(riga.numero); }, {});
+    const Riepilogo r =
+        e.Esegui(&m, [&](RigaRisultato&& riga) { numeri.push_back(riga.numero); }, {});
     EXPECT_TRUE(m.chiuso);
     EXPECT_EQ(numeri, (std::vector<std::size_t>{4, 5, 6, 7, 8})) << "the rows' own numbers";
     EXPECT_EQ(r.righe, 5u);
@@ -148,7 +151,8 @@ TEST(Esecuzione, RefusesAFileItCannotWorkOn) {
          "password: salvarlo come .xlsx, .ods o .csv"},
     };
     for (const auto& c : casi) {
-        const auto p = Scrivi(c.tipo || c.testo[0] != '\xD0' ? "rifiuto.csv" : "vecchio.xls", c.testo);
+        const auto p =
+            Scrivi(c.tipo || c.testo[0] != '\xD0' ? "rifiuto.csv" : "vecchio.xls", c.testo);
         OpzioniElenco o;
         o.tipo = c.tipo;
         try {
