@@ -42,6 +42,7 @@ constexpr const char* kAiuto = R"(Uso:
   quadrix-cf piva NUMERO
   quadrix-cf luogo TESTO
   quadrix-cf calcola|controlla|piva --csv [OPZIONI] [FILE]
+  quadrix-cf calcola|controlla|piva --elenco FILE [-o USCITA] [OPZIONI]
   quadrix-cf --help | --version
 
 Le opzioni possono stare prima o dopo il comando e i suoi argomenti; il
@@ -72,18 +73,35 @@ piva        controlla una Partita I.V.A.
 luogo       elenca i luoghi il cui codice è TESTO o il cui nome inizia
             con TESTO, ciascuno con i periodi in uso e la sua storia.
 
-Con --csv legge un CSV (con intestazione) dal FILE o dallo standard input
-e scrive un CSV sullo standard output, una riga per ogni riga letta:
+Con --elenco FILE (o --csv [FILE]) legge un elenco con intestazione, un CSV
+(anche dallo standard input), un foglio XLSX o ODS, riconosciuto dal
+contenuto, e scrive i risultati, una riga per ogni riga letta, in CSV sullo
+standard output oppure nel file di -o USCITA, in CSV, XLSX o ODS secondo
+l'estensione (.csv, .xlsx, .ods):
   calcola:   colonne cognome,nome,sesso,data_nascita,luogo
              aggiunge codice_fiscale,errore,avviso
   controlla: colonna codice_fiscale
              aggiunge valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,
              luogo_alla_nascita,provincia_alla_nascita,avviso
+             e, se ci sono anche le colonne della persona (cognome, nome,
+             sesso, data_nascita, luogo), corrispondenza: sì, sì (omocodia)
+             o no: e le parti diverse, come confronta
   piva:      colonna partita_iva
-             aggiunge valida,messaggio
+             aggiunge valida,messaggio,avviso
+I nomi delle colonne valgono senza badare a maiuscole, accenti, spazi,
+trattini bassi e punti, anche nelle forme consuete: codice fiscale, cf;
+data di nascita, data nascita, nato il; luogo di nascita, comune di
+nascita, luogo nascita; partita iva, p.iva, piva. L'intestazione è la
+prima riga non vuota; le righe vuote prima di essa non si scrivono.
+Una Partita IVA in una cella numerica di un foglio ha perso gli zeri
+iniziali: si completa a 11 cifre e la colonna avviso lo dice.
 Una riga con più campi dell'intestazione li tiene dopo le colonne aggiunte;
-una riga vuota dà una riga di campi vuoti. I nomi delle colonne valgono
-in maiuscolo come in minuscolo. Lo standard output non può essere il FILE.
+una riga vuota dà una riga di campi vuoti. Lo standard output e USCITA non
+possono essere il FILE. Il file di USCITA compare solo intero: un errore
+non lascia nulla con quel nome.
+  -o USCITA        scrive i risultati nel file USCITA (.csv, .xlsx o .ods)
+  --foglio NOME|N  legge il foglio di quel nome o numero (da 1) di un
+                   XLSX o di un ODS (predefinito: il primo)
 Virgolette aperte e mai chiuse fino alla fine del file sono un errore:
 le righe precedenti sono scritte, e lo stato di uscita è 1.
 Il CSV può essere separato da virgole, punti e virgola o tabulazioni (il
@@ -101,8 +119,14 @@ dice, e alla fine un avviso conta queste righe.
 Nel cognome e nel nome gli apostrofi tipografici ’ ‘ ´ e l'accento grave `
 valgono come l'apostrofo ', che il calcolo tralascia.
 
-Stato di uscita: 0 riuscito o valido; 1 errore o non valido;
-2 codice rifiutato dai controlli di formato, o uso errato.
+Esempi:
+  quadrix-cf controlla --elenco dipendenti.csv > esito.csv
+  quadrix-cf controlla --elenco dipendenti.xlsx -o dipendenti-controllato.xlsx
+  quadrix-cf calcola --elenco persone.ods --foglio Iscritti -o codici.ods
+
+Stato di uscita: 0 riuscito o valido; 1 errore o non valido (anche un
+elenco illeggibile o danneggiato); 2 codice rifiutato dai controlli di
+formato, o uso errato.
 )";
 
 int Uso(const std::string& messaggio) {
