@@ -86,6 +86,7 @@ void LettoreCsv::Scandisci() {
                 ++i;
             } else if ((c == '\n' || c == '\r') && f == Fase::Campo) {
                 ++i;  // a blank line before the header: the separator is still to come
+                m_vuote = i;
             } else if (c == '\n') {
                 fineRecord(i + 1);
             } else if (c == '\r') {
@@ -138,11 +139,12 @@ LettoreCsv::Stato LettoreCsv::Prossimo(std::string& testo) {
             testo.resize(m_finiti);
             m_scandito -= m_finiti;
             m_finiti = 0;
+            m_vuote = 0;
             return Stato::Blocco;
         }
-        // Here the buffer holds one unfinished record and nothing else; its bytes looked
-        // at leave out a CR that waits to be a line end.
-        if (m_troppoLungo || m_scandito > m_massimoRecord) {
+        // Here the buffer holds one unfinished record and nothing else but the blank lines
+        // before a header; its bytes looked at leave out a CR that waits to be a line end.
+        if (m_troppoLungo || m_scandito - m_vuote > m_massimoRecord) {
             m_troppoLungo = true;
             return Stato::RecordTroppoLungo;
         }

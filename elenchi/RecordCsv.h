@@ -75,6 +75,7 @@ private:
     std::string m_buffer;
     std::size_t m_scandito = 0;  // bytes of m_buffer looked at
     std::size_t m_finiti = 0;    // bytes of m_buffer that make whole records
+    std::size_t m_vuote = 0;     // bytes of blank lines before the header, not yet out
     Fase m_fase = Fase::Campo;
     char m_separatore;
     bool m_inizio = true;
