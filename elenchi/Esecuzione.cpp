@@ -89,7 +89,6 @@ Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luog
         trovata = !RigaVuota(s.intestazione);
     }
     const auto servono = [&](std::optional<TipoBatch> tipo) {
-        std::string testo;
         const auto nomi = [&](TipoBatch t) {
             std::string n;
             for (Colonna c : ColonneDi(t, false).lette) n += " " + std::string(NomeDiColonna(c));
@@ -239,8 +238,8 @@ Riepilogo Esecuzione::Esegui(
         }
     };
     catena.scrivi = [&](EsitoBlocco& e) {
-        if (annullato()) return false;
         for (std::size_t k = 0; k < e.n; ++k) {
+            if (annullato()) return false;
             ++riepilogo.righe;
             if (e.conti[k] == 1) ++riepilogo.buone;
             if (e.conti[k] == 2) ++riepilogo.cattive;

@@ -35,8 +35,9 @@ struct OpzioniElenco {
 // One row's outcome, in the input's order.
 struct RigaRisultato {
     std::size_t numero = 0;             // the row's number in the sheet, from 1 (header included)
-    RigaCelle ingresso;                 // the row's own cells
-    std::vector<std::string> aggiunte;  // the added columns, UTF-8
+    RigaCelle ingresso;                 // the row's own cells, as many as the header's
+    std::vector<std::string> aggiunte;  // the added columns, UTF-8, then the text of any
+                                        // cells beyond the header's
     StatoRiga stato = StatoRiga::Normale;
 };
 

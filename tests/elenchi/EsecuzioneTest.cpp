@@ -225,8 +225,8 @@ TEST(Esecuzione, ACancelStopsTheRunSoon) {
         {}, &annulla);
     EXPECT_TRUE(r.annullato);
     EXPECT_FALSE(m.chiuso);
-    EXPECT_LT(r.righe, 1024u) << "the block at hand at most";
-    EXPECT_EQ(r.righe, righe);
+    EXPECT_EQ(r.righe, 10u) << "no row handed out after the cancel";
+    EXPECT_EQ(righe, 10u);
 }
 
 TEST(Esecuzione, ProgressGoesUpToTheFileSize) {
