@@ -80,6 +80,21 @@ Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luog
     s.formato = FormatoDiIngresso(ingresso);
     s.lettore =
         ApriLettore(ingresso, s.formato, opzioni.foglio, opzioni.separatore, opzioni.codifica);
+    LeggiIntestazione();
+}
+
+Esecuzione::Esecuzione(std::unique_ptr<LettoreFoglio> lettore, FormatoFoglio formato,
+                       const Luoghi& luoghi, int annoCorrente, const OpzioniElenco& opzioni)
+    : m_stato(std::make_unique<Stato>(luoghi, annoCorrente, opzioni)) {
+    m_stato->formato = formato;
+    m_stato->lettore = std::move(lettore);
+    LeggiIntestazione();
+}
+
+void Esecuzione::LeggiIntestazione() {
+    Stato& s = *m_stato;
+    const OpzioniElenco& opzioni = s.opzioni;
+    const Luoghi& luoghi = s.luoghi;
 
     // The header is the first row with something in it; the empty rows before it are
     // left out of the results, whose first row it is.
@@ -121,7 +136,7 @@ Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luog
 
     s.compito.tipo = tipo;
     s.compito.luoghi = &luoghi;
-    s.compito.annoCorrente = annoCorrente;
+    s.compito.annoCorrente = s.annoCorrente;
     s.compito.utf8 = true;
     s.compito.corrispondenza =
         tipo == TipoBatch::Controlla && luoghi.date != nullptr && ConPersona(posizioni);

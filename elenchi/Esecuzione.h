@@ -60,6 +60,9 @@ public:
     // the columns the work needs. `luoghi` must outlive the object.
     Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luoghi, int annoCorrente,
                const OpzioniElenco& opzioni = {});
+    // The same over rows read by `lettore`, of a file in `formato`.
+    Esecuzione(std::unique_ptr<LettoreFoglio> lettore, FormatoFoglio formato, const Luoghi& luoghi,
+               int annoCorrente, const OpzioniElenco& opzioni = {});
     ~Esecuzione();
     Esecuzione(const Esecuzione&) = delete;
     Esecuzione& operator=(const Esecuzione&) = delete;
@@ -83,6 +86,8 @@ public:
         const std::atomic<bool>* annulla = nullptr);
 
 private:
+    void LeggiIntestazione();
+
     struct Stato;
     std::unique_ptr<Stato> m_stato;
 };

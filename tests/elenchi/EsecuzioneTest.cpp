@@ -242,6 +242,92 @@ TEST(Esecuzione, ProgressGoesUpToTheFileSize) {
     EXPECT_EQ(letti, testo.size());
 }
 
+// Rows as a workbook reader gives them, typed, or a damage found half-way.
+class FoglioInMemoria : public LettoreFoglio {
+public:
+    explicit FoglioInMemoria(std::vector<RigaCelle> righe, bool danneggiato = false)
+        : m_righe(std::move(righe)), m_danneggiato(danneggiato) {}
+    bool Prossima(RigaCelle& riga) override {
+        if (m_letti == m_righe.size()) {
+            if (m_danneggiato) throw ErroreFoglio("il file è danneggiato");
+            return false;
+        }
+        riga = m_righe[m_letti++];
+        return true;
+    }
+    std::uint64_t Letti() const override { return m_letti; }
+    std::uint64_t Totale() const override { return m_righe.size(); }
+
+private:
+    std::vector<RigaCelle> m_righe;
+    bool m_danneggiato;
+    std::size_t m_letti = 0;
+};
+
+Cella Testo(std::string t) {
+    return {TipoCella::Testo, std::move(t), 0, {}};
+}
+Cella Numero(double n, std::string t) {
+    return {TipoCella::Numero, std::move(t), n, {}};
+}
+
+// Typed cells reach the work as a person sees them: a date cell by its day, a number
+// in the VAT column given back its zeros, a number elsewhere by its text.
+TEST(Esecuzione, TypedCellsOfAWorkbook) {
+    std::vector<RigaCelle> righe = {
+        {Testo("Ditta"), Testo("P. IVA")},
+        {Testo("A"), Numero(743110157, "743110157")},
+        {Testo("B"), Testo("743110157")},
+        {Testo("C"), Numero(12345678903, "12345678903")},
+    };
+    Esecuzione e(std::make_unique<FoglioInMemoria>(righe), FormatoFoglio::Xlsx, L(),
+                 BancaProva::kAnno);
+    EXPECT_EQ(e.Formato(), FormatoFoglio::Xlsx);
+    Memoria m;
+    const Riepilogo r = e.Esegui(&m, {}, {});
+    ASSERT_EQ(m.righe.size(), 4u);
+    EXPECT_EQ(m.righe[1],
+              "A:A|743110157|1|Partita IVA formalmente corretta|il numero aveva perso gli zeri "
+              "iniziali: completato a 11 cifre|")
+        << "the cell stays the number it was";
+    EXPECT_EQ(m.righe[2].substr(0, 16), "E:B|743110157|0|");
+    EXPECT_EQ(m.righe[3], "N:C|12345678903|1|Partita IVA formalmente corretta||");
+    EXPECT_EQ(TestoRiepilogo(r), "3 righe: 2 corrette, 1 errata");
+
+    const Cella nascita{TipoCella::Data, "01/01/1980", 29221, {1, 1, 1980}};
+    std::vector<RigaCelle> persone = {
+        {Testo("Cognome"), Testo("Nome"), Testo("Sesso"), Testo("Nato il"), Testo("Comune")},
+        {Testo("Rossi"), Testo("Mario"), Testo("M"), nascita, Testo("Roma")},
+    };
+    OpzioniElenco o;
+    o.tipo = TipoBatch::Calcola;
+    try {
+        Esecuzione(std::make_unique<FoglioInMemoria>(persone), FormatoFoglio::Ods, L(),
+                   BancaProva::kAnno, o);
+        ADD_FAILURE() << "no place column";
+    } catch (const ErroreFoglio& err) {
+        EXPECT_EQ(std::string(err.what()), "Colonna mancante nell'intestazione: luogo");
+    }
+    persone[0][4] = Testo("Comune di nascita");
+    Esecuzione calcolo(std::make_unique<FoglioInMemoria>(persone), FormatoFoglio::Ods, L(),
+                       BancaProva::kAnno, o);
+    std::vector<RigaRisultato> risultati;
+    calcolo.Esegui(nullptr, [&](RigaRisultato&& riga) { risultati.push_back(std::move(riga)); },
+                   {});
+    ASSERT_EQ(risultati.size(), 1u);
+    EXPECT_EQ(risultati[0].aggiunte[0], "RSSMRA80A01H501U");
+    EXPECT_EQ(risultati[0].ingresso[3], nascita) << "the date cell handed back as it came";
+}
+
+TEST(Esecuzione, ADamagedWorkbookStopsTheRunAndLeavesTheOutputOpen) {
+    std::vector<RigaCelle> righe = {{Testo("cf")}, {Testo("RSSMRA80A01H501U")}};
+    Esecuzione e(std::make_unique<FoglioInMemoria>(righe, true), FormatoFoglio::Xlsx, L(),
+                 BancaProva::kAnno);
+    Memoria m;
+    EXPECT_THROW(e.Esegui(&m, {}, {}), ErroreFoglio);
+    EXPECT_FALSE(m.chiuso);
+}
+
 TEST(Esecuzione, SummaryInItalian) {
     Riepilogo r;
     r.righe = 1250;
