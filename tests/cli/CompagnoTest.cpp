@@ -1124,6 +1124,10 @@ TEST(Compagno, ListIntoAnOutputFile) {
         EXPECT_EQ(LeggiFile(uscita), atteso.out) << "-j " << j;
     }
     EXPECT_EQ(Esegui({"calcola", "--elenco=" + ingresso}).out, atteso.out);
+    const std::string daStdin = (dir / "da-stdin.csv").string();
+    const Risultato r = Esegui({"calcola", "--csv", "-o", daStdin}, input);
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(LeggiFile(daStdin), atteso.out) << "standard input into a file";
 }
 
 TEST(Compagno, ListFilesThatCannotBeUsed) {
