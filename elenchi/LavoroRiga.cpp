@@ -176,19 +176,6 @@ std::string_view LavoroRiga<Uscita>::Scritto(std::string_view testo) {
 }
 
 template <class Uscita>
-EsitoRiga LavoroRiga<Uscita>::Aggiungi(Uscita& u) {
-    switch (m_compito.tipo) {
-        case TipoBatch::Calcola:
-            return Calcola(u);
-        case TipoBatch::Controlla:
-            return Controlla(u);
-        case TipoBatch::Piva:
-            return Piva(u);
-    }
-    return {};
-}
-
-template <class Uscita>
 EsitoRiga LavoroRiga<Uscita>::NonValida(Uscita& u) {
     static constexpr auto kMessaggio =
         W("La riga non è in UTF-8: per un file in Windows-1252 usare --codifica windows-1252");

@@ -120,7 +120,17 @@ public:
     void DaNumero(bool numero) { m_daNumero = numero; }
 
     // Writes the added columns of the row read.
-    EsitoRiga Aggiungi(Uscita& u);
+    EsitoRiga Aggiungi(Uscita& u) {
+        switch (m_compito.tipo) {
+            case TipoBatch::Calcola:
+                return Calcola(u);
+            case TipoBatch::Controlla:
+                return Controlla(u);
+            case TipoBatch::Piva:
+                return Piva(u);
+        }
+        return {};
+    }
     // Writes the added columns of a row whose fields are not valid in the list's encoding.
     [[gnu::cold]] [[gnu::noinline]] EsitoRiga NonValida(Uscita& u);
 
