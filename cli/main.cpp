@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: EUPL-1.2
 // quadrix-cf: the command-line companion of Quadrix.
 #include <getopt.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +23,11 @@
 #include "base/Orologio.h"
 #include "cli/BancaLuoghi.h"
 #include "cli/Comandi.h"
+#include "elenchi/Esecuzione.h"
+#include "elenchi/FileSicuro.h"
+#include "elenchi/Lettori.h"
+#include "elenchi/Riconoscimento.h"
+#include "elenchi/ScrittoreCsv.h"
 #include "engine/Calcolo.h"
 #include "places/Caricamento.h"
 
@@ -26,6 +35,7 @@ namespace {
 
 using namespace quadrix;
 using namespace quadrix::cli;
+using namespace quadrix::elenchi;
 
 constexpr const char* kAiuto = R"(Uso:
   quadrix-cf calcola COGNOME NOME SESSO DATA LUOGO
@@ -34,6 +44,7 @@ constexpr const char* kAiuto = R"(Uso:
   quadrix-cf piva NUMERO
   quadrix-cf luogo TESTO
   quadrix-cf calcola|controlla|piva --csv [OPZIONI] [FILE]
+  quadrix-cf calcola|controlla|piva --elenco FILE [-o USCITA] [OPZIONI]
   quadrix-cf --help | --version
 
 Le opzioni possono stare prima o dopo il comando e i suoi argomenti; il
@@ -64,18 +75,35 @@ piva        controlla una Partita I.V.A.
 luogo       elenca i luoghi il cui codice è TESTO o il cui nome inizia
             con TESTO, ciascuno con i periodi in uso e la sua storia.
 
-Con --csv legge un CSV (con intestazione) dal FILE o dallo standard input
-e scrive un CSV sullo standard output, una riga per ogni riga letta:
+Con --elenco FILE (o --csv [FILE]) legge un elenco con intestazione, un CSV
+(anche dallo standard input), un foglio XLSX o ODS, riconosciuto dal
+contenuto, e scrive i risultati, una riga per ogni riga letta, in CSV sullo
+standard output oppure nel file di -o USCITA, in CSV, XLSX o ODS secondo
+l'estensione (.csv, .xlsx, .ods):
   calcola:   colonne cognome,nome,sesso,data_nascita,luogo
              aggiunge codice_fiscale,errore,avviso
   controlla: colonna codice_fiscale
              aggiunge valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,
              luogo_alla_nascita,provincia_alla_nascita,avviso
+             e, se ci sono anche le colonne della persona (cognome, nome,
+             sesso, data_nascita, luogo), corrispondenza: sì, sì (omocodia)
+             o no: e le parti diverse, come confronta
   piva:      colonna partita_iva
-             aggiunge valida,messaggio
+             aggiunge valida,messaggio,avviso
+I nomi delle colonne valgono senza badare a maiuscole, accenti, spazi,
+trattini bassi e punti, anche nelle forme consuete: codice fiscale, cf;
+data di nascita, data nascita, nato il; luogo di nascita, comune di
+nascita, luogo nascita; partita iva, p.iva, piva. L'intestazione è la
+prima riga non vuota; le righe vuote prima di essa non si scrivono.
+Una Partita IVA in una cella numerica di un foglio ha perso gli zeri
+iniziali: si completa a 11 cifre e la colonna avviso lo dice.
 Una riga con più campi dell'intestazione li tiene dopo le colonne aggiunte;
-una riga vuota dà una riga di campi vuoti. I nomi delle colonne valgono
-in maiuscolo come in minuscolo. Lo standard output non può essere il FILE.
+una riga vuota dà una riga di campi vuoti. Lo standard output e USCITA non
+possono essere il FILE. Il file di USCITA compare solo intero: un errore
+non lascia nulla con quel nome.
+  -o USCITA        scrive i risultati nel file USCITA (.csv, .xlsx o .ods)
+  --foglio NOME|N  legge il foglio di quel nome o numero (da 1) di un
+                   XLSX o di un ODS (predefinito: il primo)
 Virgolette aperte e mai chiuse fino alla fine del file sono un errore:
 le righe precedenti sono scritte, e lo stato di uscita è 1.
 Il CSV può essere separato da virgole, punti e virgola o tabulazioni (il
@@ -93,8 +121,14 @@ dice, e alla fine un avviso conta queste righe.
 Nel cognome e nel nome gli apostrofi tipografici ’ ‘ ´ e l'accento grave `
 valgono come l'apostrofo ', che il calcolo tralascia.
 
-Stato di uscita: 0 riuscito o valido; 1 errore o non valido;
-2 codice rifiutato dai controlli di formato, o uso errato.
+Esempi:
+  quadrix-cf controlla --elenco dipendenti.csv > esito.csv
+  quadrix-cf controlla --elenco dipendenti.xlsx -o dipendenti-controllato.xlsx
+  quadrix-cf calcola --elenco persone.ods --foglio Iscritti -o codici.ods
+
+Stato di uscita: 0 riuscito o valido; 1 errore o non valido (anche un
+elenco illeggibile o danneggiato); 2 codice rifiutato dai controlli di
+formato, o uso errato.
 )";
 
 int Uso(const std::string& messaggio) {
@@ -124,10 +158,13 @@ struct Riga {
     bool csv = false;
     bool opzioniBatch = false;  // --separatore, --codifica or -j was given
     OpzioniBatch opzioni;
+    std::optional<std::string> elenco;  // --elenco FILE
+    std::optional<std::string> uscita;  // -o USCITA
+    std::optional<SceltaFoglio> foglio;
     std::vector<std::string_view> parole;  // the command and its arguments, in order
 };
 
-enum : int { kOpzCsv = 256, kOpzSeparatore, kOpzCodifica, kOpzVersione };
+enum : int { kOpzCsv = 256, kOpzSeparatore, kOpzCodifica, kOpzVersione, kOpzElenco, kOpzFoglio };
 
 // The name of the option at argv[indice] as typed, without any "=value".
 std::string NomeOpzione(char* const* argv, int indice) {
@@ -145,6 +182,8 @@ std::optional<int> LeggiOpzioni(int argc, char** argv, Riga& riga) {
         {"csv", no_argument, nullptr, kOpzCsv},
         {"separatore", required_argument, nullptr, kOpzSeparatore},
         {"codifica", required_argument, nullptr, kOpzCodifica},
+        {"elenco", required_argument, nullptr, kOpzElenco},
+        {"foglio", required_argument, nullptr, kOpzFoglio},
         {nullptr, 0, nullptr, 0},
     };
     // "-": the words come back in order as the option 1, whatever POSIXLY_CORRECT says;
@@ -152,7 +191,7 @@ std::optional<int> LeggiOpzioni(int argc, char** argv, Riga& riga) {
     opterr = 0;
     optind = 1;
     int c = 0;
-    while ((c = getopt_long(argc, argv, "-:hj:", kLunghe, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, "-:hj:o:", kLunghe, nullptr)) != -1) {
         const std::string_view valore = optarg != nullptr ? optarg : "";
         switch (c) {
             case 1:
@@ -167,6 +206,35 @@ std::optional<int> LeggiOpzioni(int argc, char** argv, Riga& riga) {
             case kOpzCsv:
                 riga.csv = true;
                 break;
+            case kOpzElenco:
+                if (riga.elenco) return Uso("con --elenco si legge un solo FILE");
+                riga.csv = true;
+                riga.elenco = std::string(valore);
+                break;
+            case 'o':
+                if (valore.empty()) return Uso("-o vuole il nome del file d'uscita");
+                if (!FormatoDaNome(std::string(valore)))
+                    return Uso("-o vuole un file .csv, .xlsx oppure .ods");
+                riga.uscita = std::string(valore);
+                break;
+            case kOpzFoglio: {
+                SceltaFoglio scelta;
+                if (!valore.empty() && std::all_of(valore.begin(), valore.end(), [](char ch) {
+                        return ch >= '0' && ch <= '9';
+                    })) {
+                    const long n = valore.size() > 6
+                                       ? 0
+                                       : std::strtol(std::string(valore).c_str(), nullptr, 10);
+                    if (n < 1) return Uso("--foglio vuole il nome del foglio o il suo numero da 1");
+                    scelta.numero = static_cast<int>(n);
+                } else if (valore.empty()) {
+                    return Uso("--foglio vuole il nome del foglio o il suo numero da 1");
+                } else {
+                    scelta.nome = std::string(valore);
+                }
+                riga.foglio = scelta;
+                break;
+            }
             case kOpzSeparatore:
                 riga.opzioniBatch = true;
                 if (valore == "tab" || valore == "\t")
@@ -211,14 +279,73 @@ std::optional<int> LeggiOpzioni(int argc, char** argv, Riga& riga) {
     return std::nullopt;
 }
 
+// A batch from standard input or a CSV file to standard output, as it always was.
+int BatchCsv(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi,
+             const OpzioniBatch& opzioni, std::FILE* out) {
+    return Batch(tipo, in, totale, luoghi, Oggi().Anno, {out, stderr}, opzioni);
+}
+
+// A CSV batch into the file `uscita`: written beside it and put in its place when whole.
+int BatchInFile(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi,
+                const OpzioniBatch& opzioni, const std::filesystem::path& uscita) {
+    try {
+        FileSicuro file(uscita.string());
+        const int esito = BatchCsv(tipo, in, totale, luoghi, opzioni, file.Flusso());
+        if (esito == kEsitoOk) file.Commit();
+        return esito;
+    } catch (const ErroreFoglio& e) {
+        std::fprintf(stderr, "quadrix-cf: %s\n", e.what());
+        return kEsitoNo;
+    }
+}
+
+// A list through the worksheet run: a workbook read, or results written as a workbook.
+int EsecuzioneDa(TipoBatch tipo, const Riga& riga, const std::filesystem::path& ingresso,
+                 const Luoghi& luoghi) {
+    OpzioniElenco opzioni;
+    opzioni.tipo = tipo;
+    opzioni.foglio = riga.foglio.value_or(SceltaFoglio{});
+    opzioni.separatore = riga.opzioni.separatore;
+    opzioni.codifica = riga.opzioni.codifica;
+    opzioni.lavoratori = riga.opzioni.lavoratori;
+    Esecuzione esecuzione(ingresso, luoghi, Oggi().Anno, opzioni);
+    std::unique_ptr<ScrittoreFoglio> uscita;
+    if (riga.uscita)
+        uscita = ApriScrittore(*FormatoDaNome(*riga.uscita), *riga.uscita, ingresso);
+    else
+        uscita = std::make_unique<ScrittoreCsv>(stdout);
+    esecuzione.Esegui(uscita.get(), {}, {});
+    return kEsitoOk;
+}
+
 int BatchDa(TipoBatch tipo, const Riga& riga, const Luoghi& luoghi) {
-    const std::vector<std::string_view> resto(riga.parole.begin() + 1, riga.parole.end());
-    if (resto.size() > 1) return Uso("con --csv si legge un solo FILE");
+    std::vector<std::string_view> resto(riga.parole.begin() + 1, riga.parole.end());
+    if (riga.elenco) resto.insert(resto.begin(), *riga.elenco);
+    if (resto.size() > 1) return Uso("con --elenco o --csv si legge un solo FILE");
     OpzioniBatch opzioni = riga.opzioni;
-    if (resto.empty() || resto[0] == "-")
-        return Batch(tipo, stdin, 0, luoghi, Oggi().Anno, {}, opzioni);
+    const bool uscitaCsv = !riga.uscita || FormatoDaNome(*riga.uscita) == FormatoFoglio::Csv;
+    if (resto.empty() || resto[0] == "-") {
+        if (!uscitaCsv) return Uso("lo standard input si legge solo con un'uscita CSV");
+        if (riga.uscita) return BatchInFile(tipo, stdin, 0, luoghi, opzioni, *riga.uscita);
+        return BatchCsv(tipo, stdin, 0, luoghi, opzioni, stdout);
+    }
     const std::string percorso(resto[0]);
     opzioni.nome = percorso;
+    try {
+        if (riga.uscita) {
+            std::error_code e;
+            if (std::filesystem::equivalent(percorso, *riga.uscita, e)) {
+                std::fprintf(stderr, "quadrix-cf: %s: il file d'ingresso è il file d'uscita\n",
+                             percorso.c_str());
+                return kEsitoNo;
+            }
+        }
+        if (!uscitaCsv || RiconosciFormato(percorso) != FormatoFoglio::Csv)
+            return EsecuzioneDa(tipo, riga, percorso, luoghi);
+    } catch (const ErroreFoglio& e) {
+        std::fprintf(stderr, "quadrix-cf: %s\n", e.what());
+        return kEsitoNo;
+    }
     std::FILE* f = std::fopen(percorso.c_str(), "rb");
     struct stat st {};
     if (f != nullptr && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
@@ -232,7 +359,8 @@ int BatchDa(TipoBatch tipo, const Riga& riga, const Luoghi& luoghi) {
         return kEsitoNo;
     }
     const std::size_t totale = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    const int esito = Batch(tipo, f, totale, luoghi, Oggi().Anno, {}, opzioni);
+    const int esito = riga.uscita ? BatchInFile(tipo, f, totale, luoghi, opzioni, *riga.uscita)
+                                  : BatchCsv(tipo, f, totale, luoghi, opzioni, stdout);
     std::fclose(f);
     return esito;
 }
@@ -266,6 +394,7 @@ int Comando(int argc, char** argv) {
     if (csv && comando == "luogo") return Uso("luogo non legge un CSV");
     if (csv && comando == "confronta") return Uso("confronta non legge un CSV");
     if (!csv && riga.opzioniBatch) return Uso("--separatore, --codifica e -j valgono con --csv");
+    if (!csv && (riga.uscita || riga.foglio)) return Uso("-o e --foglio valgono con --elenco");
 
     if (comando == "piva") {
         if (csv) return BatchDa(TipoBatch::Piva, riga, NessunaBanca());

@@ -31,6 +31,7 @@ public:
                const IndiceNomi& nomi, const Data& oggi)
         : m_localita(localita),
           m_validita(validita),
+          m_nomi(nomi),
           m_risolutore(localita, nomi, validita, oggi) {}
 
     // controlla: the lines after "luogo di nascita:": "luogo alla nascita: NOME (PR)" when the
@@ -65,10 +66,14 @@ public:
 
     // The choice of a place by name, on the tables and the day of this object.
     const RisolutoreLuoghi& Risolutore() const { return m_risolutore; }
+    // The tables the object was made on.
+    const TabellaLocalita& Tabella() const { return m_localita; }
+    const IndiceNomi& Nomi() const { return m_nomi; }
 
 private:
     const TabellaLocalita& m_localita;
     const TabellaValidita& m_validita;
+    const IndiceNomi& m_nomi;
     RisolutoreLuoghi m_risolutore;
 };
 

@@ -35,9 +35,11 @@ struct OpzioniBatch {
 
 // Reads CSV from `in` and writes CSV to io.out, one output row per input record: the
 // record's fields (as many as the header's, empty ones added to a shorter record), the
-// added columns, then any fields beyond the header's. A blank line is a record whose
-// added columns are empty. The output keeps the input's separator, encoding, byte-order
-// mark and line ends (CR LF for CR LF or CR). `totale` is the input's size in bytes when
+// added columns (elenchi/LavoroRiga.h), then any fields beyond the header's. The header
+// is the first record with something in it; blank records before it are left out, so
+// that the output begins with its header. Its names are matched as ColonnaDaNome says. A blank line
+// is a record whose added columns are empty. The output keeps the input's separator, encoding,
+// byte-order mark and line ends (CR LF for CR LF or CR). `totale` is the input's size in bytes when
 // known, for a progress bar on a terminal's stderr and to tell an input that shrank
 // while it was read (0: unknown). A row whose read columns are not valid in the input's
 // encoding gets an error saying so instead of an answer, and a warning at the end counts

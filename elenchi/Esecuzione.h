@@ -35,8 +35,9 @@ struct OpzioniElenco {
 // One row's outcome, in the input's order.
 struct RigaRisultato {
     std::size_t numero = 0;             // the row's number in the sheet, from 1 (header included)
-    RigaCelle ingresso;                 // the row's own cells
-    std::vector<std::string> aggiunte;  // the added columns, UTF-8
+    RigaCelle ingresso;                 // the row's own cells, as many as the header's
+    std::vector<std::string> aggiunte;  // the added columns, UTF-8, then the text of any
+                                        // cells beyond the header's
     StatoRiga stato = StatoRiga::Normale;
 };
 
@@ -59,6 +60,9 @@ public:
     // the columns the work needs. `luoghi` must outlive the object.
     Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luoghi, int annoCorrente,
                const OpzioniElenco& opzioni = {});
+    // The same over rows read by `lettore`, of a file in `formato`.
+    Esecuzione(std::unique_ptr<LettoreFoglio> lettore, FormatoFoglio formato, const Luoghi& luoghi,
+               int annoCorrente, const OpzioniElenco& opzioni = {});
     ~Esecuzione();
     Esecuzione(const Esecuzione&) = delete;
     Esecuzione& operator=(const Esecuzione&) = delete;
@@ -82,6 +86,8 @@ public:
         const std::atomic<bool>* annulla = nullptr);
 
 private:
+    void LeggiIntestazione();
+
     struct Stato;
     std::unique_ptr<Stato> m_stato;
 };

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "elenchi/RecordCsv.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -81,6 +84,9 @@ void LettoreCsv::Scandisci() {
             if (c == '"' && f == Fase::Campo) {
                 f = Fase::Virgolette;
                 ++i;
+            } else if ((c == '\n' || c == '\r') && f == Fase::Campo) {
+                ++i;  // a blank line before the header: the separator is still to come
+                m_vuote = i;
             } else if (c == '\n') {
                 fineRecord(i + 1);
             } else if (c == '\r') {
@@ -133,11 +139,12 @@ LettoreCsv::Stato LettoreCsv::Prossimo(std::string& testo) {
             testo.resize(m_finiti);
             m_scandito -= m_finiti;
             m_finiti = 0;
+            m_vuote = 0;
             return Stato::Blocco;
         }
-        // Here the buffer holds one unfinished record and nothing else; its bytes looked
-        // at leave out a CR that waits to be a line end.
-        if (m_troppoLungo || m_scandito > m_massimoRecord) {
+        // Here the buffer holds one unfinished record and nothing else but the blank lines
+        // before a header; its bytes looked at leave out a CR that waits to be a line end.
+        if (m_troppoLungo || m_scandito - m_vuote > m_massimoRecord) {
             m_troppoLungo = true;
             return Stato::RecordTroppoLungo;
         }
@@ -344,6 +351,23 @@ bool ValidatoreUtf8::Aggiungi(std::string_view testo) {
         if (b == 0xF4) m_massimo = 0x8F;
     }
     return m_valido;
+}
+
+bool InUtf8(std::FILE* in, long long da, std::string_view inizio) {
+    const int fd = fileno(in);
+    struct stat st {};
+    ValidatoreUtf8 v;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && da >= 0) {
+        std::vector<char> blocco(kBloccoCsv);
+        for (off_t pos = static_cast<off_t>(da);;) {
+            const ssize_t n = pread(fd, blocco.data(), blocco.size(), pos);
+            if (n <= 0) break;
+            if (!v.Aggiungi({blocco.data(), static_cast<std::size_t>(n)})) return false;
+            pos += n;
+        }
+        return v.Valido();
+    }
+    return v.Aggiungi(inizio) && v.Valido();
 }
 
 }  // namespace quadrix::elenchi

@@ -30,7 +30,8 @@ inline constexpr std::size_t kBloccoCsv = 1 << 20;
 inline constexpr std::size_t kMassimoRecordCsv = 1 << 20;
 
 // Reads the input in blocks of whole records. The separator is given, or taken from
-// the first record: the first `;`, `,` or tab outside quotes, `,` when it has none.
+// the first record after any blank lines: the first `;`, `,` or tab outside quotes, `,`
+// when it has none.
 class LettoreCsv {
 public:
     enum class Stato {
@@ -74,6 +75,7 @@ private:
     std::string m_buffer;
     std::size_t m_scandito = 0;  // bytes of m_buffer looked at
     std::size_t m_finiti = 0;    // bytes of m_buffer that make whole records
+    std::size_t m_vuote = 0;     // bytes of blank lines before the header, not yet out
     Fase m_fase = Fase::Campo;
     char m_separatore;
     bool m_inizio = true;
@@ -248,5 +250,10 @@ private:
     int m_seguenti = 0;                               // continuation bytes still expected
     unsigned char m_minimo = 0x80, m_massimo = 0xBF;  // the range of the next one
 };
+
+// The input's encoding: UTF-8 when the whole of a regular file from byte `da` on, or else
+// the text at hand, is valid UTF-8; Windows-1252 otherwise. `da` is where the input began
+// in a file, -1 when it is no file. The file's own position is left as it is.
+bool InUtf8(std::FILE* in, long long da, std::string_view inizio);
 
 }  // namespace quadrix::elenchi

@@ -295,7 +295,7 @@ void ScrittoreOds::Chiudi() {
                 kCmMargine,
             kCmMinima, kCmMassima);
     {
-        ArchivioZip zip(file_.Temporaneo(), file_.Nome());
+        ZipInScrittura zip(file_.Temporaneo(), file_.Nome());
         // The mimetype first and stored, so that the kind of file shows at a fixed offset.
         zip.Voce("mimetype", kMimetype, false);
         zip.Voce("META-INF/manifest.xml", kManifest);

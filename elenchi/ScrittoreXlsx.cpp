@@ -260,7 +260,7 @@ void ScrittoreXlsx::Chiudi() {
         larghezze[c] = std::clamp(static_cast<double>(Larghezza(c)) + kMargine, kMinima, kMassima);
     const bool filtro = HaIntestazione() && Colonne() > 0;
     {
-        ArchivioZip zip(file_.Temporaneo(), file_.Nome());
+        ZipInScrittura zip(file_.Temporaneo(), file_.Nome());
         zip.Voce("[Content_Types].xml", kTipi);
         zip.Voce("_rels/.rels", kRelazioni);
         zip.Voce("docProps/app.xml", kApp);

@@ -188,21 +188,22 @@ void FlussoXml::Termina() {
     std::rewind(file_);
 }
 
-ArchivioZip::ArchivioZip(const std::string& percorso, std::string nome) : nome_(std::move(nome)) {
+ZipInScrittura::ZipInScrittura(const std::string& percorso, std::string nome)
+    : nome_(std::move(nome)) {
     errno = 0;
     zip_ = zipOpen64(percorso.c_str(), APPEND_STATUS_CREATE);
     if (zip_ == nullptr) Errore();
 }
 
-ArchivioZip::~ArchivioZip() {
+ZipInScrittura::~ZipInScrittura() {
     if (zip_ != nullptr) zipClose(static_cast<zipFile>(zip_), nullptr);
 }
 
-void ArchivioZip::Errore() const {
+void ZipInScrittura::Errore() const {
     elenchi::Errore(nome_, errno != 0 ? errno : EIO);
 }
 
-void ArchivioZip::Voce(const char* nome, std::string_view dati, bool comprimi) {
+void ZipInScrittura::Voce(const char* nome, std::string_view dati, bool comprimi) {
     const zip_fileinfo info = Adesso();
     auto* zip = static_cast<zipFile>(zip_);
     if (zipOpenNewFileInZip(zip, nome, &info, nullptr, 0, nullptr, 0, nullptr,
@@ -213,8 +214,8 @@ void ArchivioZip::Voce(const char* nome, std::string_view dati, bool comprimi) {
         Errore();
 }
 
-void ArchivioZip::VoceComposta(const char* nome, std::string_view inizio, FlussoXml& righe,
-                               std::string_view fine) {
+void ZipInScrittura::VoceComposta(const char* nome, std::string_view inizio, FlussoXml& righe,
+                                  std::string_view fine) {
     const std::string inizioZ = Comprimi(inizio, Z_SYNC_FLUSH);
     const std::string fineZ = Comprimi(fine, Z_FINISH);
     uLong crc = Crc(inizio);
@@ -245,7 +246,7 @@ void ArchivioZip::VoceComposta(const char* nome, std::string_view inizio, Flusso
     if (zipCloseFileInZipRaw64(zip, totale, crc) != ZIP_OK) Errore();
 }
 
-void ArchivioZip::Chiudi() {
+void ZipInScrittura::Chiudi() {
     auto* zip = static_cast<zipFile>(zip_);
     zip_ = nullptr;
     if (zipClose(zip, nullptr) != ZIP_OK) Errore();

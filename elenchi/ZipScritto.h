@@ -3,7 +3,7 @@
 // The ZIP container of a written workbook, built without holding the sheet in memory.
 //
 // The sheet's rows are gathered as XML and deflated as they come into a nameless
-// temporary file (FlussoXml). When all rows are known, ArchivioZip writes the archive
+// temporary file (FlussoXml). When all rows are known, ZipInScrittura writes the archive
 // (minizip, straight into the output's temporary file) and the sheet's entry is made of
 // three deflate pieces: its beginning (which may depend on the whole sheet, e.g. the
 // column widths), compressed on its own; the rows' stream, copied as it is; and its end.
@@ -77,13 +77,13 @@ private:
     std::thread thread_;
 };
 
-class ArchivioZip {
+class ZipInScrittura {
 public:
     // Opens `percorso` for writing, truncating it; `nome` is for the messages.
-    ArchivioZip(const std::string& percorso, std::string nome);
-    ~ArchivioZip();
-    ArchivioZip(const ArchivioZip&) = delete;
-    ArchivioZip& operator=(const ArchivioZip&) = delete;
+    ZipInScrittura(const std::string& percorso, std::string nome);
+    ~ZipInScrittura();
+    ZipInScrittura(const ZipInScrittura&) = delete;
+    ZipInScrittura& operator=(const ZipInScrittura&) = delete;
 
     // An entry whole from memory, deflated or (`comprimi` false) stored.
     void Voce(const char* nome, std::string_view dati, bool comprimi = true);

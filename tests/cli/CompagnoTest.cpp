@@ -370,11 +370,11 @@ TEST(Compagno, BatchOfVatNumbersKeepsInputColumnsAndOrder) {
         {"piva", "--csv"}, "id,partita_iva\n1,12345678903\n2,\"1234567890\"\n3,\n4,12345678901\n");
     EXPECT_EQ(r.stato, 0) << r.err;
     EXPECT_EQ(r.out,
-              "id,partita_iva,valida,messaggio\n"
-              "1,12345678903,1,Partita IVA formalmente corretta\n"
-              "2,1234567890,0,La Partita I.V.A. deve essere di 11 caratteri.\n"
-              "3,,0,Nessuna Partita I.V.A. immessa\n"
-              "4,12345678901,0,Partita IVA non corretta\n");
+              "id,partita_iva,valida,messaggio,avviso\n"
+              "1,12345678903,1,Partita IVA formalmente corretta,\n"
+              "2,1234567890,0,La Partita I.V.A. deve essere di 11 caratteri.,\n"
+              "3,,0,Nessuna Partita I.V.A. immessa,\n"
+              "4,12345678901,0,Partita IVA non corretta,\n");
 }
 
 TEST(Compagno, BatchOfCodesReportsEveryRow) {
@@ -407,7 +407,7 @@ TEST(Compagno, BatchReadsTheLastQuotedRecordOfAFileOfOneMebibyte) {
     std::remove(percorso.c_str());
     EXPECT_EQ(r.stato, 0) << r.err;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), righe + 4) << "header, rows, 1s, last";
-    const std::string fine = "\"1234\n5678\",9,0,La Partita I.V.A. deve essere di 11 caratteri.\n";
+    const std::string fine = "\"1234\n5678\",9,0,La Partita I.V.A. deve essere di 11 caratteri.,\n";
     EXPECT_TRUE(r.out.ends_with(fine)) << r.out.substr(r.out.size() - 200);
 }
 
@@ -417,9 +417,9 @@ TEST(Compagno, BatchStopsAtAQuoteLeftOpen) {
     const Risultato r =
         Esegui({"piva", "--csv"}, "id,partita_iva\n1,12345678903\n2,\"123\n3,12345678903\n4,1\n");
     EXPECT_EQ(r.stato, 1);
-    EXPECT_EQ(
-        r.out,
-        "id,partita_iva,valida,messaggio\n1,12345678903,1,Partita IVA formalmente corretta\n");
+    EXPECT_EQ(r.out,
+              "id,partita_iva,valida,messaggio,avviso\n1,12345678903,1,Partita IVA formalmente "
+              "corretta,\n");
     EXPECT_EQ(r.err, "quadrix-cf: Errore nel CSV alla riga 3: virgolette aperte e mai chiuse\n");
 }
 
@@ -434,11 +434,11 @@ TEST(Compagno, BatchKeepsEveryFieldAsItCame) {
                                "4\n");
     EXPECT_EQ(r.stato, 0) << r.err;
     EXPECT_EQ(r.out,
-              "id,partita_iva,valida,messaggio\n"
-              "1,\"1234\"\"5678903\",0,Partita IVA non corretta\n"
-              "2,\"12345678903\r\",0,Partita IVA non corretta\n"
-              "3,12345678903,1,Partita IVA formalmente corretta,x,\"y,z\",\n"
-              "4,,0,Nessuna Partita I.V.A. immessa\n");
+              "id,partita_iva,valida,messaggio,avviso\n"
+              "1,\"1234\"\"5678903\",0,Partita IVA non corretta,\n"
+              "2,\"12345678903\r\",0,Partita IVA non corretta,\n"
+              "3,12345678903,1,Partita IVA formalmente corretta,,x,\"y,z\",\n"
+              "4,,0,Nessuna Partita I.V.A. immessa,\n");
 }
 
 // A failed read is said as such, never as a missing header, and fails the batch.
@@ -509,15 +509,16 @@ TEST(Compagno, BatchKeepsAByteOrderMarkAndReadsEveryApostrophe) {
 
 TEST(Compagno, BatchDialectCanBeForced) {
     const Risultato cr = Esegui({"piva", "--csv"}, "partita_iva\r12345678903\r1\r");
-    EXPECT_EQ(cr.out,
-              "partita_iva,valida,messaggio\r\n12345678903,1,Partita IVA formalmente corretta\r\n"
-              "1,0,La Partita I.V.A. deve essere di 11 caratteri.\r\n")
+    EXPECT_EQ(
+        cr.out,
+        "partita_iva,valida,messaggio,avviso\r\n12345678903,1,Partita IVA formalmente corretta,\r\n"
+        "1,0,La Partita I.V.A. deve essere di 11 caratteri.,\r\n")
         << "lone CR in, CR LF out";
     const Risultato virgola =
         Esegui({"piva", "--csv", "--separatore", ","}, "id;x,partita_iva\n1;2,12345678903\n");
-    EXPECT_EQ(
-        virgola.out,
-        "id;x,partita_iva,valida,messaggio\n1;2,12345678903,1,Partita IVA formalmente corretta\n");
+    EXPECT_EQ(virgola.out,
+              "id;x,partita_iva,valida,messaggio,avviso\n1;2,12345678903,1,Partita IVA formalmente "
+              "corretta,\n");
     const Risultato tab =
         Esegui({"piva", "--csv", "--separatore", "tab"}, "partita_iva;id\n12345678903;1\n");
     EXPECT_EQ(tab.stato, 1) << "no column partita_iva when the separator is a tab";
@@ -550,7 +551,8 @@ TEST(Compagno, BatchOptionsAreChecked) {
 TEST(Compagno, BatchOptionsMayBeWrittenInEveryUsualForm) {
     const std::string input = "partita_iva;id\n12345678903;1\n";
     const std::string atteso =
-        "partita_iva;id;valida;messaggio\n12345678903;1;1;Partita IVA formalmente corretta\n";
+        "partita_iva;id;valida;messaggio;avviso\n12345678903;1;1;Partita IVA formalmente "
+        "corretta;\n";
     const std::string percorso = testing::TempDir() + "opzioni.csv";
     std::ofstream(percorso, std::ios::binary) << input;
     for (const std::vector<std::string>& argomenti : std::vector<std::vector<std::string>>{
@@ -589,10 +591,11 @@ TEST(Compagno, BatchAnswersEveryRowOnOneLine) {
          "  posizione n° 16, è errato! |   Dovrebbe essere: U\",,,\n"},
         {"blank lines of several columns, at the end too", "piva",
          "id;partita_iva\r\n\r\n1;12345678903\r\n\r\n",
-         "id;partita_iva;valida;messaggio\r\n;;;\r\n"
-         "1;12345678903;1;Partita IVA formalmente corretta\r\n;;;\r\n"},
+         "id;partita_iva;valida;messaggio;avviso\r\n;;;;\r\n"
+         "1;12345678903;1;Partita IVA formalmente corretta;\r\n;;;;\r\n"},
         {"header names in any case", "piva", "ID, Partita_IVA \n1,12345678903\n",
-         "ID, Partita_IVA ,valida,messaggio\n1,12345678903,1,Partita IVA formalmente corretta\n"},
+         "ID, Partita_IVA ,valida,messaggio,avviso\n1,12345678903,1,Partita IVA formalmente "
+         "corretta,\n"},
         {"refusal on one line", "controlla", "codice_fiscale\nRSSMRA80 01H501U\n",
          "codice_fiscale,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,"
          "luogo_alla_nascita,provincia_alla_nascita,avviso\n"
@@ -657,8 +660,8 @@ TEST(Compagno, BatchStopsAtARecordBeyondOneMebibyte) {
     const Risultato lungo = Esegui({"piva", "--csv"}, input);
     EXPECT_EQ(lungo.stato, 1);
     EXPECT_EQ(lungo.out,
-              "partita_iva,note,valida,messaggio\n"
-              "12345678903,\"a\nb\",1,Partita IVA formalmente corretta\n");
+              "partita_iva,note,valida,messaggio,avviso\n"
+              "12345678903,\"a\nb\",1,Partita IVA formalmente corretta,\n");
     EXPECT_EQ(lungo.err,
               "quadrix-cf: Errore nel CSV alla riga 4: record più lungo di 1 MiB; la lettura "
               "si ferma qui\n");
@@ -1072,13 +1075,146 @@ TEST(Compagno, RefusesDamagedDataFiles) {
     EXPECT_EQ(intera.Esegui({"controlla", "RSSMRA80A01H501U"}).stato, 0) << "the whole files";
 }
 
+// A check whose list names the person too says whether each code is that person's; the
+// header is the first row with something in it, its names written as people write them.
+TEST(Compagno, BatchChecksEachCodeAgainstItsPerson) {
+    const Risultato r =
+        Esegui({"controlla", "--csv"},
+               "\r\n;;\r\nCodice Fiscale;Cognome;Nome;Sesso;Data di nascita;Comune di nascita\r\n"
+               "RSSMRA80A01H501U;Rossi;Mario;M;01/01/1980;Roma\r\n"
+               "RSSMRA80A01H501U;Verdi;Mario;M;01/01/1980;Roma\r\n"
+               "RSSMRA80A01H501U;Rossi;Mario;M;01/01/1980;Atlantide\r\n");
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Codice Fiscale;Cognome;Nome;Sesso;Data di nascita;Comune di nascita;valido;sesso;"
+              "data_nascita;codice_luogo;luogo;provincia;errori;luogo_alla_nascita;"
+              "provincia_alla_nascita;avviso;corrispondenza\r\n"
+              "RSSMRA80A01H501U;Rossi;Mario;M;01/01/1980;Roma;1;M;01/01/80;H501;ROMA;RM;;;;;sì\r\n"
+              "RSSMRA80A01H501U;Verdi;Mario;M;01/01/1980;Roma;1;M;01/01/80;H501;ROMA;RM;;;;;"
+              "no: cognome\r\n"
+              "RSSMRA80A01H501U;Rossi;Mario;M;01/01/1980;Atlantide;1;M;01/01/80;H501;ROMA;RM;"
+              "Selezionare il Luogo di Nascita!;;;;\r\n");
+    // Without every person column there is nothing to compare.
+    const Risultato solo = Esegui({"controlla", "--csv"}, "cf,cognome\nRSSMRA80A01H501U,Rossi\n");
+    EXPECT_EQ(solo.out,
+              "cf,cognome,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,"
+              "luogo_alla_nascita,provincia_alla_nascita,avviso\n"
+              "RSSMRA80A01H501U,Rossi,1,M,01/01/80,H501,ROMA,RM,,,,\n");
+}
+
+// --elenco FILE is --csv FILE; -o writes the results into a file of their own, whole or
+// not at all, the same for every number of threads.
+TEST(Compagno, ListIntoAnOutputFile) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "elenco-uscita";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string input = "Cognome;Nome;Sesso;Data di nascita;Luogo di nascita\n";
+    for (int i = 0; i < 20000; ++i)
+        input += i % 3 ? "Rossi;Mario;M;01/01/80;Roma\n" : "R;M;M;1;X\n";
+    const std::string ingresso = (dir / "persone.csv").string();
+    std::ofstream(ingresso, std::ios::binary) << input;
+
+    const Risultato atteso = Esegui({"calcola", "--csv", ingresso});
+    ASSERT_EQ(atteso.stato, 0) << atteso.err;
+    for (const char* j : {"1", "4"}) {
+        const std::string uscita = (dir / (std::string("esito-") + j + ".csv")).string();
+        const Risultato r = Esegui({"calcola", "--elenco", ingresso, "-o", uscita, "-j", j});
+        EXPECT_EQ(r.stato, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(LeggiFile(uscita), atteso.out) << "-j " << j;
+    }
+    EXPECT_EQ(Esegui({"calcola", "--elenco=" + ingresso}).out, atteso.out);
+    const std::string daStdin = (dir / "da-stdin.csv").string();
+    const Risultato r = Esegui({"calcola", "--csv", "-o", daStdin}, input);
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(LeggiFile(daStdin), atteso.out) << "standard input into a file";
+}
+
+TEST(Compagno, ListFilesThatCannotBeUsed) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "elenco-rifiuti";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // A workbook LibreOffice saved in the legacy format, and the start of an XLSX cut off.
+    const std::filesystem::path fogli =
+        std::filesystem::path(std::getenv("QUADRIX_TEST_DATA")) / "fogli";
+    const std::string vecchio = (dir / "vecchio.xls").string();
+    std::filesystem::copy_file(fogli / "elenco.xls", vecchio);
+    const std::string troncato = (dir / "troncato.xlsx").string();
+    std::filesystem::copy_file(fogli / "elenco.xlsx", troncato);
+    std::filesystem::resize_file(troncato, 3000);
+    const std::string buono = (dir / "buono.csv").string();
+    std::ofstream(buono) << "partita_iva\n12345678903\n";
+    const std::string uscita = (dir / "esito.csv").string();
+    const struct {
+        const char* nome;
+        std::vector<std::string> argomenti;
+        int stato;
+        std::string err;
+    } casi[] = {
+        {"legacy workbook",
+         {"piva", "--elenco", vecchio, "-o", uscita},
+         1,
+         "quadrix-cf: " + vecchio +
+             ": il file è un foglio .xls del vecchio formato: salvarlo come .xlsx, .ods o .csv\n"},
+        {"damaged workbook",
+         {"piva", "--elenco", troncato, "-o", uscita},
+         1,
+         "quadrix-cf: " + troncato +
+             ": il file non è un archivio ZIP valido (è danneggiato o troncato)\n"},
+        {"missing sheet",
+         {"piva", "--elenco", (fogli / "elenco.xlsx").string(), "--foglio", "Altro", "-o", uscita},
+         1,
+         "quadrix-cf: " + (fogli / "elenco.xlsx").string() +
+             ": il foglio «Altro» non c'è; i fogli sono «elenco»\n"},
+        {"no such file",
+         {"piva", "--elenco", (dir / "nessuno.csv").string(), "-o", uscita},
+         1,
+         "quadrix-cf: " + (dir / "nessuno.csv").string() +
+             ": impossibile aprire il file (No such file or directory)\n"},
+        {"output is the input",
+         {"piva", "--elenco", buono, "-o", buono},
+         1,
+         "quadrix-cf: " + buono + ": il file d'ingresso è il file d'uscita\n"},
+        {"output of no known format",
+         {"piva", "--elenco", buono, "-o", "esito.txt"},
+         2,
+         "quadrix-cf: -o vuole un file .csv, .xlsx oppure .ods\nProvare 'quadrix-cf --help'.\n"},
+        {"output without a list",
+         {"piva", "-o", uscita, "12345678903"},
+         2,
+         "quadrix-cf: -o e --foglio valgono con --elenco\nProvare 'quadrix-cf --help'.\n"},
+        {"sheet number 0",
+         {"piva", "--elenco", buono, "--foglio", "0"},
+         2,
+         "quadrix-cf: --foglio vuole il nome del foglio o il suo numero da 1\n"
+         "Provare 'quadrix-cf --help'.\n"},
+        {"two lists",
+         {"piva", "--elenco", buono, buono},
+         2,
+         "quadrix-cf: con --elenco o --csv si legge un solo FILE\nProvare 'quadrix-cf --help'.\n"},
+        {"a list for luogo",
+         {"luogo", "--elenco", buono},
+         2,
+         "quadrix-cf: luogo non legge un CSV\nProvare 'quadrix-cf --help'.\n"},
+    };
+    for (const auto& c : casi) {
+        const Risultato r = Esegui(c.argomenti);
+        EXPECT_EQ(r.stato, c.stato) << c.nome;
+        EXPECT_EQ(r.err, c.err) << c.nome;
+        EXPECT_EQ(r.out, "") << c.nome;
+        EXPECT_FALSE(std::filesystem::exists(uscita)) << c.nome;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3) << c.nome;
+    }
+}
+
 TEST(Compagno, BatchReadsAFile) {
     const std::string percorso = testing::TempDir() + "piva.csv";
     std::ofstream(percorso) << "partita_iva\r\n00000000000\r\n";
     const Risultato r = Esegui({"piva", "--csv", percorso});
     EXPECT_EQ(r.stato, 0);
     EXPECT_EQ(r.out,
-              "partita_iva,valida,messaggio\r\n00000000000,1,Partita IVA formalmente corretta\r\n")
+              "partita_iva,valida,messaggio,avviso\r\n00000000000,1,Partita IVA formalmente "
+              "corretta,\r\n")
         << "the input's line ends";
 }
 

@@ -118,9 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     const std::size_t massimoRecord = 8 + 3 * piccolo;
     const Lettura corta = Leggi(testo, piccolo, separatore, SIZE_MAX, massimoRecord);
     if (corta.fine == LettoreCsv::Stato::RecordTroppoLungo) {
-        const std::size_t k = corta.righe.size();
-        Verifica(k <= normale.righe.size());
+        Verifica(corta.righe.size() <= normale.righe.size());
         Verifica(std::equal(corta.righe.begin(), corta.righe.end(), normale.righe.begin()));
+        // Blank lines before the first record go out in one block with it: when that
+        // record is refused, they are not handed out either.
+        std::size_t k = corta.righe.size();
+        if (k == 0)
+            while (k < normale.righe.size() && normale.grezzi[k].empty()) ++k;
         if (k < normale.righe.size())
             Verifica(normale.lunghezze[k] > massimoRecord);
         else

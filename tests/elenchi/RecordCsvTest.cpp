@@ -103,7 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLettura{"TabFromTheHeader", "a\tb;c\n1\t2\n", {{"a", "b;c"}, {"1", "2"}}, '\t'},
         CasoLettura{
             "SeparatorOutsideQuotesOnly", "\"a,b\";c\n1;2\n", {{"a,b", "c"}, {"1", "2"}}, ';'},
-        CasoLettura{"CommaWhenTheHeaderHasNone", "a\n1,2\n", {{"a"}, {"1", "2"}}}),
+        CasoLettura{"CommaWhenTheHeaderHasNone", "a\n1,2\n", {{"a"}, {"1", "2"}}},
+        CasoLettura{"SeparatorFromTheHeaderAfterBlankLines",
+                    "\r\n\n\ra;b\n1;2\n",
+                    {{""}, {""}, {""}, {"a", "b"}, {"1", "2"}},
+                    ';'}),
     [](const testing::TestParamInfo<CasoLettura>& c) { return c.param.nome; });
 
 TEST(LettoreCsv, ForcedSeparatorAndByteOrderMark) {

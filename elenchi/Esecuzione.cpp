@@ -1,0 +1,341 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "elenchi/Esecuzione.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "elenchi/Catena.h"
+#include "elenchi/CatenaDi.h"
+#include "elenchi/LavoroRiga.h"
+#include "elenchi/Lettori.h"
+#include "elenchi/Riconoscimento.h"
+#include "elenchi/ScrittoreCsv.h"
+#include "elenchi/ScrittoreOds.h"
+#include "elenchi/ScrittoreXlsx.h"
+#include "engine/Tabelle.h"
+
+namespace quadrix::elenchi {
+
+namespace {
+
+// Rows handed to a worker at a time: enough to make the hand-over cheap, few enough that
+// a cancel is seen soon and memory stays small.
+constexpr std::size_t kRighePerBlocco = 512;
+
+bool CellaVuota(const Cella& c) {
+    return c.tipo == TipoCella::Vuota || Trim(c.testo).empty();
+}
+
+bool RigaVuota(const RigaCelle& riga) {
+    return std::all_of(riga.begin(), riga.end(), CellaVuota);
+}
+
+struct RigaLetta {
+    std::size_t numero = 0;
+    RigaCelle celle;
+};
+
+struct BloccoRighe {
+    std::vector<RigaLetta> righe;  // the first `n` hold the block's rows
+    std::size_t n = 0;
+    std::uint64_t letti = 0;  // bytes read once the block was
+};
+
+// The outcome of a row, for the counts: 0 an empty row, 1 a good one, 2 a bad one.
+struct EsitoBlocco {
+    std::vector<RigaRisultato> righe;
+    std::vector<unsigned char> conti;
+    std::vector<StatoRiga> stati;
+    std::size_t n = 0;
+    std::uint64_t letti = 0;
+};
+
+std::string ConPunti(std::size_t n) {
+    std::string cifre = std::to_string(n);
+    for (auto i = static_cast<std::ptrdiff_t>(cifre.size()) - 3; i > 0; i -= 3)
+        cifre.insert(static_cast<std::size_t>(i), 1, '.');
+    return cifre;
+}
+
+}  // namespace
+
+struct Esecuzione::Stato {
+    Stato(const Luoghi& l, int anno, const OpzioniElenco& o)
+        : luoghi(l), annoCorrente(anno), opzioni(o) {}
+
+    const Luoghi& luoghi;
+    int annoCorrente;
+    OpzioniElenco opzioni;
+    FormatoFoglio formato = FormatoFoglio::Csv;
+    std::unique_ptr<LettoreFoglio> lettore;
+    RigaCelle intestazione;
+    std::size_t numeroIntestazione = 0;
+    std::vector<std::string> aggiunte;
+    CompitoRiga compito;
+    std::vector<std::size_t> indici;  // the read columns in the row
+};
+
+Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luoghi,
+                       int annoCorrente, const OpzioniElenco& opzioni)
+    : m_stato(std::make_unique<Stato>(luoghi, annoCorrente, opzioni)) {
+    Stato& s = *m_stato;
+    s.formato = RiconosciFormato(ingresso);
+    s.lettore =
+        ApriLettore(ingresso, s.formato, opzioni.foglio, opzioni.separatore, opzioni.codifica);
+    LeggiIntestazione();
+}
+
+Esecuzione::Esecuzione(std::unique_ptr<LettoreFoglio> lettore, FormatoFoglio formato,
+                       const Luoghi& luoghi, int annoCorrente, const OpzioniElenco& opzioni)
+    : m_stato(std::make_unique<Stato>(luoghi, annoCorrente, opzioni)) {
+    m_stato->formato = formato;
+    m_stato->lettore = std::move(lettore);
+    LeggiIntestazione();
+}
+
+void Esecuzione::LeggiIntestazione() {
+    Stato& s = *m_stato;
+    const OpzioniElenco& opzioni = s.opzioni;
+    const Luoghi& luoghi = s.luoghi;
+
+    // The header is the first row with something in it; the empty rows before it are
+    // left out of the results, whose first row it is.
+    bool trovata = false;
+    while (!trovata && s.lettore->Prossima(s.intestazione)) {
+        ++s.numeroIntestazione;
+        trovata = !RigaVuota(s.intestazione);
+    }
+    const auto servono = [&](std::optional<TipoBatch> tipo) {
+        const auto nomi = [&](TipoBatch t) {
+            std::string n;
+            for (Colonna c : ColonneDi(t, false).lette) n += " " + std::string(NomeDiColonna(c));
+            return n;
+        };
+        if (tipo) return "servono le colonne" + nomi(*tipo);
+        return "servono le colonne" + nomi(TipoBatch::Controlla) + ", oppure" +
+               nomi(TipoBatch::Calcola) + ", oppure" + nomi(TipoBatch::Piva);
+    };
+    if (!trovata) throw ErroreFoglio("Intestazione mancante: " + servono(opzioni.tipo));
+    while (!s.intestazione.empty() && CellaVuota(s.intestazione.back())) s.intestazione.pop_back();
+
+    std::vector<std::string_view> nomi;
+    for (const Cella& c : s.intestazione) nomi.push_back(c.testo);
+    const PosizioniColonne posizioni = TrovaColonne(nomi, true);
+    const auto c = [&](Colonna colonna) {
+        return posizioni[static_cast<std::size_t>(colonna)].has_value();
+    };
+    TipoBatch tipo = TipoBatch::Controlla;
+    if (opzioni.tipo)
+        tipo = *opzioni.tipo;
+    else if (c(Colonna::CodiceFiscale))
+        tipo = TipoBatch::Controlla;
+    else if (ConPersona(posizioni))
+        tipo = TipoBatch::Calcola;
+    else if (c(Colonna::PartitaIva))
+        tipo = TipoBatch::Piva;
+    else
+        throw ErroreFoglio("Colonne mancanti nell'intestazione: " + servono(std::nullopt));
+
+    s.compito.tipo = tipo;
+    s.compito.luoghi = &luoghi;
+    s.compito.annoCorrente = s.annoCorrente;
+    s.compito.utf8 = true;
+    s.compito.corrispondenza =
+        tipo == TipoBatch::Controlla && luoghi.date != nullptr && ConPersona(posizioni);
+    const ColonneLavoro colonne = ColonneDi(tipo, s.compito.corrispondenza);
+    for (Colonna col : colonne.lette) {
+        const auto i = posizioni[static_cast<std::size_t>(col)];
+        if (!i)
+            throw ErroreFoglio("Colonna mancante nell'intestazione: " +
+                               std::string(NomeDiColonna(col)));
+        s.indici.push_back(*i);
+    }
+    s.aggiunte.assign(colonne.aggiunte.begin(), colonne.aggiunte.end());
+}
+
+Esecuzione::~Esecuzione() = default;
+
+FormatoFoglio Esecuzione::Formato() const {
+    return m_stato->formato;
+}
+
+TipoBatch Esecuzione::Tipo() const {
+    return m_stato->compito.tipo;
+}
+
+bool Esecuzione::ConCorrispondenza() const {
+    return m_stato->compito.corrispondenza;
+}
+
+const RigaCelle& Esecuzione::Intestazione() const {
+    return m_stato->intestazione;
+}
+
+const std::vector<std::string>& Esecuzione::ColonneAggiunte() const {
+    return m_stato->aggiunte;
+}
+
+Riepilogo Esecuzione::Esegui(
+    ScrittoreFoglio* uscita, const std::function<void(RigaRisultato&&)>& riga,
+    const std::function<void(std::uint64_t letti, std::uint64_t totale)>& progresso,
+    const std::atomic<bool>* annulla) {
+    Stato& s = *m_stato;
+    const auto annullato = [&] { return annulla != nullptr && annulla->load(); };
+    Riepilogo riepilogo;
+    riepilogo.tipo = s.compito.tipo;
+    riepilogo.corrispondenza = s.compito.corrispondenza;
+    if (uscita != nullptr) uscita->Intestazione(s.intestazione, s.aggiunte);
+
+    const std::size_t larghezza = s.intestazione.size();
+    const unsigned lavoratori = s.opzioni.lavoratori > 0 ? s.opzioni.lavoratori : CoreDisponibili();
+    std::vector<std::unique_ptr<LavoroRiga<RaccoltaCampi>>> lavori;
+    for (unsigned i = 0; i < lavoratori; ++i)
+        lavori.push_back(std::make_unique<LavoroRiga<RaccoltaCampi>>(s.compito));
+    std::size_t numero = s.numeroIntestazione;
+    const std::uint64_t totale = s.lettore->Totale();
+
+    CatenaDi<BloccoRighe, EsitoBlocco> catena;
+    catena.leggi = [&](BloccoRighe& b) {
+        b.n = 0;
+        while (b.n < kRighePerBlocco && !annullato()) {
+            if (b.righe.size() == b.n) b.righe.emplace_back();
+            RigaLetta& r = b.righe[b.n];
+            if (!s.lettore->Prossima(r.celle)) break;
+            r.numero = ++numero;
+            ++b.n;
+        }
+        b.letti = s.lettore->Letti();
+        return b.n > 0;
+    };
+    catena.lavora = [&](unsigned i, BloccoRighe& b, EsitoBlocco& e) {
+        LavoroRiga<RaccoltaCampi>& lavoro = *lavori[i];
+        e.righe.resize(b.n);
+        e.conti.resize(b.n);
+        e.stati.resize(b.n);
+        e.letti = b.letti;
+        e.n = 0;
+        for (std::size_t k = 0; k < b.n; ++k) {
+            if (annullato()) return;
+            RigaRisultato& out = e.righe[k];
+            out.numero = b.righe[k].numero;
+            std::swap(out.ingresso, b.righe[k].celle);
+            RigaCelle& celle = out.ingresso;
+            // Cells beyond the header's: empty ones dropped, others kept after the added
+            // columns, as their text.
+            while (celle.size() > larghezza && CellaVuota(celle.back())) celle.pop_back();
+            const std::size_t oltre = celle.size() > larghezza ? celle.size() - larghezza : 0;
+            if (RigaVuota(celle)) {
+                celle.resize(larghezza);
+                out.aggiunte.assign(s.aggiunte.size(), std::string());
+                out.stato = StatoRiga::Normale;
+                e.conti[k] = 0;
+            } else {
+                bool nonValido = false;
+                for (std::size_t j = 0; j < s.indici.size(); ++j) {
+                    const std::size_t col = s.indici[j];
+                    lavoro.Leggi(j, col < celle.size() ? celle[col].testo : std::string_view(),
+                                 nonValido);
+                }
+                if (s.compito.tipo == TipoBatch::Piva)
+                    lavoro.DaNumero(s.indici[0] < celle.size() &&
+                                    celle[s.indici[0]].tipo == TipoCella::Numero);
+                EsitoRiga esito;
+                {
+                    RaccoltaCampi u(out.aggiunte);
+                    esito = nonValido ? lavoro.NonValida(u) : lavoro.Aggiungi(u);
+                }
+                for (std::size_t j = larghezza; j < larghezza + oltre; ++j)
+                    out.aggiunte.push_back(celle[j].testo);
+                celle.resize(larghezza);
+                out.stato = esito.stato;
+                e.conti[k] = esito.buona ? 1 : 2;
+            }
+            e.stati[k] = out.stato;
+            e.n = k + 1;
+        }
+    };
+    catena.scrivi = [&](EsitoBlocco& e) {
+        for (std::size_t k = 0; k < e.n; ++k) {
+            if (annullato()) return false;
+            ++riepilogo.righe;
+            if (e.conti[k] == 1) ++riepilogo.buone;
+            if (e.conti[k] == 2) ++riepilogo.cattive;
+            if (e.stati[k] == StatoRiga::Avviso) ++riepilogo.avvisi;
+            RigaRisultato& r = e.righe[k];
+            if (uscita != nullptr) uscita->Riga(r.ingresso, r.aggiunte, r.stato);
+            if (riga) riga(std::move(r));
+        }
+        if (progresso) progresso(e.letti, totale);
+        return true;
+    };
+    EseguiCatena(catena, lavoratori, 2 * std::size_t{lavoratori} + 2);
+    if (annullato()) {
+        riepilogo.annullato = true;
+        return riepilogo;
+    }
+    if (uscita != nullptr) uscita->Chiudi();
+    return riepilogo;
+}
+
+std::string TestoCompito(TipoBatch tipo, bool corrispondenza) {
+    switch (tipo) {
+        case TipoBatch::Controlla:
+            return corrispondenza ? "Controllo dei codici fiscali e della corrispondenza con i "
+                                    "dati anagrafici"
+                                  : "Controllo dei codici fiscali";
+        case TipoBatch::Calcola:
+            return "Calcolo dei codici fiscali";
+        case TipoBatch::Piva:
+            return "Controllo delle partite IVA";
+    }
+    return {};
+}
+
+std::string TestoRiepilogo(const Riepilogo& r) {
+    std::string testo = ConPunti(r.righe) + (r.righe == 1 ? " riga: " : " righe: ");
+    switch (r.tipo) {
+        case TipoBatch::Controlla:
+            testo += ConPunti(r.buone) + (r.buone == 1 ? " valida, " : " valide, ") +
+                     ConPunti(r.cattive) + (r.cattive == 1 ? " non valida, " : " non valide, ") +
+                     ConPunti(r.avvisi) + " con avvisi";
+            break;
+        case TipoBatch::Calcola:
+            testo += ConPunti(r.buone) + (r.buone == 1 ? " calcolato, " : " calcolati, ") +
+                     ConPunti(r.cattive) + (r.cattive == 1 ? " rifiutata, " : " rifiutate, ") +
+                     ConPunti(r.avvisi) + " con avvisi";
+            break;
+        case TipoBatch::Piva:
+            testo += ConPunti(r.buone) + (r.buone == 1 ? " corretta, " : " corrette, ") +
+                     ConPunti(r.cattive) + (r.cattive == 1 ? " errata" : " errate");
+            break;
+    }
+    return testo;
+}
+
+std::optional<FormatoFoglio> FormatoDaNome(const std::filesystem::path& nome) {
+    std::string estensione = nome.extension().string();
+    for (char& ch : estensione)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (estensione == ".csv") return FormatoFoglio::Csv;
+    if (estensione == ".xlsx") return FormatoFoglio::Xlsx;
+    if (estensione == ".ods") return FormatoFoglio::Ods;
+    return std::nullopt;
+}
+
+std::unique_ptr<ScrittoreFoglio> ApriScrittore(FormatoFoglio formato,
+                                               const std::filesystem::path& percorso,
+                                               const std::filesystem::path& ingresso) {
+    const std::string ingressi[] = {ingresso.string()};
+    switch (formato) {
+        case FormatoFoglio::Xlsx:
+            return std::make_unique<ScrittoreXlsx>(percorso.string(), ingressi);
+        case FormatoFoglio::Ods:
+            return std::make_unique<ScrittoreOds>(percorso.string(), ingressi);
+        case FormatoFoglio::Csv:
+            break;
+    }
+    return std::make_unique<ScrittoreCsv>(percorso.string(), ingressi);
+}
+
+}  // namespace quadrix::elenchi

@@ -1,0 +1,335 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "elenchi/LavoroRiga.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "elenchi/Campi.h"
+#include "elenchi/DateLuoghi.h"
+#include "elenchi/RecordCsv.h"
+#include "engine/Calcolo.h"
+#include "engine/PartitaIva.h"
+#include "engine/Tabelle.h"
+#include "engine/Win1252.h"
+#include "places/Corrispondenza.h"
+
+namespace quadrix::elenchi {
+
+namespace {
+
+struct Alias {
+    std::string_view nome;  // capitals, without accents, blanks, underscores or dots
+    Colonna colonna;
+};
+
+constexpr std::array<Alias, 14> kAlias = {{
+    {"CODICEFISCALE", Colonna::CodiceFiscale},
+    {"CF", Colonna::CodiceFiscale},
+    {"COGNOME", Colonna::Cognome},
+    {"NOME", Colonna::Nome},
+    {"SESSO", Colonna::Sesso},
+    {"DATADINASCITA", Colonna::DataNascita},
+    {"DATANASCITA", Colonna::DataNascita},
+    {"NATOIL", Colonna::DataNascita},
+    {"LUOGODINASCITA", Colonna::Luogo},
+    {"COMUNEDINASCITA", Colonna::Luogo},
+    {"LUOGONASCITA", Colonna::Luogo},
+    {"LUOGO", Colonna::Luogo},
+    {"PARTITAIVA", Colonna::PartitaIva},
+    {"PIVA", Colonna::PartitaIva},
+}};
+
+// A surname or name with its typographic apostrophes made plain, in `spazio` when there
+// are any.
+inline std::string_view ConApostrofi(std::string_view testo, std::string& spazio) {
+    if (std::none_of(testo.begin(), testo.end(),
+                     [](char c) { return c == '\x91' || c == '\x92' || c == '\xB4' || c == '`'; }))
+        return testo;
+    spazio.assign(testo);
+    ApostrofiTipografici(spazio);
+    return spazio;
+}
+
+// The note of a VAT number that came as a number and was given back its leading zeros.
+constexpr std::string_view kAvvisoZeri =
+    "il numero aveva perso gli zeri iniziali: completato a 11 cifre";
+
+}  // namespace
+
+std::optional<Colonna> ColonnaDaNome(std::string_view nome, bool utf8) {
+    std::string chiave;
+    for (std::size_t i = 0; i < nome.size();) {
+        const auto c = static_cast<unsigned char>(nome[i]);
+        int b = c;
+        if (c < 0x80 || !utf8) {
+            ++i;
+        } else {
+            b = win1252::Byte(win1252::LeggiUtf8(nome, i));
+            if (b < 0) return std::nullopt;
+        }
+        char m = win1252::kMaiuscole[static_cast<unsigned char>(b)];
+        if (m == ' ' || m == '\t' || m == '_' || m == '.' || m == '\xA0') continue;
+        for (const RigaAccento& a : TabellaAccenti)
+            if (a.accentata == m) m = a.semplice;
+        chiave.push_back(m);
+        if (chiave.size() > 16) return std::nullopt;
+    }
+    for (const Alias& a : kAlias)
+        if (a.nome == chiave) return a.colonna;
+    return std::nullopt;
+}
+
+std::string_view NomeDiColonna(Colonna colonna) {
+    switch (colonna) {
+        case Colonna::CodiceFiscale:
+            return "codice_fiscale";
+        case Colonna::Cognome:
+            return "cognome";
+        case Colonna::Nome:
+            return "nome";
+        case Colonna::Sesso:
+            return "sesso";
+        case Colonna::DataNascita:
+            return "data_nascita";
+        case Colonna::Luogo:
+            return "luogo";
+        case Colonna::PartitaIva:
+            return "partita_iva";
+    }
+    return {};
+}
+
+PosizioniColonne TrovaColonne(std::span<const std::string_view> intestazione, bool utf8) {
+    PosizioniColonne posizioni;
+    for (std::size_t i = 0; i < intestazione.size(); ++i)
+        if (const auto c = ColonnaDaNome(intestazione[i], utf8))
+            if (!posizioni[static_cast<std::size_t>(*c)])
+                posizioni[static_cast<std::size_t>(*c)] = i;
+    return posizioni;
+}
+
+bool ConPersona(const PosizioniColonne& posizioni) {
+    return std::all_of(kColonnePersona.begin(), kColonnePersona.end(), [&](Colonna c) {
+        return posizioni[static_cast<std::size_t>(c)].has_value();
+    });
+}
+
+ColonneLavoro ColonneDi(TipoBatch tipo, bool corrispondenza) {
+    switch (tipo) {
+        case TipoBatch::Calcola:
+            return {{kColonnePersona.begin(), kColonnePersona.end()},
+                    {"codice_fiscale", "errore", "avviso"}};
+        case TipoBatch::Controlla: {
+            ColonneLavoro c{
+                {Colonna::CodiceFiscale},
+                {"valido", "sesso", "data_nascita", "codice_luogo", "luogo", "provincia", "errori",
+                 "luogo_alla_nascita", "provincia_alla_nascita", "avviso"}};
+            if (corrispondenza) {
+                c.lette.insert(c.lette.end(), kColonnePersona.begin(), kColonnePersona.end());
+                c.aggiunte.emplace_back("corrispondenza");
+            }
+            return c;
+        }
+        case TipoBatch::Piva:
+            return {{Colonna::PartitaIva}, {"valida", "messaggio", "avviso"}};
+    }
+    return {};
+}
+
+// The Windows-1252 capitals of an input field. A field read as UTF-8 that is not (a byte
+// sequence UTF-8 does not have) sets `nonValido`; plain ASCII never gets that far.
+template <class Uscita>
+std::string_view LavoroRiga<Uscita>::Conversione::operator()(std::string_view campo, bool utf8,
+                                                             bool& nonValido) {
+    m_testo.resize(campo.size());  // UTF-8 never takes fewer bytes than Windows-1252
+    char* o = m_testo.data();
+    for (std::size_t i = 0; i < campo.size();) {
+        const auto c = static_cast<unsigned char>(campo[i]);
+        if (c < 0x80 || !utf8) {
+            *o++ = win1252::kMaiuscole[c];
+            ++i;
+            continue;
+        }
+        // As Utf8InWin1252: a character the code page lacks becomes '?'.
+        const std::size_t da = i;
+        const char32_t cp = win1252::LeggiUtf8(campo, i);
+        if (cp == 0xFFFD && campo.substr(da, i - da) != "\xEF\xBF\xBD") nonValido = true;
+        const int b = win1252::Byte(cp);
+        *o++ = b < 0 ? '?' : win1252::kMaiuscole[static_cast<unsigned char>(b)];
+    }
+    m_testo.resize(static_cast<std::size_t>(o - m_testo.data()));
+    return m_testo;
+}
+
+template <class Uscita>
+LavoroRiga<Uscita>::LavoroRiga(const CompitoRiga& compito) : m_compito(compito) {
+    if (m_compito.corrispondenza && m_compito.luoghi->date == nullptr)
+        m_compito.corrispondenza = false;
+}
+
+template <class Uscita>
+std::string_view LavoroRiga<Uscita>::Scritto(std::string_view testo) {
+    if (!m_compito.utf8 || SoloAscii(testo)) return testo;
+    m_testoUscita.clear();
+    AccodaWin1252InUtf8(testo, m_testoUscita);
+    return m_testoUscita;
+}
+
+template <class Uscita>
+EsitoRiga LavoroRiga<Uscita>::NonValida(Uscita& u) {
+    static constexpr auto kMessaggio =
+        W("La riga non è in UTF-8: per un file in Windows-1252 usare --codifica windows-1252");
+    const std::string_view m = Scritto(kMessaggio.view());
+    switch (m_compito.tipo) {
+        case TipoBatch::Calcola:
+            u.Vuoti(1);
+            u.Campo(m);
+            u.Vuoti(1);
+            break;
+        case TipoBatch::Controlla:
+            u.CampoSemplice("0");
+            u.Vuoti(5);
+            u.Campo(m);
+            u.Vuoti(m_compito.corrispondenza ? 4 : 3);
+            break;
+        case TipoBatch::Piva:
+            u.CampoSemplice("0");
+            u.Campo(m);
+            u.Vuoti(1);
+            break;
+    }
+    return {StatoRiga::Errore, false};
+}
+
+template <class Uscita>
+EsitoRiga LavoroRiga<Uscita>::Calcola(Uscita& u) {
+    const std::string_view cognome = ConApostrofi(Testo(0), m_cognome);
+    const std::string_view nome = ConApostrofi(Testo(1), m_nome);
+    const EsitoCalcolo e = CalcolaCampi(cognome, nome, Testo(2), Testo(3), Testo(4),
+                                        *m_compito.luoghi, m_compito.annoCorrente, m_avviso);
+    if (e.Riuscito()) {
+        u.CampoSemplice(e.CodiceTesto());
+        u.CampoSemplice("");
+        u.Campo(Scritto(m_avviso));
+        return {m_avviso.empty() ? StatoRiga::Normale : StatoRiga::Avviso, true};
+    }
+    u.CampoSemplice("");
+    u.Campo(Scritto(PrimaRiga(MessaggioFallimento(*e.Errore))));
+    u.Vuoti(1);
+    return {StatoRiga::Errore, false};
+}
+
+template <class Uscita>
+inline bool LavoroRiga<Uscita>::ColonneNascita(const EsitoDecodifica& e, Uscita& u) {
+    const DateLuoghi* date = m_compito.luoghi->date;
+    const NotaNascita nota = date != nullptr ? date->Nota(e) : NotaNascita{};
+    if (nota.Vuota()) {
+        u.Vuoti(3);
+        return false;
+    }
+    for (const std::string& colonna : date->ColonneControllo(nota)) u.Campo(Scritto(colonna));
+    return true;
+}
+
+template <class Uscita>
+EsitoRiga LavoroRiga<Uscita>::Controlla(Uscita& u) {
+    std::array<char, kLunghezzaCodice> spazio{};
+    const std::string_view codice = SenzaSeparatori(Testo(0), spazio);
+    if (const auto rifiuto = ControllaFormatoCodice(codice)) {
+        u.CampoSemplice("0");
+        u.Vuoti(5);
+        u.Campo(Scritto(InUnaRiga(rifiuto->Messaggio)));
+        u.Vuoti(m_compito.corrispondenza ? 4 : 3);
+        return {StatoRiga::Errore, false};
+    }
+    const EsitoDecodifica e =
+        DecodificaCodice(Trim(codice), m_compito.luoghi->perCodice, m_compito.annoCorrente);
+    std::string verdetto, rifiuto;
+    if (m_compito.corrispondenza) Corrispondenza(Trim(codice), verdetto, rifiuto);
+    u.CampoSemplice(e.Valido ? "1" : "0");
+    u.CampoSemplice(e.Sesso == 'M' ? "M" : e.Sesso == 'F' ? "F" : "");
+    u.CampoSemplice(e.DataTesto());
+    u.CampoSemplice(e.CodiceLuogo.view());  // capitals and digits: the format check passed
+    if (e.Luogo) {
+        const LuogoTrovato& luogo = *e.Luogo;
+        // Read from the table row the look-up just touched; most names need neither
+        // conversion nor quotes, which is remembered per row in a byte.
+        if (luogo.Riga >= m_luoghiSemplici.size()) m_luoghiSemplici.resize(luogo.Riga + 1);
+        std::uint8_t& semplice = m_luoghiSemplici[luogo.Riga];
+        if (semplice == kDaVedere)
+            semplice = SoloAscii(luogo.Nome) && !u.VuoleVirgolette(luogo.Nome) &&
+                               SoloAscii(luogo.Provincia) && !u.VuoleVirgolette(luogo.Provincia)
+                           ? kSemplice
+                           : kDaConvertire;
+        if (semplice == kSemplice) {
+            u.CampoSemplice(luogo.Nome);
+            u.CampoSemplice(luogo.Provincia);
+        } else {
+            u.Campo(Scritto(luogo.Nome));
+            u.Campo(Scritto(luogo.Provincia));
+        }
+    } else
+        u.Vuoti(2);
+    if (e.Valido && rifiuto.empty()) {
+        u.CampoSemplice("");
+    } else if (rifiuto.empty()) {
+        u.Campo(Scritto(InUnaRiga(e)));
+    } else {
+        std::string errori = e.Valido ? std::string() : InUnaRiga(e) + " | ";
+        errori += rifiuto;
+        u.Campo(Scritto(errori));
+    }
+    const bool nota = ColonneNascita(e, u);
+    StatoRiga stato = !e.Valido ? StatoRiga::Errore : nota ? StatoRiga::Avviso : StatoRiga::Normale;
+    if (m_compito.corrispondenza) {
+        u.Campo(Scritto(verdetto));
+        if (!rifiuto.empty() || verdetto.starts_with("no")) stato = StatoRiga::Errore;
+    }
+    return {stato, e.Valido};
+}
+
+template <class Uscita>
+void LavoroRiga<Uscita>::Corrispondenza(std::string_view codice, std::string& verdetto,
+                                        std::string& rifiuto) {
+    const DateLuoghi& date = *m_compito.luoghi->date;
+    const PersonaDaConfrontare persona{ConApostrofi(Testo(1), m_cognome),
+                                       ConApostrofi(Testo(2), m_nome), Testo(3), Testo(4),
+                                       Testo(5)};
+    EsitoCorrispondenza esito = quadrix::Corrispondenza(
+        codice, persona, date.Tabella(), date.Nomi(), date.Risolutore(), m_compito.annoCorrente);
+    if (esito.Rifiuto)
+        rifiuto = InUnaRiga(*esito.Rifiuto);
+    else
+        verdetto = std::move(esito.Verdetto);
+}
+
+template <class Uscita>
+EsitoRiga LavoroRiga<Uscita>::Piva(Uscita& u) {
+    std::string_view numero = Testo(0);
+    // A number cell shows no leading zeros: 743110157 was 00743110157.
+    const bool completato =
+        m_daNumero && !numero.empty() && numero.size() < 11 &&
+        std::all_of(numero.begin(), numero.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (completato) {
+        m_piva.assign(11 - numero.size(), '0');
+        m_piva += numero;
+        numero = m_piva;
+    }
+    const EsitoPIVA esito = VerificaPartitaIva(numero);
+    const bool corretta = esito == EsitoPIVA::Corretta;
+    u.CampoSemplice(corretta ? "1" : "0");
+    u.Campo(Scritto(MessaggioPIVA(esito)));
+    if (completato)
+        u.CampoSemplice(kAvvisoZeri);
+    else
+        u.Vuoti(1);
+    return {!corretta    ? StatoRiga::Errore
+            : completato ? StatoRiga::Avviso
+                         : StatoRiga::Normale,
+            corretta};
+}
+
+template class LavoroRiga<UscitaCsv>;
+template class LavoroRiga<RaccoltaCampi>;
+
+}  // namespace quadrix::elenchi

@@ -1,0 +1,387 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "elenchi/Esecuzione.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "elenchi/ScrittoreCsv.h"
+#include "tests/elenchi/BancaProva.h"
+
+namespace quadrix::elenchi {
+namespace {
+
+using test::BancaProva;
+
+std::filesystem::path Scrivi(const std::string& nome, const std::string& testo) {
+    const std::filesystem::path p = std::filesystem::path(testing::TempDir()) / nome;
+    std::ofstream(p, std::ios::binary) << testo;
+    return p;
+}
+
+std::string Leggi(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A writer that keeps what it is given, as CSV-like lines with the row's state.
+class Memoria : public ScrittoreFoglio {
+public:
+    void Intestazione(std::span<const Cella> ingresso,
+                      std::span<const std::string> aggiunte) override {
+        righe.push_back("H:" + Unisci(ingresso, aggiunte));
+    }
+    void Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
+              StatoRiga stato) override {
+        const char* s = stato == StatoRiga::Errore   ? "E:"
+                        : stato == StatoRiga::Avviso ? "A:"
+                                                     : "N:";
+        righe.push_back(s + Unisci(ingresso, aggiunte));
+    }
+    void Chiudi() override { chiuso = true; }
+
+    std::vector<std::string> righe;
+    bool chiuso = false;
+
+private:
+    static std::string Unisci(std::span<const Cella> ingresso,
+                              std::span<const std::string> aggiunte) {
+        std::string t;
+        for (const Cella& c : ingresso) t += c.testo + "|";
+        for (const std::string& a : aggiunte) t += a + "|";
+        return t;
+    }
+};
+
+const Luoghi& L() {
+    return BancaProva::Una().PerLavoro();
+}
+
+TEST(Esecuzione, ChoosesTheWorkFromTheColumnsAndCountsTheOutcomes) {
+    const auto p = Scrivi("controllo.csv",
+                          "\n;\nid;C.F.\n"
+                          "1;RSSMRA80A01H501U\n"
+                          "2;RSSMRA80A01H501X\n"
+                          "\n"
+                          "3;RSSMRA70A01M335H;oltre\n"
+                          "4\n");
+    Esecuzione e(p, L(), BancaProva::kAnno);
+    EXPECT_EQ(e.Formato(), FormatoFoglio::Csv);
+    EXPECT_EQ(e.Tipo(), TipoBatch::Controlla);
+    EXPECT_FALSE(e.ConCorrispondenza());
+    ASSERT_EQ(e.Intestazione().size(), 2u);
+    EXPECT_EQ(e.Intestazione()[1].testo, "C.F.");
+    EXPECT_EQ(e.ColonneAggiunte().front(), "valido");
+
+    Memoria m;
+    std::vector<std::size_t> numeri;
+    const Riepilogo r =
+        e.Esegui(&m, [&](RigaRisultato&& riga) { numeri.push_back(riga.numero); }, {});
+    EXPECT_TRUE(m.chiuso);
+    EXPECT_EQ(numeri, (std::vector<std::size_t>{4, 5, 6, 7, 8})) << "the rows' own numbers";
+    EXPECT_EQ(r.righe, 5u);
+    EXPECT_EQ(r.buone, 2u);
+    EXPECT_EQ(r.cattive, 2u) << "the wrong code and the row without one";
+    EXPECT_EQ(r.avvisi, 1u);
+    EXPECT_FALSE(r.annullato);
+    ASSERT_EQ(m.righe.size(), 6u);
+    EXPECT_EQ(m.righe[0].substr(0, 17), "H:id|C.F.|valido|") << "the header first";
+    EXPECT_EQ(m.righe[1].substr(0, 24), "N:1|RSSMRA80A01H501U|1|M");
+    EXPECT_EQ(m.righe[2].substr(0, 4), "E:2|");
+    EXPECT_EQ(m.righe[3], "N:||||||||||||") << "an empty row stays one";
+    EXPECT_EQ(m.righe[4].substr(0, 4), "A:3|");
+    EXPECT_TRUE(m.righe[4].ends_with("|oltre|")) << "a cell beyond the header is kept";
+    EXPECT_EQ(m.righe[5].substr(0, 6), "E:4||0") << "a short row is padded";
+}
+
+TEST(Esecuzione, EachWorkByItsColumns) {
+    const struct {
+        const char* intestazione;
+        std::optional<TipoBatch> chiesto;
+        TipoBatch tipo;
+        bool corrispondenza;
+        std::string compito;
+    } casi[] = {
+        {"Codice fiscale,Cognome,Nome,Sesso,Data di nascita,Luogo di nascita", std::nullopt,
+         TipoBatch::Controlla, true,
+         "Controllo dei codici fiscali e della corrispondenza con i dati anagrafici"},
+        {"cognome,nome,sesso,nato il,comune di nascita", std::nullopt, TipoBatch::Calcola, false,
+         "Calcolo dei codici fiscali"},
+        {"ragione sociale,P.IVA", std::nullopt, TipoBatch::Piva, false,
+         "Controllo delle partite IVA"},
+        {"CF,piva", std::nullopt, TipoBatch::Controlla, false, "Controllo dei codici fiscali"},
+        {"CF,piva", TipoBatch::Piva, TipoBatch::Piva, false, "Controllo delle partite IVA"},
+    };
+    for (const auto& c : casi) {
+        const auto p = Scrivi("colonne.csv", std::string(c.intestazione) + "\n");
+        OpzioniElenco o;
+        o.tipo = c.chiesto;
+        const Esecuzione e(p, L(), BancaProva::kAnno, o);
+        EXPECT_EQ(e.Tipo(), c.tipo) << c.intestazione;
+        EXPECT_EQ(e.ConCorrispondenza(), c.corrispondenza) << c.intestazione;
+        EXPECT_EQ(TestoCompito(e.Tipo(), e.ConCorrispondenza()), c.compito) << c.intestazione;
+    }
+}
+
+TEST(Esecuzione, RefusesAFileItCannotWorkOn) {
+    const struct {
+        const char* nome;
+        std::string testo;
+        std::optional<TipoBatch> tipo;
+        std::string messaggio;
+    } casi[] = {
+        {"no header", "\n\n", std::nullopt,
+         "Intestazione mancante: servono le colonne codice_fiscale, oppure cognome nome sesso "
+         "data_nascita luogo, oppure partita_iva"},
+        {"no known column", "id,note\n1,x\n", std::nullopt,
+         "Colonne mancanti nell'intestazione: servono le colonne codice_fiscale, oppure cognome "
+         "nome sesso data_nascita luogo, oppure partita_iva"},
+        {"a column the work asked needs", "cognome,nome,sesso,luogo\n", TipoBatch::Calcola,
+         "Colonna mancante nell'intestazione: data_nascita"},
+        {"an OLE file cut short", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "resto",
+         std::nullopt,
+         (std::filesystem::path(testing::TempDir()) / "vecchio.xls").string() +
+             ": il file è un documento Office del vecchio formato (OLE) danneggiato: salvarlo "
+             "come .xlsx, .ods o .csv"},
+    };
+    for (const auto& c : casi) {
+        const auto p =
+            Scrivi(c.tipo || c.testo[0] != '\xD0' ? "rifiuto.csv" : "vecchio.xls", c.testo);
+        OpzioniElenco o;
+        o.tipo = c.tipo;
+        try {
+            Esecuzione e(p, L(), BancaProva::kAnno, o);
+            ADD_FAILURE() << c.nome << ": accepted";
+        } catch (const ErroreFoglio& e) {
+            EXPECT_EQ(std::string(e.what()), c.messaggio) << c.nome;
+        }
+    }
+    EXPECT_THROW(Esecuzione(std::filesystem::path(testing::TempDir()) / "nessuno.csv", L(),
+                            BancaProva::kAnno),
+                 ErroreFoglio);
+}
+
+TEST(Esecuzione, ADamagedRowStopsTheRunWithItsLine) {
+    const auto p = Scrivi("aperto.csv", "partita_iva\n12345678903\n\"123\n4\n");
+    Esecuzione e(p, L(), BancaProva::kAnno);
+    Memoria m;
+    try {
+        e.Esegui(&m, {}, {});
+        ADD_FAILURE() << "no error";
+    } catch (const ErroreFoglio& err) {
+        EXPECT_EQ(std::string(err.what()),
+                  "Errore nel CSV alla riga 3: virgolette aperte e mai chiuse");
+    }
+    EXPECT_FALSE(m.chiuso);
+}
+
+// Many blocks of rows, worked by one thread or several: the same results in the same order.
+TEST(Esecuzione, SeveralWorkersGiveWhatOneGives) {
+    std::string testo = "cognome;nome;sesso;data_nascita;luogo\n";
+    const char* luoghi[] = {"Roma", "Milano", "Atlantide", "Agliano", "Bellagio"};
+    for (std::size_t i = 0; i < 3000; ++i)
+        testo += "Rossi" + std::string(i % 7, 'a') + ";Mario;" + (i % 3 ? "M" : "F") + ";" +
+                 std::to_string(1 + i % 28) + "/0" + std::to_string(1 + i % 9) + "/19" +
+                 std::to_string(10 + i % 90) + ";" + luoghi[i % 5] + "\n";
+    const auto p = Scrivi("molte.csv", testo);
+    const auto esegui = [&](unsigned lavoratori, Riepilogo& r) {
+        OpzioniElenco o;
+        o.lavoratori = lavoratori;
+        Esecuzione e(p, L(), BancaProva::kAnno, o);
+        Memoria m;
+        r = e.Esegui(&m, {}, {});
+        return m.righe;
+    };
+    Riepilogo uno, quattro;
+    const auto a = esegui(1, uno);
+    const auto b = esegui(4, quattro);
+    ASSERT_EQ(a.size(), 3001u);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(uno.buone, quattro.buone);
+    EXPECT_EQ(uno.cattive, 600u) << "Atlantide";
+}
+
+TEST(Esecuzione, ACancelStopsTheRunSoon) {
+    std::string testo = "partita_iva\n";
+    for (int i = 0; i < 20000; ++i) testo += "12345678903\n";
+    const auto p = Scrivi("annulla.csv", testo);
+    OpzioniElenco o;
+    o.lavoratori = 2;
+    Esecuzione e(p, L(), BancaProva::kAnno, o);
+    std::atomic<bool> annulla{false};
+    Memoria m;
+    std::size_t righe = 0;
+    const Riepilogo r = e.Esegui(
+        &m,
+        [&](RigaRisultato&&) {
+            if (++righe == 10) annulla = true;
+        },
+        {}, &annulla);
+    EXPECT_TRUE(r.annullato);
+    EXPECT_FALSE(m.chiuso);
+    EXPECT_EQ(r.righe, 10u) << "no row handed out after the cancel";
+    EXPECT_EQ(righe, 10u);
+}
+
+TEST(Esecuzione, ProgressGoesUpToTheFileSize) {
+    const std::string testo = "partita_iva\n12345678903\n";
+    const auto p = Scrivi("progresso.csv", testo);
+    Esecuzione e(p, L(), BancaProva::kAnno);
+    std::uint64_t letti = 0, totale = 0;
+    e.Esegui(nullptr, {}, [&](std::uint64_t l, std::uint64_t t) {
+        letti = l;
+        totale = t;
+    });
+    EXPECT_EQ(totale, testo.size());
+    EXPECT_EQ(letti, testo.size());
+}
+
+// Rows as a workbook reader gives them, typed, or a damage found half-way.
+class FoglioInMemoria : public LettoreFoglio {
+public:
+    explicit FoglioInMemoria(std::vector<RigaCelle> righe, bool danneggiato = false)
+        : m_righe(std::move(righe)), m_danneggiato(danneggiato) {}
+    bool Prossima(RigaCelle& riga) override {
+        if (m_letti == m_righe.size()) {
+            if (m_danneggiato) throw ErroreFoglio("il file è danneggiato");
+            return false;
+        }
+        riga = m_righe[m_letti++];
+        return true;
+    }
+    std::uint64_t Letti() const override { return m_letti; }
+    std::uint64_t Totale() const override { return m_righe.size(); }
+
+private:
+    std::vector<RigaCelle> m_righe;
+    bool m_danneggiato;
+    std::size_t m_letti = 0;
+};
+
+Cella Testo(std::string t) {
+    return {TipoCella::Testo, std::move(t), 0, {}};
+}
+Cella Numero(double n, std::string t) {
+    return {TipoCella::Numero, std::move(t), n, {}};
+}
+
+// Typed cells reach the work as a person sees them: a date cell by its day, a number
+// in the VAT column given back its zeros, a number elsewhere by its text.
+TEST(Esecuzione, TypedCellsOfAWorkbook) {
+    std::vector<RigaCelle> righe = {
+        {Testo("Ditta"), Testo("P. IVA")},
+        {Testo("A"), Numero(743110157, "743110157")},
+        {Testo("B"), Testo("743110157")},
+        {Testo("C"), Numero(12345678903, "12345678903")},
+    };
+    Esecuzione e(std::make_unique<FoglioInMemoria>(righe), FormatoFoglio::Xlsx, L(),
+                 BancaProva::kAnno);
+    EXPECT_EQ(e.Formato(), FormatoFoglio::Xlsx);
+    Memoria m;
+    const Riepilogo r = e.Esegui(&m, {}, {});
+    ASSERT_EQ(m.righe.size(), 4u);
+    EXPECT_EQ(m.righe[1],
+              "A:A|743110157|1|Partita IVA formalmente corretta|il numero aveva perso gli zeri "
+              "iniziali: completato a 11 cifre|")
+        << "the cell stays the number it was";
+    EXPECT_EQ(m.righe[2].substr(0, 16), "E:B|743110157|0|");
+    EXPECT_EQ(m.righe[3], "N:C|12345678903|1|Partita IVA formalmente corretta||");
+    EXPECT_EQ(TestoRiepilogo(r), "3 righe: 2 corrette, 1 errata");
+
+    const Cella nascita{TipoCella::Data, "01/01/1980", 29221, {1, 1, 1980}};
+    std::vector<RigaCelle> persone = {
+        {Testo("Cognome"), Testo("Nome"), Testo("Sesso"), Testo("Nato il"), Testo("Comune")},
+        {Testo("Rossi"), Testo("Mario"), Testo("M"), nascita, Testo("Roma")},
+    };
+    OpzioniElenco o;
+    o.tipo = TipoBatch::Calcola;
+    try {
+        Esecuzione(std::make_unique<FoglioInMemoria>(persone), FormatoFoglio::Ods, L(),
+                   BancaProva::kAnno, o);
+        ADD_FAILURE() << "no place column";
+    } catch (const ErroreFoglio& err) {
+        EXPECT_EQ(std::string(err.what()), "Colonna mancante nell'intestazione: luogo");
+    }
+    persone[0][4] = Testo("Comune di nascita");
+    Esecuzione calcolo(std::make_unique<FoglioInMemoria>(persone), FormatoFoglio::Ods, L(),
+                       BancaProva::kAnno, o);
+    std::vector<RigaRisultato> risultati;
+    calcolo.Esegui(nullptr, [&](RigaRisultato&& riga) { risultati.push_back(std::move(riga)); },
+                   {});
+    ASSERT_EQ(risultati.size(), 1u);
+    EXPECT_EQ(risultati[0].aggiunte[0], "RSSMRA80A01H501U");
+    EXPECT_EQ(risultati[0].ingresso[3], nascita) << "the date cell handed back as it came";
+}
+
+TEST(Esecuzione, ADamagedWorkbookStopsTheRunAndLeavesTheOutputOpen) {
+    std::vector<RigaCelle> righe = {{Testo("cf")}, {Testo("RSSMRA80A01H501U")}};
+    Esecuzione e(std::make_unique<FoglioInMemoria>(righe, true), FormatoFoglio::Xlsx, L(),
+                 BancaProva::kAnno);
+    Memoria m;
+    EXPECT_THROW(e.Esegui(&m, {}, {}), ErroreFoglio);
+    EXPECT_FALSE(m.chiuso);
+}
+
+TEST(Esecuzione, SummaryInItalian) {
+    Riepilogo r;
+    r.righe = 1250;
+    r.buone = 1180;
+    r.cattive = 70;
+    r.avvisi = 12;
+    EXPECT_EQ(TestoRiepilogo(r), "1.250 righe: 1.180 valide, 70 non valide, 12 con avvisi");
+    r.tipo = TipoBatch::Calcola;
+    r.righe = 1234567;
+    EXPECT_EQ(TestoRiepilogo(r), "1.234.567 righe: 1.180 calcolati, 70 rifiutate, 12 con avvisi");
+    r.tipo = TipoBatch::Piva;
+    r.righe = 1;
+    r.buone = 1;
+    r.cattive = 0;
+    EXPECT_EQ(TestoRiepilogo(r), "1 riga: 1 corretta, 0 errate");
+}
+
+TEST(Esecuzione, FormatFromTheOutputName) {
+    EXPECT_EQ(FormatoDaNome("a/b.csv"), FormatoFoglio::Csv);
+    EXPECT_EQ(FormatoDaNome("B.XLSX"), FormatoFoglio::Xlsx);
+    EXPECT_EQ(FormatoDaNome("b.Ods"), FormatoFoglio::Ods);
+    EXPECT_EQ(FormatoDaNome("b.xls"), std::nullopt);
+    EXPECT_EQ(FormatoDaNome("csv"), std::nullopt);
+}
+
+// The CSV of results: nothing under its name before it is closed, nothing at all when
+// dropped; the input is never the output.
+TEST(ScrittoreCsv, AppearsWhole) {
+    const auto dir = std::filesystem::path(testing::TempDir()) / "scrittore";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto p = dir / "esito.csv";
+    const Cella numero{TipoCella::Numero, "743110157", 743110157, {}};
+    const Cella data{TipoCella::Data, "01/02/1980", 29252, {1, 2, 1980}};
+    const Cella testo{TipoCella::Testo, "a,\"b\"", 0, {}};
+    {
+        auto s = ApriScrittore(FormatoFoglio::Csv, p, dir / "ingresso.csv");
+        const std::string aggiunte[] = {"x", ""};
+        s->Intestazione(std::vector<Cella>{testo}, aggiunte);
+        s->Riga(std::vector<Cella>{numero, data, Cella{}}, aggiunte, StatoRiga::Errore);
+        EXPECT_FALSE(std::filesystem::exists(p));
+        s->Chiudi();
+    }
+    EXPECT_EQ(Leggi(p), "\"a,\"\"b\"\"\",x,\n743110157,01/02/1980,,x,\n");
+    {
+        auto s = ApriScrittore(FormatoFoglio::Csv, dir / "perso.csv", p);
+        s->Riga(std::vector<Cella>{numero}, {}, StatoRiga::Normale);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1)
+        << "no file left behind";
+    EXPECT_THROW(ApriScrittore(FormatoFoglio::Csv, p, p), ErroreFoglio);
+    EXPECT_THROW(ApriScrittore(FormatoFoglio::Csv, dir / "no" / "x.csv", p), ErroreFoglio);
+}
+
+}  // namespace
+}  // namespace quadrix::elenchi

@@ -1,0 +1,333 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "elenchi/LavoroRiga.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "elenchi/RecordCsv.h"
+#include "tests/elenchi/BancaProva.h"
+
+namespace quadrix::elenchi {
+namespace {
+
+using test::BancaProva;
+
+struct Fatto {
+    std::vector<std::string> aggiunte;
+    EsitoRiga esito;
+};
+
+CompitoRiga Compito(TipoBatch tipo, bool corrispondenza = false) {
+    CompitoRiga c;
+    c.tipo = tipo;
+    c.luoghi = &BancaProva::Una().PerLavoro();
+    c.annoCorrente = BancaProva::kAnno;
+    c.corrispondenza = corrispondenza;
+    return c;
+}
+
+// One row's added columns, collected as strings; `campi` are the read columns in
+// ColonneDi's order, UTF-8.
+Fatto Lavora(const CompitoRiga& compito, const std::vector<std::string>& campi,
+             bool numero = false) {
+    LavoroRiga<RaccoltaCampi> lavoro(compito);
+    bool nonValido = false;
+    for (std::size_t k = 0; k < campi.size(); ++k) lavoro.Leggi(k, campi[k], nonValido);
+    lavoro.DaNumero(numero);
+    Fatto f;
+    RaccoltaCampi u(f.aggiunte);
+    f.esito = nonValido ? lavoro.NonValida(u) : lavoro.Aggiungi(u);
+    return f;
+}
+
+// The value of an added column by its name.
+std::string Aggiunta(const CompitoRiga& compito, const Fatto& f, std::string_view nome) {
+    const ColonneLavoro c = ColonneDi(compito.tipo, compito.corrispondenza);
+    for (std::size_t i = 0; i < c.aggiunte.size(); ++i)
+        if (c.aggiunte[i] == nome) return i < f.aggiunte.size() ? f.aggiunte[i] : "<missing>";
+    return "<no column>";
+}
+
+TEST(NomiDiColonna, UsualNamesAndTheirShortFormsAreKnown) {
+    const struct {
+        std::string_view nome;
+        std::optional<Colonna> colonna;
+    } casi[] = {
+        {"codice_fiscale", Colonna::CodiceFiscale},
+        {"Codice Fiscale", Colonna::CodiceFiscale},
+        {" CODICEFISCALE ", Colonna::CodiceFiscale},
+        {"C.F.", Colonna::CodiceFiscale},
+        {"cf", Colonna::CodiceFiscale},
+        {"Cognome", Colonna::Cognome},
+        {"NOME", Colonna::Nome},
+        {"Sesso", Colonna::Sesso},
+        {"data_nascita", Colonna::DataNascita},
+        {"Data di nascita", Colonna::DataNascita},
+        {"data nascita", Colonna::DataNascita},
+        {"Nato il", Colonna::DataNascita},
+        {"Luogo di nascita", Colonna::Luogo},
+        {"Comune di Nascita", Colonna::Luogo},
+        {"luogo_nascita", Colonna::Luogo},
+        {"LUOGO", Colonna::Luogo},
+        {"partita_iva", Colonna::PartitaIva},
+        {"Partita IVA", Colonna::PartitaIva},
+        {"P.IVA", Colonna::PartitaIva},
+        {"p. iva", Colonna::PartitaIva},
+        {"PIVA", Colonna::PartitaIva},
+        {"Cognóme", Colonna::Cognome},  // accents do not count
+        {"S\xC8SSO", std::nullopt},     // a lone Windows-1252 byte is no UTF-8
+        {"codice", std::nullopt},
+        {"nome e cognome", std::nullopt},
+        {"data", std::nullopt},
+        {"luogo di residenza", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : casi) EXPECT_EQ(ColonnaDaNome(c.nome, true), c.colonna) << c.nome;
+    EXPECT_EQ(ColonnaDaNome("S\xC8SSO", false), Colonna::Sesso) << "the same in Windows-1252";
+}
+
+TEST(NomiDiColonna, TheFirstOfTwoNamesForAColumnIsTheOneRead) {
+    const std::string_view intestazione[] = {"id", "CF", "codice fiscale", "Nome", "Cognome"};
+    const PosizioniColonne p = TrovaColonne(intestazione, true);
+    EXPECT_EQ(p[static_cast<std::size_t>(Colonna::CodiceFiscale)], 1u);
+    EXPECT_EQ(p[static_cast<std::size_t>(Colonna::Nome)], 3u);
+    EXPECT_EQ(p[static_cast<std::size_t>(Colonna::Cognome)], 4u);
+    EXPECT_FALSE(p[static_cast<std::size_t>(Colonna::Sesso)]);
+    EXPECT_FALSE(ConPersona(p));
+}
+
+// How each work shows a row: an error for what is wrong, a note for a row that is only
+// worth a look, and which rows count as good.
+TEST(LavoroRiga, EachWorkTellsHowItsRowIsShown) {
+    const struct {
+        const char* nome;
+        TipoBatch tipo;
+        std::vector<std::string> campi;
+        StatoRiga stato;
+        bool buona;
+    } casi[] = {
+        {"valid code", TipoBatch::Controlla, {"RSSMRA80A01H501U"}, StatoRiga::Normale, true},
+        {"wrong check character",
+         TipoBatch::Controlla,
+         {"RSSMRA80A01H501X"},
+         StatoRiga::Errore,
+         false},
+        {"no complete code", TipoBatch::Controlla, {"RSSMRA80"}, StatoRiga::Errore, false},
+        {"code not in use at birth",
+         TipoBatch::Controlla,
+         {"RSSMRA70A01M335H"},
+         StatoRiga::Avviso,
+         true},
+        {"computed",
+         TipoBatch::Calcola,
+         {"Rossi", "Mario", "M", "01/01/1980", "Roma"},
+         StatoRiga::Normale,
+         true},
+        {"refused",
+         TipoBatch::Calcola,
+         {"Rossi", "Mario", "M", "31/02/1980", "Roma"},
+         StatoRiga::Errore,
+         false},
+        {"computed with a warning",
+         TipoBatch::Calcola,
+         {"Rossi", "Mario", "M", "01/01/1970", "M335"},
+         StatoRiga::Avviso,
+         true},
+        {"correct VAT number", TipoBatch::Piva, {"12345678903"}, StatoRiga::Normale, true},
+        {"wrong VAT number", TipoBatch::Piva, {"12345678901"}, StatoRiga::Errore, false},
+        {"not UTF-8", TipoBatch::Piva, {"1234567890\xFF"}, StatoRiga::Errore, false},
+    };
+    for (const auto& c : casi) {
+        const CompitoRiga compito = Compito(c.tipo);
+        const Fatto f = Lavora(compito, c.campi);
+        EXPECT_EQ(f.esito.stato, c.stato) << c.nome;
+        EXPECT_EQ(f.esito.buona, c.buona) << c.nome;
+        EXPECT_EQ(f.aggiunte.size(), ColonneDi(c.tipo, false).aggiunte.size()) << c.nome;
+    }
+}
+
+// The CSV batch and the worksheet run share the work: the same row gives the same
+// fields, whichever sink takes them.
+TEST(LavoroRiga, BothSinksGetTheSameFields) {
+    const struct {
+        TipoBatch tipo;
+        bool corrispondenza;
+        std::vector<std::string> campi;
+    } casi[] = {
+        {TipoBatch::Controlla, false, {"RSSMRA80A01H501X"}},
+        {TipoBatch::Controlla, false, {"RSSMRA70A01M335H"}},
+        {TipoBatch::Controlla, true, {"RSSMRA80A01H501U", "Verdi", "Mario", "M", "1/1/80", "Roma"}},
+        {TipoBatch::Controlla,
+         true,
+         {"RSSMRA80A01H501U", "Rossi", "Mario", "M", "1/1/80", "Nessuno"}},
+        {TipoBatch::Calcola, false, {"D’Amico", "Nicolò", "M", "01/01/1980", "Forlì"}},
+        {TipoBatch::Piva, false, {"1234567890"}},
+    };
+    for (const auto& c : casi) {
+        const CompitoRiga compito = Compito(c.tipo, c.corrispondenza);
+        const Fatto raccolti = Lavora(compito, c.campi);
+
+        LavoroRiga<UscitaCsv> lavoro(compito);
+        bool nonValido = false;
+        for (std::size_t k = 0; k < c.campi.size(); ++k) lavoro.Leggi(k, c.campi[k], nonValido);
+        std::string testo;
+        EsitoRiga esito;
+        {
+            UscitaCsv u(testo, ';', "\n");
+            esito = lavoro.Aggiungi(u);
+            u.FineRiga();
+        }
+        std::string atteso;
+        {
+            UscitaCsv u(atteso, ';', "\n");
+            for (const std::string& campo : raccolti.aggiunte) u.Campo(campo);
+            u.FineRiga();
+        }
+        EXPECT_EQ(testo, atteso) << c.campi[0];
+        EXPECT_EQ(esito.stato, raccolti.esito.stato) << c.campi[0];
+    }
+}
+
+// Whether a code belongs to the row's person: each part differing alone, several at once,
+// the substitution letters, places renamed or given a new code, and person data the
+// computation refuses.
+TEST(LavoroRiga, CorrespondenceOfTheCodeWithItsPerson) {
+    const struct {
+        const char* nome;
+        std::vector<std::string> campi;  // code, surname, name, sex, birth date, place
+        std::string corrispondenza;
+        StatoRiga stato;
+        std::string errori;  // a part of it
+    } casi[] = {
+        {"match",
+         {"RSSMRA80A01H501U", "Rossi", "Mario", "M", "01/01/1980", "Roma"},
+         "sì",
+         StatoRiga::Normale,
+         ""},
+        {"display form, two-digit year",
+         {"RSS MRA 80A01 H501U", "rossi", "mario", "m", "1/1/80", "Roma (RM)"},
+         "sì",
+         StatoRiga::Normale,
+         ""},
+        {"omocodia",
+         {"RSSMRA80A01H50MM", "Rossi", "Mario", "M", "01/01/1980", "Roma"},
+         "sì (omocodia)",
+         StatoRiga::Normale,
+         ""},
+        {"surname",
+         {"RSSMRA80A01H501U", "Verdi", "Mario", "M", "01/01/1980", "Roma"},
+         "no: cognome",
+         StatoRiga::Errore,
+         ""},
+        {"name",
+         {"RSSMRA80A01H501U", "Rossi", "Luigi", "M", "01/01/1980", "Roma"},
+         "no: nome",
+         StatoRiga::Errore,
+         ""},
+        {"birth date",
+         {"RSSMRA80A01H501U", "Rossi", "Mario", "M", "02/01/1980", "Roma"},
+         "no: data di nascita",
+         StatoRiga::Errore,
+         ""},
+        {"sex",
+         {"RSSMRA80A01H501U", "Rossi", "Mario", "F", "01/01/1980", "Roma"},
+         "no: sesso",
+         StatoRiga::Errore,
+         ""},
+        {"place",
+         {"RSSMRA80A01H501U", "Rossi", "Mario", "M", "01/01/1980", "Milano"},
+         "no: luogo di nascita",
+         StatoRiga::Errore,
+         ""},
+        {"check character",
+         {"RSSMRA80A01H501X", "Rossi", "Mario", "M", "01/01/1980", "Roma"},
+         "no: carattere di controllo",
+         StatoRiga::Errore,
+         "carattere di controllo"},
+        {"several parts",
+         {"RSSMRA80A01H501X", "Verdi", "Anna", "F", "02/03/1981", "Milano"},
+         "no: cognome, nome, data di nascita, sesso, luogo di nascita, carattere di controllo",
+         StatoRiga::Errore,
+         "carattere di controllo"},
+        {"renamed place (the note names the place at birth)",
+         {"RSSMRA50A01A072H", "Rossi", "Mario", "M", "01/01/1950", "Agliano Terme"},
+         "sì",
+         StatoRiga::Avviso,
+         ""},
+        {"the old code of a place with a new one",
+         {"RSSMRA70A01A744C", "Rossi", "Mario", "M", "01/01/1970", "Bellagio"},
+         "sì",
+         StatoRiga::Normale,
+         ""},
+        {"the new code of a place, not in use at birth",
+         {"RSSMRA70A01M335H", "Rossi", "Mario", "M", "01/01/1970", "Bellagio"},
+         "sì",
+         StatoRiga::Avviso,
+         ""},
+        {"refused date",
+         {"RSSMRA80A01H501U", "Rossi", "Mario", "M", "31/02/1980", "Roma"},
+         "",
+         StatoRiga::Errore,
+         "Data non valida"},
+        {"refused place",
+         {"RSSMRA80A01H501U", "Rossi", "Mario", "M", "01/01/1980", "Atlantide"},
+         "",
+         StatoRiga::Errore,
+         "Luogo di Nascita"},
+        {"invalid code and refused place",
+         {"RSSMRA80A01H501X", "Rossi", "Mario", "M", "01/01/1980", "Atlantide"},
+         "",
+         StatoRiga::Errore,
+         "Dovrebbe essere: U | Selezionare il Luogo di Nascita"},
+        {"no complete code",
+         {"RSSMRA80A01H501", "Rossi", "Mario", "M", "01/01/1980", "Roma"},
+         "",
+         StatoRiga::Errore,
+         "16 caratteri"},
+    };
+    const CompitoRiga compito = Compito(TipoBatch::Controlla, true);
+    for (const auto& c : casi) {
+        const Fatto f = Lavora(compito, c.campi);
+        EXPECT_EQ(Aggiunta(compito, f, "corrispondenza"), c.corrispondenza) << c.nome;
+        EXPECT_EQ(f.esito.stato, c.stato) << c.nome;
+        const std::string errori = Aggiunta(compito, f, "errori");
+        if (c.errori.empty())
+            EXPECT_EQ(errori, "") << c.nome;
+        else
+            EXPECT_NE(errori.find(c.errori), std::string::npos) << c.nome << ": " << errori;
+    }
+    EXPECT_EQ(ColonneDi(TipoBatch::Controlla, true).aggiunte.back(), "corrispondenza");
+}
+
+// A VAT number in a number cell has lost its leading zeros: it gets them back, with a
+// note; a text is taken as written.
+TEST(LavoroRiga, AVatNumberFromANumberCellGetsItsZerosBack) {
+    const struct {
+        const char* nome;
+        std::string numero;
+        bool daNumero;
+        std::string valida;
+        bool avviso;
+    } casi[] = {
+        {"number missing two zeros", "743110157", true, "1", true},
+        {"the same as text", "743110157", false, "0", false},
+        {"number of eleven digits", "12345678903", true, "1", false},
+        {"number with decimals", "7431101.5", true, "0", false},
+        {"empty cell", "", true, "0", false},
+    };
+    const CompitoRiga compito = Compito(TipoBatch::Piva);
+    for (const auto& c : casi) {
+        const Fatto f = Lavora(compito, {c.numero}, c.daNumero);
+        EXPECT_EQ(Aggiunta(compito, f, "valida"), c.valida) << c.nome;
+        EXPECT_EQ(!Aggiunta(compito, f, "avviso").empty(), c.avviso) << c.nome;
+        EXPECT_EQ(f.esito.stato, c.avviso          ? StatoRiga::Avviso
+                                 : c.valida == "1" ? StatoRiga::Normale
+                                                   : StatoRiga::Errore)
+            << c.nome;
+    }
+}
+
+}  // namespace
+}  // namespace quadrix::elenchi
