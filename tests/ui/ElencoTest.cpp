@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "base/Orologio.h"
+#include "elenchi/Lettori.h"
+#include "elenchi/Riconoscimento.h"
 #include "platform/Guardia.h"
 #include "platform/TestoQt.h"
 #include "tests/ui/Accessibilita.h"
@@ -50,7 +52,7 @@ constexpr const char* kControllo =
     "RSSMRA80A01H501U;Rossi\n"
     "RSSMRA80A01H501X;Errato\n"
     "RSSMRA80A01M435L;Nuovo\n";
-constexpr const char* kRiepilogoControllo = "3 righe: 2 valide, 1 non valide, 1 con avvisi";
+constexpr const char* kRiepilogoControllo = "3 righe: 2 valide, 1 non valida, 1 con avvisi";
 
 // A person and a place nobody knows.
 constexpr const char* kCalcolo =
@@ -58,7 +60,21 @@ constexpr const char* kCalcolo =
     "ROSSI,MARIO,M,01/01/1980,ROMA\n"
     "BIANCHI,ANNA,F,02/02/1990,NESSUNLUOGO\n";
 
+// The rows of a saved list, each as its cells' texts joined by commas.
 QStringList Righe(const QString& file) {
+    const std::filesystem::path percorso = file.toStdString();
+    const quadrix::elenchi::FormatoFoglio formato = quadrix::elenchi::RiconosciFormato(percorso);
+    if (formato != quadrix::elenchi::FormatoFoglio::Csv) {
+        const auto lettore = quadrix::elenchi::ApriLettore(percorso, formato, {});
+        QStringList righe;
+        quadrix::elenchi::RigaCelle riga;
+        while (lettore->Prossima(riga)) {
+            QStringList celle;
+            for (const auto& c : riga) celle << QString::fromStdString(c.testo);
+            righe << celle.join(QLatin1Char(','));
+        }
+        return righe;
+    }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return {};
     QStringList righe =
@@ -459,6 +475,8 @@ void ElencoTest::aRowOpensOnTheCard() {
 void ElencoTest::savesTheResultsBesideTheInput_data() {
     QTest::addColumn<QString>("estensione");
     QTest::newRow("CSV") << QStringLiteral("csv");
+    QTest::newRow("XLSX") << QStringLiteral("xlsx");
+    QTest::newRow("ODS") << QStringLiteral("ods");
 }
 
 void ElencoTest::savesTheResultsBesideTheInput() {
@@ -498,18 +516,18 @@ void ElencoTest::savesTheResultsBesideTheInput() {
         QCOMPARE((QStringList{campi[0], campi[1], campi[valido]}), attesi[r]);
     }
     // Nothing else left in the folder: no temporary file.
-    QCOMPARE(QDir(m_cartella->path()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(QDir(m_cartella->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void ElencoTest::refusesAnOutputItCannotWrite_data() {
     QTest::addColumn<QString>("uscita");  // relative to the temporary folder
     QTest::addColumn<QString>("messaggio");
     QTest::newRow("the input itself")
-        << QStringLiteral("piccolo.csv") << QStringLiteral("ingresso");
+        << QStringLiteral("piccolo.csv") << QStringLiteral("è l'elenco stesso che si legge");
     QTest::newRow("the input by another path")
-        << QStringLiteral("./piccolo.csv") << QStringLiteral("ingresso");
+        << QStringLiteral("./piccolo.csv") << QStringLiteral("è l'elenco stesso che si legge");
     QTest::newRow("a folder that is not there")
-        << QStringLiteral("manca/uscita.csv") << QStringLiteral("uscita.csv");
+        << QStringLiteral("manca/uscita.csv") << QStringLiteral("manca");
 }
 
 void ElencoTest::refusesAnOutputItCannotWrite() {
