@@ -31,14 +31,14 @@ std::string TestoErroreApertura(int codice) {
 
 }  // namespace
 
-ArchivioZip::ArchivioZip(const std::filesystem::path& percorso) : nome_(percorso.string()) {
+ArchivioZip::ArchivioZip(const std::filesystem::path& percorso) : m_nome(percorso.string()) {
     int errore = 0;
-    zip_ = zip_open(percorso.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &errore);
-    if (zip_ == nullptr) Errore(TestoErroreApertura(errore));
+    m_zip = zip_open(percorso.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &errore);
+    if (m_zip == nullptr) Errore(TestoErroreApertura(errore));
 }
 
 ArchivioZip::ArchivioZip(std::span<const unsigned char> dati, std::string nome)
-    : nome_(std::move(nome)) {
+    : m_nome(std::move(nome)) {
     zip_error_t errore;
     zip_error_init(&errore);
     zip_source_t* sorgente = zip_source_buffer_create(dati.data(), dati.size(), 0, &errore);
@@ -46,8 +46,8 @@ ArchivioZip::ArchivioZip(std::span<const unsigned char> dati, std::string nome)
         zip_error_fini(&errore);
         Errore("memoria insufficiente per aprire l'archivio");
     }
-    zip_ = zip_open_from_source(sorgente, ZIP_RDONLY | ZIP_CHECKCONS, &errore);
-    if (zip_ == nullptr) {
+    m_zip = zip_open_from_source(sorgente, ZIP_RDONLY | ZIP_CHECKCONS, &errore);
+    if (m_zip == nullptr) {
         zip_source_free(sorgente);
         const int codice = zip_error_code_zip(&errore);
         zip_error_fini(&errore);
@@ -57,24 +57,24 @@ ArchivioZip::ArchivioZip(std::span<const unsigned char> dati, std::string nome)
 }
 
 ArchivioZip::~ArchivioZip() {
-    if (zip_ != nullptr) zip_discard(zip_);
+    if (m_zip != nullptr) zip_discard(m_zip);
 }
 
 std::optional<std::uint64_t> ArchivioZip::Indice(std::string_view nome) const {
     const std::string n(nome);
-    zip_int64_t i = zip_name_locate(zip_, n.c_str(), ZIP_FL_ENC_RAW);
-    if (i < 0) i = zip_name_locate(zip_, n.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_RAW);
+    zip_int64_t i = zip_name_locate(m_zip, n.c_str(), ZIP_FL_ENC_RAW);
+    if (i < 0) i = zip_name_locate(m_zip, n.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_RAW);
     if (i < 0) return std::nullopt;
     return static_cast<std::uint64_t>(i);
 }
 
 void ArchivioZip::Errore(std::string_view testo) const {
-    throw ErroreFoglio(nome_ + ": " + std::string(testo));
+    throw ErroreFoglio(m_nome + ": " + std::string(testo));
 }
 
 VoceZip::VoceZip(const ArchivioZip& archivio, std::string nome, bool facoltativa)
-    : archivio_(archivio), nome_(std::move(nome)) {
-    const auto indice = archivio.Indice(nome_);
+    : m_archivio(archivio), m_nome(std::move(nome)) {
+    const auto indice = archivio.Indice(m_nome);
     if (!indice) {
         if (facoltativa) return;
         Errore("manca la parte");
@@ -84,15 +84,15 @@ VoceZip::VoceZip(const ArchivioZip& archivio, std::string nome, bool facoltativa
     if (zip_stat_index(archivio.Handle(), *indice, 0, &stat) != 0 ||
         (stat.valid & ZIP_STAT_SIZE) == 0 || (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
         Errore("la parte è illeggibile");
-    dimensione_ = stat.size;
-    compressa_ = stat.comp_size;
-    if (dimensione_ > kMassimoVoce)
+    m_dimensione = stat.size;
+    m_compressa = stat.comp_size;
+    if (m_dimensione > kMassimoVoce)
         Errore("la parte supera 1 GiB una volta decompressa: il file è rifiutato");
-    if (dimensione_ >= kMinimoPerRapporto &&
-        dimensione_ > kMassimoRapporto * std::max<std::uint64_t>(compressa_, 1))
+    if (m_dimensione >= kMinimoPerRapporto &&
+        m_dimensione > kMassimoRapporto * std::max<std::uint64_t>(m_compressa, 1))
         Errore("la parte ha un rapporto di compressione oltre 100:1: il file è rifiutato");
-    file_ = zip_fopen_index(archivio.Handle(), *indice, 0);
-    if (file_ == nullptr) {
+    m_file = zip_fopen_index(archivio.Handle(), *indice, 0);
+    if (m_file == nullptr) {
         const int codice = zip_error_code_zip(zip_get_error(archivio.Handle()));
         if (codice == ZIP_ER_ENCRNOTSUPP || codice == ZIP_ER_NOPASSWD) Errore("la parte è cifrata");
         if (codice == ZIP_ER_COMPNOTSUPP) Errore("la parte usa una compressione non supportata");
@@ -101,14 +101,14 @@ VoceZip::VoceZip(const ArchivioZip& archivio, std::string nome, bool facoltativa
 }
 
 VoceZip::~VoceZip() {
-    if (file_ != nullptr) zip_fclose(file_);
+    if (m_file != nullptr) zip_fclose(m_file);
 }
 
 std::size_t VoceZip::Leggi(void* buf, std::size_t n) {
-    if (file_ == nullptr || n == 0) return 0;
-    const zip_int64_t letti = zip_fread(file_, buf, n);
+    if (m_file == nullptr || n == 0) return 0;
+    const zip_int64_t letti = zip_fread(m_file, buf, n);
     if (letti < 0) {
-        const int codice = zip_error_code_zip(zip_file_get_error(file_));
+        const int codice = zip_error_code_zip(zip_file_get_error(m_file));
         switch (codice) {
             case ZIP_ER_CRC:
                 Errore("la parte è danneggiata (errore di CRC)");
@@ -123,21 +123,21 @@ std::size_t VoceZip::Leggi(void* buf, std::size_t n) {
         }
     }
     const auto k = static_cast<std::uint64_t>(letti);
-    letti_ += k;
+    m_letti += k;
     // The directory can lie: the bytes that really come out are held to the same bounds.
-    if (letti_ > dimensione_)
+    if (m_letti > m_dimensione)
         Errore("la parte è più lunga di quanto dichiara l'archivio: il file è rifiutato");
-    if (letti_ > kMassimoVoce)
+    if (m_letti > kMassimoVoce)
         Errore("la parte supera 1 GiB una volta decompressa: il file è rifiutato");
-    if (letti_ >= kMinimoPerRapporto &&
-        letti_ > kMassimoRapporto * std::max<std::uint64_t>(compressa_, 1))
+    if (m_letti >= kMinimoPerRapporto &&
+        m_letti > kMassimoRapporto * std::max<std::uint64_t>(m_compressa, 1))
         Errore("la parte ha un rapporto di compressione oltre 100:1: il file è rifiutato");
-    if (k == 0 && letti_ < dimensione_) Errore("la parte è troncata");
+    if (k == 0 && m_letti < m_dimensione) Errore("la parte è troncata");
     return static_cast<std::size_t>(k);
 }
 
 void VoceZip::Errore(std::string_view testo) const {
-    archivio_.Errore(nome_ + ": " + std::string(testo));
+    m_archivio.Errore(m_nome + ": " + std::string(testo));
 }
 
 std::optional<std::string> LeggiVoce(const ArchivioZip& archivio, const std::string& nome,

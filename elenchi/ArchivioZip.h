@@ -42,15 +42,15 @@ public:
     // The index of the entry named `nome` (exactly, else without regard to case).
     std::optional<std::uint64_t> Indice(std::string_view nome) const;
     // The name of the file, for messages.
-    const std::string& Nome() const { return nome_; }
+    const std::string& Nome() const { return m_nome; }
     // "NOME: testo", the form of every message about this file.
     [[noreturn]] void Errore(std::string_view testo) const;
 
-    zip* Handle() const { return zip_; }
+    zip* Handle() const { return m_zip; }
 
 private:
-    zip* zip_ = nullptr;
-    std::string nome_;
+    zip* m_zip = nullptr;
+    std::string m_nome;
 };
 
 // One entry, inflated as it is read.
@@ -63,24 +63,24 @@ public:
     VoceZip(const VoceZip&) = delete;
     VoceZip& operator=(const VoceZip&) = delete;
 
-    bool Aperta() const { return file_ != nullptr; }
+    bool Aperta() const { return m_file != nullptr; }
     // Up to `n` bytes into `buf`; 0 at the end. Raises on a damaged or lying entry.
     std::size_t Leggi(void* buf, std::size_t n);
     // Bytes given so far, and the inflated size the directory declares.
-    std::uint64_t Letti() const { return letti_; }
-    std::uint64_t Dimensione() const { return dimensione_; }
-    const std::string& Nome() const { return nome_; }
-    const ArchivioZip& Archivio() const { return archivio_; }
+    std::uint64_t Letti() const { return m_letti; }
+    std::uint64_t Dimensione() const { return m_dimensione; }
+    const std::string& Nome() const { return m_nome; }
+    const ArchivioZip& Archivio() const { return m_archivio; }
 
 private:
     [[noreturn]] void Errore(std::string_view testo) const;
 
-    const ArchivioZip& archivio_;
-    std::string nome_;
-    zip_file* file_ = nullptr;
-    std::uint64_t dimensione_ = 0;
-    std::uint64_t compressa_ = 0;
-    std::uint64_t letti_ = 0;
+    const ArchivioZip& m_archivio;
+    std::string m_nome;
+    zip_file* m_file = nullptr;
+    std::uint64_t m_dimensione = 0;
+    std::uint64_t m_compressa = 0;
+    std::uint64_t m_letti = 0;
 };
 
 // A whole small entry (at most `massimo` bytes) as text; nullopt when it is missing.

@@ -178,27 +178,27 @@ void AreeUnite::Aggiungi(AreaUnita area) {
     if (area.riga0 == area.riga1 && area.colonna0 == area.colonna1) return;
     area.colonna1 = std::min(area.colonna1, kMassimoColonne);
     area.riga1 = std::min(area.riga1, kMassimoRighe);
-    aree_.push_back(area);
-    ordinate_ = false;
+    m_aree.push_back(area);
+    m_ordinate = false;
 }
 
 void AreeUnite::Applica(std::uint32_t numero, RigaCelle& riga) {
-    if (!ordinate_) {
-        std::sort(aree_.begin(), aree_.end(),
+    if (!m_ordinate) {
+        std::sort(m_aree.begin(), m_aree.end(),
                   [](const AreaUnita& a, const AreaUnita& b) { return a.riga0 > b.riga0; });
-        ordinate_ = true;
+        m_ordinate = true;
     }
-    std::erase_if(attive_, [numero](const Attiva& a) { return a.area.riga1 < numero; });
-    while (!aree_.empty() && aree_.back().riga0 <= numero) {
-        const AreaUnita area = aree_.back();
-        aree_.pop_back();
+    std::erase_if(m_attive, [numero](const Attiva& a) { return a.area.riga1 < numero; });
+    while (!m_aree.empty() && m_aree.back().riga0 <= numero) {
+        const AreaUnita area = m_aree.back();
+        m_aree.pop_back();
         if (area.riga1 < numero) continue;  // wholly before this row
         Attiva a{area, {}};
         if (area.riga0 == numero && area.colonna0 <= riga.size())
             a.valore = riga[area.colonna0 - 1];
-        attive_.push_back(std::move(a));
+        m_attive.push_back(std::move(a));
     }
-    for (const Attiva& a : attive_) {
+    for (const Attiva& a : m_attive) {
         if (a.valore.tipo == TipoCella::Vuota) continue;
         if (riga.size() < a.area.colonna1) riga.resize(a.area.colonna1);
         for (std::uint32_t c = a.area.colonna0; c <= a.area.colonna1; ++c)

@@ -62,7 +62,7 @@ struct AreaUnita {
 class AreeUnite {
 public:
     void Aggiungi(AreaUnita area);
-    bool Vuote() const { return aree_.empty(); }
+    bool Vuote() const { return m_aree.empty(); }
     // Row `numero` (from 1, rows given in increasing order) as read: takes the top-left
     // values that are in it and puts each area's value in the area's other cells.
     void Applica(std::uint32_t numero, RigaCelle& riga);
@@ -72,9 +72,9 @@ private:
         AreaUnita area;
         Cella valore;
     };
-    std::vector<AreaUnita> aree_;  // not yet reached, by descending first row
-    bool ordinate_ = true;
-    std::vector<Attiva> attive_;
+    std::vector<AreaUnita> m_aree;  // not yet reached, by descending first row
+    bool m_ordinate = true;
+    std::vector<Attiva> m_attive;
 };
 
 // Row buffers reused from row to row keep their cells' text buffers: a row is built

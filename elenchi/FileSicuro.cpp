@@ -35,7 +35,7 @@ std::string Base(const std::string& nome) {
 }  // namespace
 
 FileSicuro::FileSicuro(const std::string& nome, std::span<const std::string> ingressi)
-    : nome_(nome) {
+    : m_nome(nome) {
     if (nome.empty()) throw ErroreFoglio("manca il nome del file di uscita");
     struct stat uscita {};
     if (::stat(nome.c_str(), &uscita) == 0) {
@@ -51,24 +51,24 @@ FileSicuro::FileSicuro(const std::string& nome, std::span<const std::string> ing
         struct stat collegamento {};
         if (::lstat(nome.c_str(), &collegamento) == 0 && S_ISLNK(collegamento.st_mode)) {
             char vero[PATH_MAX];
-            if (::realpath(nome.c_str(), vero) != nullptr) nome_ = vero;
+            if (::realpath(nome.c_str(), vero) != nullptr) m_nome = vero;
         }
     } else if (!nome.empty() && nome.back() == '/') {
         throw ErroreFoglio("«" + nome + "» è una cartella: indicare il nome di un file");
     }
 
     // mkstemp would make the file 0600; O_EXCL with 0666 gives the umask its say.
-    const std::string cartella = Cartella(nome_);
-    const std::string prefisso = cartella + "/." + Base(nome_) + ".";
+    const std::string cartella = Cartella(m_nome);
+    const std::string prefisso = cartella + "/." + Base(m_nome) + ".";
     std::random_device fonte;
     std::uniform_int_distribution<int> cifra(0, 35);
     for (int tentativo = 0; tentativo < 100; ++tentativo) {
         std::string prova = prefisso;
         for (int k = 0; k < 8; ++k) prova += "0123456789abcdefghijklmnopqrstuvwxyz"[cifra(fonte)];
         prova += ".tmp";
-        fd_ = ::open(prova.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            temporaneo_ = std::move(prova);
+        m_fd = ::open(prova.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_temporaneo = std::move(prova);
             return;
         }
         if (errno != EEXIST) break;
@@ -78,54 +78,54 @@ FileSicuro::FileSicuro(const std::string& nome, std::span<const std::string> ing
 
 FileSicuro::~FileSicuro() {
     Chiudi();
-    if (!confermato_ && !temporaneo_.empty()) ::unlink(temporaneo_.c_str());
+    if (!m_confermato && !m_temporaneo.empty()) ::unlink(m_temporaneo.c_str());
 }
 
 void FileSicuro::Chiudi() noexcept {
-    if (flusso_ != nullptr) {
-        std::fclose(flusso_);  // closes fd_ as well
-        flusso_ = nullptr;
-        fd_ = -1;
-    } else if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (m_flusso != nullptr) {
+        std::fclose(m_flusso);  // closes m_fd as well
+        m_flusso = nullptr;
+        m_fd = -1;
+    } else if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
 }
 
 std::FILE* FileSicuro::Flusso() {
-    if (flusso_ == nullptr && fd_ >= 0) {
-        flusso_ = ::fdopen(fd_, "w");
-        if (flusso_ == nullptr) Errore("impossibile scrivere «" + nome_ + "»", errno);
+    if (m_flusso == nullptr && m_fd >= 0) {
+        m_flusso = ::fdopen(m_fd, "w");
+        if (m_flusso == nullptr) Errore("impossibile scrivere «" + m_nome + "»", errno);
     }
-    return flusso_;
+    return m_flusso;
 }
 
 void FileSicuro::Commit() {
-    if (confermato_ || fd_ < 0) throw ErroreFoglio("il file «" + nome_ + "» è già chiuso");
-    const std::string cosa = "impossibile scrivere «" + nome_ + "»";
-    if (flusso_ != nullptr && (std::fflush(flusso_) != 0 || std::ferror(flusso_) != 0)) {
+    if (m_confermato || m_fd < 0) throw ErroreFoglio("il file «" + m_nome + "» è già chiuso");
+    const std::string cosa = "impossibile scrivere «" + m_nome + "»";
+    if (m_flusso != nullptr && (std::fflush(m_flusso) != 0 || std::ferror(m_flusso) != 0)) {
         const int errore = errno != 0 ? errno : EIO;
         Chiudi();
         Errore(cosa, errore);
     }
-    if (::fsync(fd_) != 0) {
+    if (::fsync(m_fd) != 0) {
         const int errore = errno;
         Chiudi();
         Errore(cosa, errore);
     }
     int errore = 0;
-    if (flusso_ != nullptr) {
-        if (std::fclose(flusso_) != 0) errore = errno;
-        flusso_ = nullptr;
-    } else if (::close(fd_) != 0) {
+    if (m_flusso != nullptr) {
+        if (std::fclose(m_flusso) != 0) errore = errno;
+        m_flusso = nullptr;
+    } else if (::close(m_fd) != 0) {
         errore = errno;
     }
-    fd_ = -1;
+    m_fd = -1;
     if (errore != 0) Errore(cosa, errore);
-    if (::rename(temporaneo_.c_str(), nome_.c_str()) != 0) Errore(cosa, errno);
-    confermato_ = true;
+    if (::rename(m_temporaneo.c_str(), m_nome.c_str()) != 0) Errore(cosa, errno);
+    m_confermato = true;
     // The new name itself reaches the disk with its folder.
-    const int cartella = ::open(Cartella(nome_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int cartella = ::open(Cartella(m_nome).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (cartella >= 0) {
         ::fsync(cartella);
         ::close(cartella);

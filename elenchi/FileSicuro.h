@@ -26,11 +26,11 @@ public:
 
     // The name the file will have, and the temporary one it has until then. A writer
     // that opens files by name (a library) writes to Temporaneo(), truncating it in place.
-    const std::string& Nome() const { return nome_; }
-    const std::string& Temporaneo() const { return temporaneo_; }
+    const std::string& Nome() const { return m_nome; }
+    const std::string& Temporaneo() const { return m_temporaneo; }
     // The temporary file open for writing, as a descriptor or as a stream (made on the
     // first call and owned by this object).
-    int Descrittore() const { return fd_; }
+    int Descrittore() const { return m_fd; }
     std::FILE* Flusso();
 
     // Flushes the stream, writes the file to disk (fsync) and renames it over the name.
@@ -40,11 +40,11 @@ public:
 private:
     void Chiudi() noexcept;
 
-    std::string nome_;
-    std::string temporaneo_;
-    int fd_ = -1;
-    std::FILE* flusso_ = nullptr;
-    bool confermato_ = false;
+    std::string m_nome;
+    std::string m_temporaneo;
+    int m_fd = -1;
+    std::FILE* m_flusso = nullptr;
+    bool m_confermato = false;
 };
 
 }  // namespace quadrix::elenchi

@@ -321,22 +321,22 @@ struct LettoreOds::Stato final : GestoreXml {
 };
 
 LettoreOds::LettoreOds(const std::filesystem::path& percorso, const SceltaFoglio& scelta)
-    : s_(std::make_unique<Stato>()) {
-    s_->archivio = std::make_unique<ArchivioZip>(percorso);
+    : m_stato(std::make_unique<Stato>()) {
+    m_stato->archivio = std::make_unique<ArchivioZip>(percorso);
     Apri(scelta);
 }
 
 LettoreOds::LettoreOds(std::span<const unsigned char> dati, std::string nome,
                        const SceltaFoglio& scelta)
-    : s_(std::make_unique<Stato>()) {
-    s_->archivio = std::make_unique<ArchivioZip>(dati, std::move(nome));
+    : m_stato(std::make_unique<Stato>()) {
+    m_stato->archivio = std::make_unique<ArchivioZip>(dati, std::move(nome));
     Apri(scelta);
 }
 
 LettoreOds::~LettoreOds() = default;
 
 void LettoreOds::Apri(const SceltaFoglio& scelta) {
-    Stato& s = *s_;
+    Stato& s = *m_stato;
     s.scelta = scelta;
     if (scelta.nome.empty() && scelta.numero < 0) FoglioMancante({}, scelta, s.archivio->Nome());
     s.voce = std::make_unique<VoceZip>(*s.archivio, "content.xml");
@@ -347,7 +347,7 @@ void LettoreOds::Apri(const SceltaFoglio& scelta) {
 }
 
 bool LettoreOds::Prossima(RigaCelle& riga) {
-    Stato& s = *s_;
+    Stato& s = *m_stato;
     for (;;) {
         if (s.copie > 0) {
             const std::uint32_t numero = s.ultimaProdotta + 1;
@@ -373,10 +373,10 @@ bool LettoreOds::Prossima(RigaCelle& riga) {
 
 std::uint64_t LettoreOds::Letti() const {
     // The end of the rows may come before the end of the part.
-    return s_->finito ? s_->voce->Dimensione() : s_->voce->Letti();
+    return m_stato->finito ? m_stato->voce->Dimensione() : m_stato->voce->Letti();
 }
 std::uint64_t LettoreOds::Totale() const {
-    return s_->voce->Dimensione();
+    return m_stato->voce->Dimensione();
 }
 
 }  // namespace quadrix::elenchi

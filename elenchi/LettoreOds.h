@@ -38,7 +38,7 @@ public:
 private:
     struct Stato;
     void Apri(const SceltaFoglio& scelta);
-    std::unique_ptr<Stato> s_;
+    std::unique_ptr<Stato> m_stato;
 };
 
 }  // namespace quadrix::elenchi

@@ -186,34 +186,34 @@ public:
             const char* id = Attributo(a, "numFmtId");
             const char* codice = Attributo(a, "formatCode");
             if (id && codice)
-                if (auto v = Intero(id)) personalizzati_.push_back({*v, FormatoData(codice)});
+                if (auto v = Intero(id)) m_personalizzati.push_back({*v, FormatoData(codice)});
         } else if (l == "cellXfs") {
-            inXf_ = true;
-        } else if (l == "xf" && inXf_) {
+            m_inXf = true;
+        } else if (l == "xf" && m_inXf) {
             const char* id = Attributo(a, "numFmtId");
-            formati_.push_back(id ? Intero(id).value_or(0) : 0);
+            m_formati.push_back(id ? Intero(id).value_or(0) : 0);
         }
     }
     void Fine(string_view nome) override {
         const string_view l = Locale(nome);
-        if (l == "cellXfs") inXf_ = false;
+        if (l == "cellXfs") m_inXf = false;
         if (l == "styleSheet") Concludi();
     }
     void Testo(string_view) override {}
     void Concludi() {
         dataPerStile.clear();
-        for (const std::uint64_t f : formati_) {
+        for (const std::uint64_t f : m_formati) {
             bool data = f <= 0xFFFF && FormatoPredefinitoData(static_cast<unsigned>(f));
-            for (const auto& [id, d] : personalizzati_)
+            for (const auto& [id, d] : m_personalizzati)
                 if (id == f) data = d;
             dataPerStile.push_back(data);
         }
     }
 
 private:
-    bool inXf_ = false;
-    std::vector<std::uint64_t> formati_;
-    std::vector<std::pair<std::uint64_t, bool>> personalizzati_;
+    bool m_inXf = false;
+    std::vector<std::uint64_t> m_formati;
+    std::vector<std::pair<std::uint64_t, bool>> m_personalizzati;
 };
 
 // The shared strings, in one buffer.
@@ -225,47 +225,47 @@ public:
     void Inizio(string_view nome, const char**) override {
         const string_view l = Locale(nome);
         if (l == "si") {
-            corrente_.clear();
-            inSi_ = true;
+            m_corrente.clear();
+            m_inSi = true;
         } else if (l == "rPh") {
-            ++fonetica_;
-        } else if (l == "t" && inSi_ && fonetica_ == 0) {
-            inT_ = true;
+            ++m_fonetica;
+        } else if (l == "t" && m_inSi && m_fonetica == 0) {
+            m_inT = true;
         }
     }
     void Fine(string_view nome) override {
         const string_view l = Locale(nome);
         if (l == "t") {
-            inT_ = false;
+            m_inT = false;
         } else if (l == "rPh") {
-            if (fonetica_ > 0) --fonetica_;
-        } else if (l == "si" && inSi_) {
-            inSi_ = false;
-            DecodificaXstring(corrente_);
-            testi += corrente_;
+            if (m_fonetica > 0) --m_fonetica;
+        } else if (l == "si" && m_inSi) {
+            m_inSi = false;
+            DecodificaXstring(m_corrente);
+            testi += m_corrente;
             inizi.push_back(static_cast<std::uint32_t>(testi.size()));
         }
     }
     void Testo(string_view t) override {
-        if (inT_) corrente_.append(t);
+        if (m_inT) m_corrente.append(t);
     }
 
 private:
-    std::string corrente_;
-    bool inSi_ = false, inT_ = false;
-    int fonetica_ = 0;
+    std::string m_corrente;
+    bool m_inSi = false, m_inT = false;
+    int m_fonetica = 0;
 };
 
 // Finds <mergeCell ref="A1:B2"/> tags in the sheet's bytes.
 class CercaUnioni {
 public:
-    explicit CercaUnioni(AreeUnite& aree) : aree_(aree) {}
+    explicit CercaUnioni(AreeUnite& aree) : m_aree(aree) {}
 
     void Aggiungi(string_view blocco, bool ultimo) {
         string_view v = blocco;
-        if (!coda_.empty()) {
-            coda_.append(blocco);
-            v = coda_;
+        if (!m_coda.empty()) {
+            m_coda.append(blocco);
+            v = m_coda;
         }
         // What is kept for the next block: enough to see a name cut at the block's end.
         std::size_t resto = v.size() > kNome.size() ? v.size() - kNome.size() - 1 : 0;
@@ -287,11 +287,11 @@ public:
             resto = std::max(resto, std::min(fine + 1, v.size()));
         }
         if (ultimo) {
-            coda_.clear();
-        } else if (!coda_.empty()) {
-            coda_.erase(0, resto);
+            m_coda.clear();
+        } else if (!m_coda.empty()) {
+            m_coda.erase(0, resto);
         } else {
-            coda_.assign(v.substr(resto));
+            m_coda.assign(v.substr(resto));
         }
     }
 
@@ -318,14 +318,14 @@ private:
             const Riferimento a = LeggiRiferimento(ref.substr(0, due));
             const Riferimento b = LeggiRiferimento(ref.substr(due + 1));
             if (a.riga && a.colonna && b.riga && b.colonna)
-                aree_.Aggiungi({std::min(a.riga, b.riga), std::min(a.colonna, b.colonna),
-                                std::max(a.riga, b.riga), std::max(a.colonna, b.colonna)});
+                m_aree.Aggiungi({std::min(a.riga, b.riga), std::min(a.colonna, b.colonna),
+                                 std::max(a.riga, b.riga), std::max(a.colonna, b.colonna)});
             return;
         }
     }
 
-    AreeUnite& aree_;
-    std::string coda_;
+    AreeUnite& m_aree;
+    std::string m_coda;
 };
 
 }  // namespace
@@ -526,24 +526,24 @@ struct LettoreXlsx::Stato final : GestoreXml {
 };
 
 LettoreXlsx::LettoreXlsx(const std::filesystem::path& percorso, const SceltaFoglio& scelta)
-    : s_(std::make_unique<Stato>()) {
-    s_->archivio = std::make_unique<ArchivioZip>(percorso);
-    s_->percorso = percorso;
+    : m_stato(std::make_unique<Stato>()) {
+    m_stato->archivio = std::make_unique<ArchivioZip>(percorso);
+    m_stato->percorso = percorso;
     Apri(scelta);
 }
 
 LettoreXlsx::LettoreXlsx(std::span<const unsigned char> dati, std::string nome,
                          const SceltaFoglio& scelta)
-    : s_(std::make_unique<Stato>()) {
-    s_->archivio = std::make_unique<ArchivioZip>(dati, std::move(nome));
-    s_->memoria = dati;
+    : m_stato(std::make_unique<Stato>()) {
+    m_stato->archivio = std::make_unique<ArchivioZip>(dati, std::move(nome));
+    m_stato->memoria = dati;
     Apri(scelta);
 }
 
 LettoreXlsx::~LettoreXlsx() = default;
 
 void LettoreXlsx::Apri(const SceltaFoglio& scelta) {
-    Stato& s = *s_;
+    Stato& s = *m_stato;
     const ArchivioZip& archivio = *s.archivio;
 
     // The workbook part, from the package's relationships.
@@ -618,7 +618,7 @@ void LettoreXlsx::Apri(const SceltaFoglio& scelta) {
 }
 
 bool LettoreXlsx::Prossima(RigaCelle& riga) {
-    Stato& s = *s_;
+    Stato& s = *m_stato;
     for (;;) {
         if (s.pronta) {
             if (s.ultimaProdotta + 1 < s.numeroRiga) {
@@ -641,13 +641,13 @@ bool LettoreXlsx::Prossima(RigaCelle& riga) {
 
 std::uint64_t LettoreXlsx::Letti() const {
     // The end of the rows may come before the end of the part.
-    return s_->finito ? s_->voce->Dimensione() : s_->voce->Letti();
+    return m_stato->finito ? m_stato->voce->Dimensione() : m_stato->voce->Letti();
 }
 std::uint64_t LettoreXlsx::Totale() const {
-    return s_->voce->Dimensione();
+    return m_stato->voce->Dimensione();
 }
 const std::vector<std::string>& LettoreXlsx::Fogli() const {
-    return s_->fogli;
+    return m_stato->fogli;
 }
 
 }  // namespace quadrix::elenchi

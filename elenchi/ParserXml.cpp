@@ -22,56 +22,56 @@ const char* AttributoLocale(const char** attributi, std::string_view locale) {
 }
 
 ParserXml::ParserXml(VoceZip& voce, GestoreXml& gestore, bool spaziDeiNomi)
-    : voce_(voce),
-      gestore_(gestore),
-      parser_(spaziDeiNomi ? XML_ParserCreateNS(nullptr, kSeparatoreNs)
-                           : XML_ParserCreate(nullptr)) {
-    if (parser_ == nullptr) Errore("memoria insufficiente");
-    XML_SetUserData(parser_, this);
-    XML_SetElementHandler(parser_, &ParserXml::Inizio, &ParserXml::Fine);
-    XML_SetCharacterDataHandler(parser_, &ParserXml::Caratteri);
-    XML_SetStartDoctypeDeclHandler(parser_, &ParserXml::Dtd);
-    XML_SetEntityDeclHandler(parser_, &ParserXml::Entita);
-    XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
+    : m_voce(voce),
+      m_gestore(gestore),
+      m_parser(spaziDeiNomi ? XML_ParserCreateNS(nullptr, kSeparatoreNs)
+                            : XML_ParserCreate(nullptr)) {
+    if (m_parser == nullptr) Errore("memoria insufficiente");
+    XML_SetUserData(m_parser, this);
+    XML_SetElementHandler(m_parser, &ParserXml::Inizio, &ParserXml::Fine);
+    XML_SetCharacterDataHandler(m_parser, &ParserXml::Caratteri);
+    XML_SetStartDoctypeDeclHandler(m_parser, &ParserXml::Dtd);
+    XML_SetEntityDeclHandler(m_parser, &ParserXml::Entita);
+    XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
 }
 
 ParserXml::~ParserXml() {
-    XML_ParserFree(parser_);
+    XML_ParserFree(m_parser);
 }
 
 void ParserXml::Errore(std::string_view testo) const {
-    voce_.Archivio().Errore(voce_.Nome() + ": " + std::string(testo));
+    m_voce.Archivio().Errore(m_voce.Nome() + ": " + std::string(testo));
 }
 
 bool ParserXml::Avanza() {
-    while (!finito_) {
+    while (!m_finito) {
         XML_Status stato;
-        if (sospeso_) {
-            sospeso_ = false;
-            stato = XML_ResumeParser(parser_);
-        } else if (ultimo_) {
-            finito_ = true;
+        if (m_sospeso) {
+            m_sospeso = false;
+            stato = XML_ResumeParser(m_parser);
+        } else if (m_ultimo) {
+            m_finito = true;
             break;
         } else {
-            void* buf = XML_GetBuffer(parser_, static_cast<int>(kBloccoXml));
+            void* buf = XML_GetBuffer(m_parser, static_cast<int>(kBloccoXml));
             if (buf == nullptr) Errore("memoria insufficiente");
-            const std::size_t n = voce_.Leggi(buf, kBloccoXml);
-            ultimo_ = n == 0;
-            stato = XML_ParseBuffer(parser_, static_cast<int>(n), ultimo_);
+            const std::size_t n = m_voce.Leggi(buf, kBloccoXml);
+            m_ultimo = n == 0;
+            stato = XML_ParseBuffer(m_parser, static_cast<int>(n), m_ultimo);
         }
         if (stato == XML_STATUS_SUSPENDED) {
-            sospeso_ = true;
+            m_sospeso = true;
             return true;
         }
         if (stato == XML_STATUS_ERROR) {
-            finito_ = true;
-            if (!errore_.empty()) Errore(errore_);
-            if (terminato_) return false;
-            const XML_Error codice = XML_GetErrorCode(parser_);
+            m_finito = true;
+            if (!m_errore.empty()) Errore(m_errore);
+            if (m_terminato) return false;
+            const XML_Error codice = XML_GetErrorCode(m_parser);
             std::string testo = "XML non valido alla riga " +
-                                std::to_string(XML_GetCurrentLineNumber(parser_)) + " (" +
+                                std::to_string(XML_GetCurrentLineNumber(m_parser)) + " (" +
                                 XML_ErrorString(codice) + ")";
-            if (codice == XML_ERROR_NO_ELEMENTS && voce_.Letti() < voce_.Dimensione())
+            if (codice == XML_ERROR_NO_ELEMENTS && m_voce.Letti() < m_voce.Dimensione())
                 testo = "la parte è troncata";
             Errore(testo);
         }
@@ -80,33 +80,33 @@ bool ParserXml::Avanza() {
 }
 
 void ParserXml::Sospendi() {
-    XML_StopParser(parser_, XML_TRUE);
+    XML_StopParser(m_parser, XML_TRUE);
 }
 
 void ParserXml::Termina() {
-    terminato_ = true;
-    XML_StopParser(parser_, XML_FALSE);
+    m_terminato = true;
+    XML_StopParser(m_parser, XML_FALSE);
 }
 
 void ParserXml::Fallisci(std::string testo) {
-    if (errore_.empty()) errore_ = std::move(testo);
-    XML_StopParser(parser_, XML_FALSE);
+    if (m_errore.empty()) m_errore = std::move(testo);
+    XML_StopParser(m_parser, XML_FALSE);
 }
 
 void ParserXml::Inizio(void* dati, const char* nome, const char** attributi) {
     auto* p = static_cast<ParserXml*>(dati);
-    if (p->errore_.empty() && !p->terminato_) p->gestore_.Inizio(nome, attributi);
+    if (p->m_errore.empty() && !p->m_terminato) p->m_gestore.Inizio(nome, attributi);
 }
 
 void ParserXml::Fine(void* dati, const char* nome) {
     auto* p = static_cast<ParserXml*>(dati);
-    if (p->errore_.empty() && !p->terminato_) p->gestore_.Fine(nome);
+    if (p->m_errore.empty() && !p->m_terminato) p->m_gestore.Fine(nome);
 }
 
 void ParserXml::Caratteri(void* dati, const char* s, int n) {
     auto* p = static_cast<ParserXml*>(dati);
-    if (p->errore_.empty() && !p->terminato_)
-        p->gestore_.Testo(std::string_view(s, static_cast<std::size_t>(n)));
+    if (p->m_errore.empty() && !p->m_terminato)
+        p->m_gestore.Testo(std::string_view(s, static_cast<std::size_t>(n)));
 }
 
 void ParserXml::Dtd(void* dati, const char*, const char*, const char*, int) {

@@ -74,14 +74,14 @@ private:
                        const char*, const char*);
     [[noreturn]] void Errore(std::string_view testo) const;
 
-    VoceZip& voce_;
-    GestoreXml& gestore_;
-    XML_ParserStruct* parser_;
-    bool sospeso_ = false;
-    bool ultimo_ = false;  // the final block has been given
-    bool finito_ = false;
-    bool terminato_ = false;
-    std::string errore_;
+    VoceZip& m_voce;
+    GestoreXml& m_gestore;
+    XML_ParserStruct* m_parser;
+    bool m_sospeso = false;
+    bool m_ultimo = false;  // the final block has been given
+    bool m_finito = false;
+    bool m_terminato = false;
+    std::string m_errore;
 };
 
 }  // namespace quadrix::elenchi

@@ -204,48 +204,48 @@ void AccodaCifre(std::string& o, int valore, int cifre) {
 
 ScrittoreOds::ScrittoreOds(const std::string& nome, std::span<const std::string> ingressi)
     : ScrittoreTabella(0, ".ods"),
-      file_(nome, ingressi),
-      righe_(std::make_unique<FlussoXml>(CartellaDi(file_.Nome()), file_.Nome())),
-      xml_(righe_->Xml()) {}
+      m_file(nome, ingressi),
+      m_righe(std::make_unique<FlussoXml>(CartellaDi(m_file.Nome()), m_file.Nome())),
+      m_xml(m_righe->Xml()) {}
 
 ScrittoreOds::~ScrittoreOds() = default;
 
 void ScrittoreOds::IniziaRiga(std::uint32_t, StileRiga stile) {
-    if (chiuso_) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
-    stile_ = stile;
-    colonna_ = 0;
-    xml_ += "<table:table-row>";
+    if (m_chiuso) throw ErroreFoglio("il file «" + m_file.Nome() + "» è già chiuso");
+    m_stile = stile;
+    m_colonna = 0;
+    m_xml += "<table:table-row>";
 }
 
 void ScrittoreOds::FineRiga() {
-    xml_ += "</table:table-row>\n";
-    righe_->Avanti();
+    m_xml += "</table:table-row>\n";
+    m_righe->Avanti();
 }
 
 void ScrittoreOds::ApriCella(std::size_t colonna, bool data) {
-    if (colonna > colonna_) {
-        const std::size_t salto = colonna - colonna_;
+    if (colonna > m_colonna) {
+        const std::size_t salto = colonna - m_colonna;
         if (salto == 1) {
-            xml_ += "<table:table-cell/>";
+            m_xml += "<table:table-cell/>";
         } else {
-            xml_ += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(salto) +
-                    "\"/>";
+            m_xml += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(salto) +
+                     "\"/>";
         }
     }
-    colonna_ = colonna + 1;
-    xml_ += "<table:table-cell";
-    if (const char* stile = kStileCella[static_cast<int>(stile_)][data]) {
-        xml_ += " table:style-name=\"";
-        xml_ += stile;
-        xml_ += '"';
+    m_colonna = colonna + 1;
+    m_xml += "<table:table-cell";
+    if (const char* stile = kStileCella[static_cast<int>(m_stile)][data]) {
+        m_xml += " table:style-name=\"";
+        m_xml += stile;
+        m_xml += '"';
     }
 }
 
 void ScrittoreOds::Testo(std::size_t colonna, std::string_view testo) {
     ApriCella(colonna, false);
-    xml_ += " office:value-type=\"string\">";
-    AccodaParagrafi(xml_, testo);
-    xml_ += "</table:table-cell>";
+    m_xml += " office:value-type=\"string\">";
+    AccodaParagrafi(m_xml, testo);
+    m_xml += "</table:table-cell>";
 }
 
 void ScrittoreOds::Numero(std::size_t colonna, double numero, std::string_view valore,
@@ -255,39 +255,39 @@ void ScrittoreOds::Numero(std::size_t colonna, double numero, std::string_view v
         return;
     }
     ApriCella(colonna, false);
-    xml_ += " office:value-type=\"float\" office:value=\"";
-    xml_ += valore;
-    xml_ += "\">";
-    AccodaParagrafi(xml_, testo);
-    xml_ += "</table:table-cell>";
+    m_xml += " office:value-type=\"float\" office:value=\"";
+    m_xml += valore;
+    m_xml += "\">";
+    AccodaParagrafi(m_xml, testo);
+    m_xml += "</table:table-cell>";
 }
 
 void ScrittoreOds::Data(std::size_t colonna, const quadrix::Data& giorno) {
     ApriCella(colonna, true);
-    xml_ += " office:value-type=\"date\" office:date-value=\"";
-    AccodaCifre(xml_, giorno.Anno, 4);
-    xml_ += '-';
-    AccodaCifre(xml_, giorno.Mese, 2);
-    xml_ += '-';
-    AccodaCifre(xml_, giorno.Giorno, 2);
-    xml_ += "\"><text:p>";
-    AccodaCifre(xml_, giorno.Giorno, 2);
-    xml_ += '/';
-    AccodaCifre(xml_, giorno.Mese, 2);
-    xml_ += '/';
-    AccodaCifre(xml_, giorno.Anno, 4);
-    xml_ += "</text:p></table:table-cell>";
+    m_xml += " office:value-type=\"date\" office:date-value=\"";
+    AccodaCifre(m_xml, giorno.Anno, 4);
+    m_xml += '-';
+    AccodaCifre(m_xml, giorno.Mese, 2);
+    m_xml += '-';
+    AccodaCifre(m_xml, giorno.Giorno, 2);
+    m_xml += "\"><text:p>";
+    AccodaCifre(m_xml, giorno.Giorno, 2);
+    m_xml += '/';
+    AccodaCifre(m_xml, giorno.Mese, 2);
+    m_xml += '/';
+    AccodaCifre(m_xml, giorno.Anno, 4);
+    m_xml += "</text:p></table:table-cell>";
 }
 
 void ScrittoreOds::Vuota(std::size_t colonna) {
     ApriCella(colonna, false);
-    xml_ += "/>";
+    m_xml += "/>";
 }
 
 void ScrittoreOds::Chiudi() {
-    if (chiuso_) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
-    chiuso_ = true;
-    righe_->Termina();
+    if (m_chiuso) throw ErroreFoglio("il file «" + m_file.Nome() + "» è già chiuso");
+    m_chiuso = true;
+    m_righe->Termina();
     std::vector<double> cm(Colonne());
     for (std::size_t c = 0; c < Colonne(); ++c)
         cm[c] = std::clamp(
@@ -295,19 +295,19 @@ void ScrittoreOds::Chiudi() {
                 kCmMargine,
             kCmMinima, kCmMassima);
     {
-        ZipInScrittura zip(file_.Temporaneo(), file_.Nome());
+        ZipInScrittura zip(m_file.Temporaneo(), m_file.Nome());
         // The mimetype first and stored, so that the kind of file shows at a fixed offset.
         zip.Voce("mimetype", kMimetype, false);
         zip.Voce("META-INF/manifest.xml", kManifest);
         zip.Voce("styles.xml", kStili);
         zip.Voce("meta.xml", kMeta);
         zip.Voce("settings.xml", Impostazioni());
-        zip.VoceComposta("content.xml", ContenutoInizio(Colonne(), Righe(), cm), *righe_,
+        zip.VoceComposta("content.xml", ContenutoInizio(Colonne(), Righe(), cm), *m_righe,
                          ContenutoFine(HaIntestazione(), Colonne(), Righe()));
         zip.Chiudi();
     }
-    righe_.reset();
-    file_.Commit();
+    m_righe.reset();
+    m_file.Commit();
 }
 
 }  // namespace quadrix::elenchi

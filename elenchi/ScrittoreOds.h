@@ -42,12 +42,12 @@ private:
     // Opens a cell at `colonna`, first filling the skipped columns with empty cells.
     void ApriCella(std::size_t colonna, bool data);
 
-    FileSicuro file_;
-    std::unique_ptr<FlussoXml> righe_;
-    std::string& xml_;  // righe_'s XML
-    StileRiga stile_ = StileRiga::Normale;
-    std::size_t colonna_ = 0;  // the next column of the row
-    bool chiuso_ = false;
+    FileSicuro m_file;
+    std::unique_ptr<FlussoXml> m_righe;
+    std::string& m_xml;  // m_righe's XML
+    StileRiga m_stile = StileRiga::Normale;
+    std::size_t m_colonna = 0;  // the next column of the row
+    bool m_chiuso = false;
 };
 
 }  // namespace quadrix::elenchi

@@ -15,7 +15,7 @@ constexpr std::size_t kPulsanteFiltro = 2;
 }  // namespace
 
 ScrittoreTabella::ScrittoreTabella(std::size_t massimoTesto, std::string formato)
-    : massimoTesto_(massimoTesto), formato_(std::move(formato)) {}
+    : m_massimoTesto(massimoTesto), m_formato(std::move(formato)) {}
 
 bool ScrittoreTabella::DataAmmessa(const quadrix::Data& giorno) const {
     return giorno.Anno >= 1 && giorno.Anno <= 9999 && giorno.Mese >= 1 && giorno.Mese <= 12 &&
@@ -24,11 +24,11 @@ bool ScrittoreTabella::DataAmmessa(const quadrix::Data& giorno) const {
 
 void ScrittoreTabella::Intestazione(std::span<const Cella> ingresso,
                                     std::span<const std::string> aggiunte) {
-    if (righe_ != 0) throw ErroreFoglio("l'intestazione va scritta prima delle righe");
-    colonneIngresso_ = ingresso.size();
-    colonneAggiunte_ = aggiunte.size();
+    if (m_righe != 0) throw ErroreFoglio("l'intestazione va scritta prima delle righe");
+    m_colonneIngresso = ingresso.size();
+    m_colonneAggiunte = aggiunte.size();
     Scrivi(ingresso, aggiunte, StileRiga::Intestazione);
-    intestazione_ = true;
+    m_intestazione = true;
 }
 
 void ScrittoreTabella::Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
@@ -41,26 +41,26 @@ void ScrittoreTabella::Riga(std::span<const Cella> ingresso, std::span<const std
 
 void ScrittoreTabella::Scrivi(std::span<const Cella> ingresso,
                               std::span<const std::string> aggiunte, StileRiga stile) {
-    if (righe_ >= kMassimoRighe)
-        throw ErroreFoglio("l'elenco ha più righe di quante ne tenga un foglio " + formato_ +
+    if (m_righe >= kMassimoRighe)
+        throw ErroreFoglio("l'elenco ha più righe di quante ne tenga un foglio " + m_formato +
                            " (1.048.576 con l'intestazione): salvare i risultati come .csv");
     // The input's cells in the header's columns, the added ones after them; input cells
     // beyond the header's (a ragged row) go after the added columns, so nothing is lost.
     // Without a header, a row's own input cells are the columns.
     const std::size_t colonneIngresso =
-        stile == StileRiga::Intestazione || intestazione_ ? colonneIngresso_ : ingresso.size();
+        stile == StileRiga::Intestazione || m_intestazione ? m_colonneIngresso : ingresso.size();
     const std::size_t proprie = std::min(ingresso.size(), colonneIngresso);
-    const std::size_t oltre = colonneIngresso + std::max(colonneAggiunte_, aggiunte.size());
+    const std::size_t oltre = colonneIngresso + std::max(m_colonneAggiunte, aggiunte.size());
     const std::size_t ultima = ingresso.size() > colonneIngresso
                                    ? oltre + (ingresso.size() - colonneIngresso)
                                    : colonneIngresso + aggiunte.size();
     if (ultima > kMassimoColonne)
-        throw ErroreFoglio("l'elenco ha più colonne di quante ne tenga un foglio " + formato_ +
+        throw ErroreFoglio("l'elenco ha più colonne di quante ne tenga un foglio " + m_formato +
                            " (16.384): salvare i risultati come .csv");
-    if (ultima > larghezze_.size()) larghezze_.resize(ultima, 0);
+    if (ultima > m_larghezze.size()) m_larghezze.resize(ultima, 0);
     const bool ombra = stile == StileRiga::Avviso || stile == StileRiga::Errore;
 
-    IniziaRiga(righe_, stile);
+    IniziaRiga(m_righe, stile);
     std::size_t colonna = 0;
     auto vuoteFino = [&](std::size_t fine) {
         for (; colonna < fine; ++colonna)
@@ -82,9 +82,9 @@ void ScrittoreTabella::Scrivi(std::span<const Cella> ingresso,
             ++colonna;
         }
     }
-    vuoteFino(larghezze_.size());
+    vuoteFino(m_larghezze.size());
     FineRiga();
-    ++righe_;
+    ++m_righe;
 }
 
 void ScrittoreTabella::Cellula(std::size_t colonna, const Cella& cella, StileRiga stile) {
@@ -105,10 +105,10 @@ void ScrittoreTabella::Cellula(std::size_t colonna, const Cella& cella, StileRig
                 std::to_chars(valore.data(), valore.data() + valore.size(), cella.numero).ptr;
             const std::string_view testoValore(valore.data(),
                                                static_cast<std::size_t>(fine - valore.data()));
-            pulito_.clear();
-            AccodaTestoPulito(pulito_, cella.testo.empty() ? testoValore : cella.testo);
-            Misura(colonna, LarghezzaTesto(pulito_));
-            Numero(colonna, cella.numero, testoValore, pulito_);
+            m_pulito.clear();
+            AccodaTestoPulito(m_pulito, cella.testo.empty() ? testoValore : cella.testo);
+            Misura(colonna, LarghezzaTesto(m_pulito));
+            Numero(colonna, cella.numero, testoValore, m_pulito);
             return;
         }
         case TipoCella::Data:
@@ -123,21 +123,21 @@ void ScrittoreTabella::Cellula(std::size_t colonna, const Cella& cella, StileRig
 }
 
 void ScrittoreTabella::Testuale(std::size_t colonna, std::string_view testo, StileRiga stile) {
-    pulito_.clear();
-    AccodaTestoPulito(pulito_, testo);
-    if (massimoTesto_ != 0) TagliaTesto(pulito_, massimoTesto_);
-    std::size_t caratteri = LarghezzaTesto(pulito_);
+    m_pulito.clear();
+    AccodaTestoPulito(m_pulito, testo);
+    if (m_massimoTesto != 0) TagliaTesto(m_pulito, m_massimoTesto);
+    std::size_t caratteri = LarghezzaTesto(m_pulito);
     if (stile == StileRiga::Intestazione) caratteri += kPulsanteFiltro;
     Misura(colonna, caratteri);
-    if (pulito_.empty()) {
+    if (m_pulito.empty()) {
         if (stile != StileRiga::Normale) Vuota(colonna);
         return;
     }
-    Testo(colonna, pulito_);
+    Testo(colonna, m_pulito);
 }
 
 void ScrittoreTabella::Misura(std::size_t colonna, std::size_t caratteri) {
-    if (caratteri > larghezze_[colonna]) larghezze_[colonna] = caratteri;
+    if (caratteri > m_larghezze[colonna]) m_larghezze[colonna] = caratteri;
 }
 
 }  // namespace quadrix::elenchi

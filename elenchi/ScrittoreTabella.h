@@ -51,14 +51,14 @@ protected:
     virtual bool DataAmmessa(const quadrix::Data& giorno) const;
 
     // The rows written so far, header included.
-    std::uint32_t Righe() const { return righe_; }
+    std::uint32_t Righe() const { return m_righe; }
     // The columns of the table: those of the header, or more when a row had more.
-    std::size_t Colonne() const { return larghezze_.size(); }
-    bool HaIntestazione() const { return intestazione_; }
+    std::size_t Colonne() const { return m_larghezze.size(); }
+    bool HaIntestazione() const { return m_intestazione; }
     // The characters of the widest cell of column `colonna` (the header's counted with
     // room for the filter button).
-    std::size_t Larghezza(std::size_t colonna) const { return larghezze_[colonna]; }
-    const std::string& Formato() const { return formato_; }
+    std::size_t Larghezza(std::size_t colonna) const { return m_larghezze[colonna]; }
+    const std::string& Formato() const { return m_formato; }
 
 private:
     void Scrivi(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
@@ -67,14 +67,14 @@ private:
     void Testuale(std::size_t colonna, std::string_view testo, StileRiga stile);
     void Misura(std::size_t colonna, std::size_t caratteri);
 
-    std::size_t massimoTesto_;
-    std::string formato_;
-    std::uint32_t righe_ = 0;
-    bool intestazione_ = false;
-    std::size_t colonneIngresso_ = 0;  // the header's input cells
-    std::size_t colonneAggiunte_ = 0;  // the header's added cells
-    std::vector<std::size_t> larghezze_;
-    std::string pulito_;  // scratch: the cleaned text of one cell
+    std::size_t m_massimoTesto;
+    std::string m_formato;
+    std::uint32_t m_righe = 0;
+    bool m_intestazione = false;
+    std::size_t m_colonneIngresso = 0;  // the header's input cells
+    std::size_t m_colonneAggiunte = 0;  // the header's added cells
+    std::vector<std::size_t> m_larghezze;
+    std::string m_pulito;  // scratch: the cleaned text of one cell
 };
 
 }  // namespace quadrix::elenchi

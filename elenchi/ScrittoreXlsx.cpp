@@ -178,9 +178,9 @@ long SerialeExcel(const quadrix::Data& g) {
 
 ScrittoreXlsx::ScrittoreXlsx(const std::string& nome, std::span<const std::string> ingressi)
     : ScrittoreTabella(32767, ".xlsx"),
-      file_(nome, ingressi),
-      righe_(std::make_unique<FlussoXml>(CartellaDi(file_.Nome()), file_.Nome())),
-      xml_(righe_->Xml()) {}
+      m_file(nome, ingressi),
+      m_righe(std::make_unique<FlussoXml>(CartellaDi(m_file.Nome()), m_file.Nome())),
+      m_xml(m_righe->Xml()) {}
 
 ScrittoreXlsx::~ScrittoreXlsx() = default;
 
@@ -189,30 +189,30 @@ bool ScrittoreXlsx::DataAmmessa(const quadrix::Data& giorno) const {
 }
 
 void ScrittoreXlsx::IniziaRiga(std::uint32_t riga, StileRiga stile) {
-    if (chiuso_) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
-    stile_ = stile;
-    numeroRiga_ = std::to_string(riga + 1);
-    xml_ += "<row r=\"";
-    xml_ += numeroRiga_;
-    xml_ += "\">";
+    if (m_chiuso) throw ErroreFoglio("il file «" + m_file.Nome() + "» è già chiuso");
+    m_stile = stile;
+    m_numeroRiga = std::to_string(riga + 1);
+    m_xml += "<row r=\"";
+    m_xml += m_numeroRiga;
+    m_xml += "\">";
 }
 
 void ScrittoreXlsx::FineRiga() {
-    xml_ += "</row>";
-    righe_->Avanti();
+    m_xml += "</row>";
+    m_righe->Avanti();
 }
 
 void ScrittoreXlsx::ApriCella(std::size_t colonna, bool data) {
-    while (lettere_.size() <= colonna) lettere_.push_back(Lettere(lettere_.size()));
-    xml_ += "<c r=\"";
-    xml_ += lettere_[colonna];
-    xml_ += numeroRiga_;
-    xml_ += '"';
-    const Xf xf = kXf[static_cast<int>(stile_)][data];
+    while (m_lettere.size() <= colonna) m_lettere.push_back(Lettere(m_lettere.size()));
+    m_xml += "<c r=\"";
+    m_xml += m_lettere[colonna];
+    m_xml += m_numeroRiga;
+    m_xml += '"';
+    const Xf xf = kXf[static_cast<int>(m_stile)][data];
     if (xf != kNormale) {
-        xml_ += " s=\"";
-        xml_ += static_cast<char>('0' + xf);
-        xml_ += '"';
+        m_xml += " s=\"";
+        m_xml += static_cast<char>('0' + xf);
+        m_xml += '"';
     }
 }
 
@@ -221,10 +221,10 @@ void ScrittoreXlsx::Testo(std::size_t colonna, std::string_view testo) {
     // Spaces at either end, tabs and line breaks are kept only when asked.
     const bool conserva = testo.front() == ' ' || testo.back() == ' ' ||
                           testo.find_first_of("\t\n\r") != std::string_view::npos;
-    xml_ +=
+    m_xml +=
         conserva ? R"( t="inlineStr"><is><t xml:space="preserve">)" : R"( t="inlineStr"><is><t>)";
-    AccodaTesto(xml_, testo);
-    xml_ += "</t></is></c>";
+    AccodaTesto(m_xml, testo);
+    m_xml += "</t></is></c>";
 }
 
 void ScrittoreXlsx::Numero(std::size_t colonna, double numero, std::string_view valore,
@@ -234,33 +234,33 @@ void ScrittoreXlsx::Numero(std::size_t colonna, double numero, std::string_view 
         return;
     }
     ApriCella(colonna, false);
-    xml_ += "><v>";
-    xml_ += valore;
-    xml_ += "</v></c>";
+    m_xml += "><v>";
+    m_xml += valore;
+    m_xml += "</v></c>";
 }
 
 void ScrittoreXlsx::Data(std::size_t colonna, const quadrix::Data& giorno) {
     ApriCella(colonna, true);
-    xml_ += "><v>";
-    xml_ += std::to_string(SerialeExcel(giorno));
-    xml_ += "</v></c>";
+    m_xml += "><v>";
+    m_xml += std::to_string(SerialeExcel(giorno));
+    m_xml += "</v></c>";
 }
 
 void ScrittoreXlsx::Vuota(std::size_t colonna) {
     ApriCella(colonna, false);
-    xml_ += "/>";
+    m_xml += "/>";
 }
 
 void ScrittoreXlsx::Chiudi() {
-    if (chiuso_) throw ErroreFoglio("il file «" + file_.Nome() + "» è già chiuso");
-    chiuso_ = true;
-    righe_->Termina();
+    if (m_chiuso) throw ErroreFoglio("il file «" + m_file.Nome() + "» è già chiuso");
+    m_chiuso = true;
+    m_righe->Termina();
     std::vector<double> larghezze(Colonne());
     for (std::size_t c = 0; c < Colonne(); ++c)
         larghezze[c] = std::clamp(static_cast<double>(Larghezza(c)) + kMargine, kMinima, kMassima);
     const bool filtro = HaIntestazione() && Colonne() > 0;
     {
-        ZipInScrittura zip(file_.Temporaneo(), file_.Nome());
+        ZipInScrittura zip(m_file.Temporaneo(), m_file.Nome());
         zip.Voce("[Content_Types].xml", kTipi);
         zip.Voce("_rels/.rels", kRelazioni);
         zip.Voce("docProps/app.xml", kApp);
@@ -268,12 +268,12 @@ void ScrittoreXlsx::Chiudi() {
         zip.Voce("xl/_rels/workbook.xml.rels", kRelazioniLibro);
         zip.Voce("xl/styles.xml", kStili);
         zip.VoceComposta("xl/worksheets/sheet1.xml",
-                         FoglioInizio(HaIntestazione(), Colonne(), Righe(), larghezze), *righe_,
+                         FoglioInizio(HaIntestazione(), Colonne(), Righe(), larghezze), *m_righe,
                          FoglioFine(filtro, Colonne(), Righe()));
         zip.Chiudi();
     }
-    righe_.reset();
-    file_.Commit();
+    m_righe.reset();
+    m_file.Commit();
 }
 
 }  // namespace quadrix::elenchi

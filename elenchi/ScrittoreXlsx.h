@@ -48,13 +48,13 @@ private:
     // Opens <c> with its reference and style; `data` picks the date style.
     void ApriCella(std::size_t colonna, bool data);
 
-    FileSicuro file_;
-    std::unique_ptr<FlussoXml> righe_;
-    std::string& xml_;  // righe_'s XML
-    StileRiga stile_ = StileRiga::Normale;
-    std::string numeroRiga_;            // the row's number as text
-    std::vector<std::string> lettere_;  // the columns' letters, as far as used
-    bool chiuso_ = false;
+    FileSicuro m_file;
+    std::unique_ptr<FlussoXml> m_righe;
+    std::string& m_xml;  // m_righe's XML
+    StileRiga m_stile = StileRiga::Normale;
+    std::string m_numeroRiga;            // the row's number as text
+    std::vector<std::string> m_lettere;  // the columns' letters, as far as used
+    bool m_chiuso = false;
 };
 
 }  // namespace quadrix::elenchi

@@ -83,58 +83,58 @@ struct FlussoXml::Zlib {
     std::vector<unsigned char> uscita = std::vector<unsigned char>(kBlocco);
 };
 
-FlussoXml::FlussoXml(const std::string& cartella, std::string nome) : nome_(std::move(nome)) {
-    file_ = FileAnonimo(cartella);
-    if (file_ == nullptr) Errore(nome_, errno != 0 ? errno : EIO);
-    zlib_ = new Zlib;
-    if (deflateInit2(&zlib_->z, kLivello, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        delete zlib_;
-        std::fclose(file_);
+FlussoXml::FlussoXml(const std::string& cartella, std::string nome) : m_nome(std::move(nome)) {
+    m_file = FileAnonimo(cartella);
+    if (m_file == nullptr) Errore(m_nome, errno != 0 ? errno : EIO);
+    m_zlib = new Zlib;
+    if (deflateInit2(&m_zlib->z, kLivello, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        delete m_zlib;
+        std::fclose(m_file);
         throw ErroreFoglio("memoria insufficiente per scrivere il foglio");
     }
-    crc_ = crc32(0, nullptr, 0);
-    xml_.reserve(kBlocco + 4096);
-    consegnato_.reserve(kBlocco + 4096);
+    m_crc = crc32(0, nullptr, 0);
+    m_xml.reserve(kBlocco + 4096);
+    m_consegnato.reserve(kBlocco + 4096);
     try {
-        thread_ = std::thread(&FlussoXml::Lavora, this);
+        m_thread = std::thread(&FlussoXml::Lavora, this);
     } catch (const std::system_error&) {
-        deflateEnd(&zlib_->z);
-        delete zlib_;
-        std::fclose(file_);
+        deflateEnd(&m_zlib->z);
+        delete m_zlib;
+        std::fclose(m_file);
         throw ErroreFoglio("impossibile avviare la scrittura del foglio");
     }
 }
 
 FlussoXml::~FlussoXml() {
-    if (thread_.joinable()) {
+    if (m_thread.joinable()) {
         {
-            std::lock_guard blocco(mutex_);
-            basta_ = true;
+            std::lock_guard blocco(m_mutex);
+            m_basta = true;
         }
-        cambiato_.notify_all();
-        thread_.join();
+        m_cambiato.notify_all();
+        m_thread.join();
     }
-    if (zlib_ != nullptr) {
-        deflateEnd(&zlib_->z);
-        delete zlib_;
+    if (m_zlib != nullptr) {
+        deflateEnd(&m_zlib->z);
+        delete m_zlib;
     }
-    if (file_ != nullptr) std::fclose(file_);
+    if (m_file != nullptr) std::fclose(m_file);
 }
 
 bool FlussoXml::Comprimi(const std::string& dati, bool fine) {
-    z_stream& z = zlib_->z;
-    crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(dati.data()), dati.size());
-    grezzi_ += dati.size();
+    z_stream& z = m_zlib->z;
+    m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(dati.data()), dati.size());
+    m_grezzi += dati.size();
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dati.data()));
     z.avail_in = static_cast<uInt>(dati.size());
     do {
-        z.next_out = zlib_->uscita.data();
-        z.avail_out = static_cast<uInt>(zlib_->uscita.size());
+        z.next_out = m_zlib->uscita.data();
+        z.avail_out = static_cast<uInt>(m_zlib->uscita.size());
         deflate(&z, fine ? Z_SYNC_FLUSH : Z_NO_FLUSH);
-        const std::size_t n = zlib_->uscita.size() - z.avail_out;
-        if (n > 0 && std::fwrite(zlib_->uscita.data(), 1, n, file_) != n) {
-            std::lock_guard blocco(mutex_);
-            if (errore_ == 0) errore_ = errno != 0 ? errno : EIO;
+        const std::size_t n = m_zlib->uscita.size() - z.avail_out;
+        if (n > 0 && std::fwrite(m_zlib->uscita.data(), 1, n, m_file) != n) {
+            std::lock_guard blocco(m_mutex);
+            if (m_errore == 0) m_errore = errno != 0 ? errno : EIO;
             return false;
         }
     } while (z.avail_out == 0);
@@ -142,70 +142,70 @@ bool FlussoXml::Comprimi(const std::string& dati, bool fine) {
 }
 
 void FlussoXml::Lavora() {
-    std::unique_lock blocco(mutex_);
+    std::unique_lock blocco(m_mutex);
     for (;;) {
-        cambiato_.wait(blocco, [this] { return pronto_ || basta_; });
-        if (!pronto_) return;
+        m_cambiato.wait(blocco, [this] { return m_pronto || m_basta; });
+        if (!m_pronto) return;
         blocco.unlock();
-        Comprimi(consegnato_, false);
-        consegnato_.clear();
+        Comprimi(m_consegnato, false);
+        m_consegnato.clear();
         blocco.lock();
-        pronto_ = false;
-        cambiato_.notify_all();
+        m_pronto = false;
+        m_cambiato.notify_all();
     }
 }
 
 void FlussoXml::Attendi(std::unique_lock<std::mutex>& blocco) {
-    cambiato_.wait(blocco, [this] { return !pronto_; });
-    if (errore_ != 0) Errore(nome_, errore_);
+    m_cambiato.wait(blocco, [this] { return !m_pronto; });
+    if (m_errore != 0) Errore(m_nome, m_errore);
 }
 
 void FlussoXml::Consegna() {
     {
-        std::unique_lock blocco(mutex_);
+        std::unique_lock blocco(m_mutex);
         Attendi(blocco);
-        consegnato_.swap(xml_);
-        pronto_ = true;
+        m_consegnato.swap(m_xml);
+        m_pronto = true;
     }
-    cambiato_.notify_all();
+    m_cambiato.notify_all();
 }
 
 void FlussoXml::Termina() {
     {
-        std::unique_lock blocco(mutex_);
+        std::unique_lock blocco(m_mutex);
         Attendi(blocco);
-        basta_ = true;
+        m_basta = true;
     }
-    cambiato_.notify_all();
-    thread_.join();
+    m_cambiato.notify_all();
+    m_thread.join();
     // The thread is gone: the rest is compressed here.
-    if (!Comprimi(xml_, true)) Errore(nome_, errore_);
-    xml_.clear();
-    deflateEnd(&zlib_->z);
-    delete zlib_;
-    zlib_ = nullptr;
-    if (std::fflush(file_) != 0) Errore(nome_, errno);
-    std::rewind(file_);
+    if (!Comprimi(m_xml, true)) Errore(m_nome, m_errore);
+    m_xml.clear();
+    deflateEnd(&m_zlib->z);
+    delete m_zlib;
+    m_zlib = nullptr;
+    if (std::fflush(m_file) != 0) Errore(m_nome, errno);
+    std::rewind(m_file);
 }
 
 ZipInScrittura::ZipInScrittura(const std::string& percorso, std::string nome)
-    : nome_(std::move(nome)) {
+    : m_nome(std::move(nome)) {
     errno = 0;
-    zip_ = zipOpen64(percorso.c_str(), APPEND_STATUS_CREATE);
-    if (zip_ == nullptr) Errore();
+    m_zip = zipOpen64(percorso.c_str(), APPEND_STATUS_CREATE);
+    if (m_zip == nullptr) Errore();
 }
 
 ZipInScrittura::~ZipInScrittura() {
-    if (zip_ != nullptr) zipClose(static_cast<zipFile>(zip_), nullptr);
+    if (m_zip != nullptr) zipClose(static_cast<zipFile>(m_zip), nullptr);
 }
 
 void ZipInScrittura::Errore() const {
-    elenchi::Errore(nome_, errno != 0 ? errno : EIO);
+    elenchi::Errore(m_nome, errno != 0 ? errno : EIO);
 }
 
 void ZipInScrittura::Voce(const char* nome, std::string_view dati, bool comprimi) {
     const zip_fileinfo info = Adesso();
-    auto* zip = static_cast<zipFile>(zip_);
+    auto* zip = static_cast<zipFile>(m_zip);
     if (zipOpenNewFileInZip(zip, nome, &info, nullptr, 0, nullptr, 0, nullptr,
                             comprimi ? Z_DEFLATED : 0,
                             comprimi ? Z_DEFAULT_COMPRESSION : 0) != ZIP_OK ||
@@ -224,7 +224,7 @@ void ZipInScrittura::VoceComposta(const char* nome, std::string_view inizio, Flu
     const std::uint64_t totale = inizio.size() + righe.Grezzi() + fine.size();
 
     const zip_fileinfo info = Adesso();
-    auto* zip = static_cast<zipFile>(zip_);
+    auto* zip = static_cast<zipFile>(m_zip);
     const int zip64 = totale >= 0xFFFFFFFFu ? 1 : 0;
     if (zipOpenNewFileInZip2_64(zip, nome, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 kLivello, 1, zip64) != ZIP_OK)
@@ -247,8 +247,8 @@ void ZipInScrittura::VoceComposta(const char* nome, std::string_view inizio, Flu
 }
 
 void ZipInScrittura::Chiudi() {
-    auto* zip = static_cast<zipFile>(zip_);
-    zip_ = nullptr;
+    auto* zip = static_cast<zipFile>(m_zip);
+    m_zip = nullptr;
     if (zipClose(zip, nullptr) != ZIP_OK) Errore();
 }
 

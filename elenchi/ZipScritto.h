@@ -37,44 +37,44 @@ public:
 
     // The XML not yet compressed: append to it, then call Avanti() at the end of a row.
     // Both raise ErroreFoglio when the compressed stream could not be written.
-    std::string& Xml() { return xml_; }
+    std::string& Xml() { return m_xml; }
     void Avanti() {
-        if (xml_.size() >= kBlocco) Consegna();
+        if (m_xml.size() >= kBlocco) Consegna();
     }
     // Ends the stream (sync flush) and rewinds its file for reading.
     void Termina();
 
-    std::FILE* File() const { return file_; }
-    std::uint64_t Grezzi() const { return grezzi_; }  // bytes of XML in all
-    unsigned long Crc() const { return crc_; }        // CRC-32 of those bytes
+    std::FILE* File() const { return m_file; }
+    std::uint64_t Grezzi() const { return m_grezzi; }  // bytes of XML in all
+    unsigned long Crc() const { return m_crc; }        // CRC-32 of those bytes
 
     static constexpr std::size_t kBlocco = 1 << 18;
 
 private:
     struct Zlib;
-    // Compresses `dati` into the file; false (and errore_ set) on a write error.
+    // Compresses `dati` into the file; false (and m_errore set) on a write error.
     bool Comprimi(const std::string& dati, bool fine);
-    // Hands xml_ over to the thread, once it is done with the previous block.
+    // Hands m_xml over to the thread, once it is done with the previous block.
     void Consegna();
     void Attendi(std::unique_lock<std::mutex>& blocco);
     void Lavora();
 
-    std::string nome_;
-    std::FILE* file_ = nullptr;
-    Zlib* zlib_ = nullptr;
-    std::string xml_;
-    std::uint64_t grezzi_ = 0;
-    unsigned long crc_ = 0;
+    std::string m_nome;
+    std::FILE* m_file = nullptr;
+    Zlib* m_zlib = nullptr;
+    std::string m_xml;
+    std::uint64_t m_grezzi = 0;
+    unsigned long m_crc = 0;
 
-    // Shared with the thread, under mutex_: the block handed over (pronto_ while it is
+    // Shared with the thread, under m_mutex: the block handed over (m_pronto while it is
     // waiting or being compressed), the end, and the first write error.
-    std::mutex mutex_;
-    std::condition_variable cambiato_;
-    std::string consegnato_;
-    bool pronto_ = false;
-    bool basta_ = false;
-    int errore_ = 0;
-    std::thread thread_;
+    std::mutex m_mutex;
+    std::condition_variable m_cambiato;
+    std::string m_consegnato;
+    bool m_pronto = false;
+    bool m_basta = false;
+    int m_errore = 0;
+    std::thread m_thread;
 };
 
 class ZipInScrittura {
@@ -96,8 +96,8 @@ public:
 private:
     [[noreturn]] void Errore() const;
 
-    std::string nome_;
-    void* zip_ = nullptr;
+    std::string m_nome;
+    void* m_zip = nullptr;
 };
 
 }  // namespace quadrix::elenchi
