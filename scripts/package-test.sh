@@ -138,7 +138,8 @@ for gz in "$root"/usr/share/man/{it/,}man1/quadrix{,-cf}.1.gz; do
         fail "man $page does not name version $version"
 done
 
-# The completion: commands, --csv after a batch command, files after --csv.
+# The completion: commands, --csv and --elenco after a batch command, lists after them,
+# results after -o.
 complete_words() {  # complete_words WORD... : what Tab offers for the last word
     bash -c '
         source /usr/share/bash-completion/bash_completion
@@ -150,10 +151,12 @@ complete_words() {  # complete_words WORD... : what Tab offers for the last word
     ' "$root/usr/share/bash-completion/completions/quadrix-cf" "$@"
 }
 cd "$work/lavoro"
-touch codici.csv
+touch codici.csv codici.xlsx codici.ods codici.pdf
 expect "completion of c" "calcola confronta controlla " "$(complete_words quadrix-cf c)"
-expect "completion after controlla" "--csv " "$(complete_words quadrix-cf controlla --)"
-expect "completion after --csv" "codici.csv " "$(complete_words quadrix-cf controlla --csv co)"
+expect "completion after controlla" "--csv --elenco " "$(complete_words quadrix-cf controlla --)"
+expect "completion after --csv" "codici.csv codici.ods codici.pdf codici.xlsx " "$(complete_words quadrix-cf controlla --csv co)"
+expect "completion after --elenco" "codici.csv codici.ods codici.xlsx " "$(complete_words quadrix-cf controlla --elenco co)"
+expect "completion after -o" "codici.csv codici.ods codici.xlsx " "$(complete_words quadrix-cf controlla --elenco codici.ods -o co)"
 expect "completion of --codifica" "utf-8 windows-1252 " "$(complete_words quadrix-cf piva --csv --codifica '')"
 expect "completion of --separatore" ", ; tab " "$(complete_words quadrix-cf piva --csv --separatore '')"
 cd - >/dev/null
