@@ -35,9 +35,9 @@ using namespace quadrix::elenchi;
 constexpr std::size_t kRighe = 100000;
 constexpr int kAnno = 2026;
 
-constexpr const char* kCognomi[] = {"ROSSI",   "RUSSO",  "FERRARI", "ESPOSITO", "BIANCHI",
-                                    "DE LUCA", "GALLO",  "CONTI",   "D'ANGELO", "COSTA",
-                                    "MANCINI", "RIZZO",  "GRECO",   "BRUNO",    "LOMBARDI"};
+constexpr const char* kCognomi[] = {"ROSSI",   "RUSSO", "FERRARI", "ESPOSITO", "BIANCHI",
+                                    "DE LUCA", "GALLO", "CONTI",   "D'ANGELO", "COSTA",
+                                    "MANCINI", "RIZZO", "GRECO",   "BRUNO",    "LOMBARDI"};
 constexpr const char* kNomi[] = {"MARIO", "GIUSEPPE", "ANNA",   "MARIA GRAZIA", "LUCA",  "GIULIA",
                                  "SARA",  "NICOLÒ",   "CHIARA", "ANDREA",       "ELENA", "PAOLO"};
 
@@ -79,8 +79,8 @@ struct Lista {
     // cognome, nome, sesso, data_nascita (a date cell), luogo (a place of today),
     // codice_fiscale; the same rows at every start.
     void Persone() {
-        for (const char* nome : {"cognome", "nome", "sesso", "data_nascita", "luogo",
-                                 "codice_fiscale"})
+        for (const char* nome :
+             {"cognome", "nome", "sesso", "data_nascita", "luogo", "codice_fiscale"})
             intestazione.push_back(Testo(nome));
         const TabellaLocalita& tabella = banca.Localita();
         std::vector<std::size_t> oggi;
@@ -99,11 +99,10 @@ struct Lista {
             const Localita& luogo = tabella.Riga(oggi[scegli(oggi.size())]);
             char data[9];
             std::snprintf(data, sizeof data, "%02d/%02d/%02d", giorno, mese, anno % 100);
-            const std::string cognome1252 = Utf8InWin1252(cognome),
-                              nome1252 = Utf8InWin1252(nome);
-            const EsitoCalcolo e = CalcolaCodice({cognome1252, nome1252, sesso, true,
-                                                  luogo.Provincia(), luogo.Codice(), data},
-                                                 kAnno);
+            const std::string cognome1252 = Utf8InWin1252(cognome), nome1252 = Utf8InWin1252(nome);
+            const EsitoCalcolo e = CalcolaCodice(
+                {cognome1252, nome1252, sesso, true, luogo.Provincia(), luogo.Codice(), data},
+                kAnno);
             std::string codice(e.CodiceTesto());
             if (scegli(20) == 0) codice[15] = codice[15] == 'A' ? 'B' : 'A';
             Cella nascita;
@@ -151,8 +150,8 @@ struct Lista {
     // The list to `scrittore`, with the check's columns or without.
     void Scrivi(ScrittoreFoglio& scrittore, bool conAggiunte) const {
         static const std::vector<std::string> nessuna;
-        scrittore.Intestazione(intestazione, conAggiunte ? colonneAggiunte
-                                                         : std::span<const std::string>());
+        scrittore.Intestazione(intestazione,
+                               conAggiunte ? colonneAggiunte : std::span<const std::string>());
         for (std::size_t i = 0; i < righe.size(); ++i)
             scrittore.Riga(righe[i], conAggiunte ? aggiunte[i] : nessuna,
                            conAggiunte ? stati[i] : StatoRiga::Normale);
