@@ -14,7 +14,8 @@
 # (`soffice --headless --convert-to csv`, a private profile under a temporary HOME, made
 # by a first conversion of a small file that is not timed; one timed run, at most
 # LO_TIMEOUT seconds, default 900) is timed the same way, with the ratio of its time to
-# XLSX to XLSX's.
+# XLSX to XLSX's. Then the list as LibreOffice saves it as XLSX (shared strings, dates
+# as numbers in a date style) is checked to XLSX as well.
 #
 # Too slow for ./test.sh (a full sheet takes minutes): run it by hand on an idle
 # machine, from the source tree:
@@ -124,5 +125,22 @@ if ((libreoffice)); then
     riga "soffice --convert-to csv of the XLSX (once)" $((end - start)) "$(tail -n 1 "$work/time")"
     awk -v lo=$((end - start)) -v q="${secondi[xlsx:xlsx]}" \
         'BEGIN { printf "XLSX to XLSX takes %.2f of LibreOffice'"'"'s time: %.1f times as fast\n", q / lo, lo / q }'
+
+    # The same list as LibreOffice saves it: shared strings, which the reader holds in
+    # memory, and the birth dates as numbers in a date style. Checked to CSV, it must
+    # give the same bytes as the CSV list.
+    timeout "$lo_timeout" soffice "${profilo[@]}" --headless --infilter="CSV:44,34,76,1,1/2/2/2/3/2/4/4/5/2/6/2" \
+        --convert-to xlsx --outdir "$work/lo-xlsx" "$work/lista.csv" >"$work/lo.out" 2>&1 || {
+        echo "bench-elenchi: soffice could not save the list as XLSX:" >&2
+        tail -n 5 "$work/lo.out" >&2
+        exit 1
+    }
+    tempo lo-xlsx "$bin/quadrix-cf" controlla --elenco "$work/lo-xlsx/lista.xlsx" -o "$work/esito-lo.xlsx"
+    riga "XLSX saved by LibreOffice to XLSX" "$best_ns" "$peak_kb"
+    "$bin/quadrix-cf" controlla --elenco "$work/lo-xlsx/lista.xlsx" -o "$work/esito-lo.csv" >/dev/null
+    cmp -s "$work/esito-lo.csv" "$work/esito-csv.csv" || {
+        echo "bench-elenchi: the CSV checked from LibreOffice's XLSX differs from the one from the CSV list" >&2
+        exit 1
+    }
 fi
 echo "load average at end $(cut -d' ' -f1-3 /proc/loadavg)"

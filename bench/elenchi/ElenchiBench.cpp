@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -58,11 +59,15 @@ struct Lista {
     std::filesystem::path xlsx, ods;
 
     Lista() {
-        if (!banca.Integra()) std::abort();
+        if (!banca.Integra()) std::exit(1);  // the database has said why on stderr
         Persone();
         Controlla();
-        char modello[] = "/tmp/elenchi-bench-XXXXXX";
-        if (mkdtemp(modello) == nullptr) std::abort();
+        std::string modello =
+            (std::filesystem::temp_directory_path() / "elenchi-bench-XXXXXX").string();
+        if (mkdtemp(modello.data()) == nullptr) {
+            std::perror("elenchi_bench: temporary folder");
+            std::exit(1);
+        }
         cartella = modello;
         xlsx = cartella / "lista.xlsx";
         ods = cartella / "lista.ods";
