@@ -37,12 +37,16 @@ ScrittoreCsv::ScrittoreCsv(std::FILE* file, DialettoCsv dialetto)
 ScrittoreCsv::~ScrittoreCsv() = default;
 
 void ScrittoreCsv::Scrivi(std::span<const Cella> ingresso, std::span<const std::string> aggiunte) {
+    // The row is made in a buffer of its own, written over (its size is room already
+    // made), then appended: an UscitaCsv appending to m_testo would grow it and cut it
+    // back at every row, filling the new room each time.
     {
-        UscitaCsv u(m_testo, m_dialetto.separatore, m_dialetto.fineRiga);
+        UscitaCsv u(m_riga, m_dialetto.separatore, m_dialetto.fineRiga, true);
         for (const Cella& c : ingresso) u.Campo(c.testo);
         for (const std::string& a : aggiunte) u.Campo(a);
         u.FineRiga();
     }
+    m_testo += m_riga;
     if (m_testo.size() >= kDaScrivere) Svuota();
 }
 

@@ -47,7 +47,8 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_nome;
     DialettoCsv m_dialetto;
-    std::string m_testo;
+    std::string m_testo;  // rows not yet written
+    std::string m_riga;   // the row being made
     bool m_chiuso = false;
 };
 
