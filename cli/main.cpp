@@ -342,27 +342,15 @@ int BatchDa(TipoBatch tipo, const Riga& riga, const Luoghi& luoghi) {
         }
         if (!uscitaCsv || RiconosciFormato(percorso) != FormatoFoglio::Csv)
             return EsecuzioneDa(tipo, riga, percorso, luoghi);
+        struct stat st {};
+        const FileIngresso f = ApriIngresso(percorso, st);
+        const std::size_t totale = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+        return riga.uscita ? BatchInFile(tipo, f.get(), totale, luoghi, opzioni, *riga.uscita)
+                           : BatchCsv(tipo, f.get(), totale, luoghi, opzioni, stdout);
     } catch (const ErroreFoglio& e) {
         std::fprintf(stderr, "quadrix-cf: %s\n", e.what());
         return kEsitoNo;
     }
-    std::FILE* f = std::fopen(percorso.c_str(), "rb");
-    struct stat st {};
-    if (f != nullptr && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
-        std::fclose(f);
-        f = nullptr;
-        errno = EISDIR;
-    }
-    if (f == nullptr) {
-        std::fprintf(stderr, "quadrix-cf: impossibile leggere %s: %s\n", percorso.c_str(),
-                     std::strerror(errno));
-        return kEsitoNo;
-    }
-    const std::size_t totale = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    const int esito = riga.uscita ? BatchInFile(tipo, f, totale, luoghi, opzioni, *riga.uscita)
-                                  : BatchCsv(tipo, f, totale, luoghi, opzioni, stdout);
-    std::fclose(f);
-    return esito;
 }
 
 int Comando(int argc, char** argv) {

@@ -20,13 +20,6 @@ namespace {
     throw ErroreFoglio(cosa + ": " + std::strerror(errore));
 }
 
-std::string Cartella(const std::string& nome) {
-    const auto barra = nome.rfind('/');
-    if (barra == std::string::npos) return ".";
-    if (barra == 0) return "/";
-    return nome.substr(0, barra);
-}
-
 std::string Base(const std::string& nome) {
     const auto barra = nome.rfind('/');
     return barra == std::string::npos ? nome : nome.substr(barra + 1);
@@ -58,7 +51,7 @@ FileSicuro::FileSicuro(const std::string& nome, std::span<const std::string> ing
     }
 
     // mkstemp would make the file 0600; O_EXCL with 0666 gives the umask its say.
-    const std::string cartella = Cartella(m_nome);
+    const std::string cartella = Cartella();
     const std::string prefisso = cartella + "/." + Base(m_nome) + ".";
     std::random_device fonte;
     std::uniform_int_distribution<int> cifra(0, 35);
@@ -90,6 +83,13 @@ void FileSicuro::Chiudi() noexcept {
         ::close(m_fd);
         m_fd = -1;
     }
+}
+
+std::string FileSicuro::Cartella() const {
+    const auto barra = m_nome.rfind('/');
+    if (barra == std::string::npos) return ".";
+    if (barra == 0) return "/";
+    return m_nome.substr(0, barra);
 }
 
 std::FILE* FileSicuro::Flusso() {
@@ -125,7 +125,7 @@ void FileSicuro::Commit() {
     if (::rename(m_temporaneo.c_str(), m_nome.c_str()) != 0) Errore(cosa, errno);
     m_confermato = true;
     // The new name itself reaches the disk with its folder.
-    const int cartella = ::open(Cartella(m_nome).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int cartella = ::open(Cartella().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (cartella >= 0) {
         ::fsync(cartella);
         ::close(cartella);

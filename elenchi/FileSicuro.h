@@ -28,6 +28,8 @@ public:
     // that opens files by name (a library) writes to Temporaneo(), truncating it in place.
     const std::string& Nome() const { return m_nome; }
     const std::string& Temporaneo() const { return m_temporaneo; }
+    // The folder of the name ("." for a bare name), where temporary files belong.
+    std::string Cartella() const;
     // The temporary file open for writing, as a descriptor or as a stream (made on the
     // first call and owned by this object).
     int Descrittore() const { return m_fd; }

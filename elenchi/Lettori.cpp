@@ -16,16 +16,8 @@
 
 namespace quadrix::elenchi {
 
-namespace {
-
-struct ChiudiFile {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, ChiudiFile>;
-
-// `percorso` opened for reading, or ErroreFoglio naming it and why not.
-File Apri(const std::filesystem::path& percorso, struct stat& st) {
-    File f(std::fopen(percorso.c_str(), "rb"));
+FileIngresso ApriIngresso(const std::filesystem::path& percorso, struct stat& st) {
+    FileIngresso f(std::fopen(percorso.c_str(), "rb"));
     int errore = errno;
     if (f && (fstat(fileno(f.get()), &st) != 0 || S_ISDIR(st.st_mode))) {
         f.reset();
@@ -36,8 +28,6 @@ File Apri(const std::filesystem::path& percorso, struct stat& st) {
                            std::strerror(errore));
     return f;
 }
-
-}  // namespace
 
 std::unique_ptr<LettoreFoglio> ApriLettore(const std::filesystem::path& percorso,
                                            FormatoFoglio formato, const SceltaFoglio& scelta,
@@ -54,9 +44,9 @@ std::unique_ptr<LettoreFoglio> ApriLettore(const std::filesystem::path& percorso
 }
 
 struct LettoreCsvCelle::Stato {
-    Stato(File f, char separatore) : file(std::move(f)), lettore(file.get(), separatore) {}
+    Stato(FileIngresso f, char separatore) : file(std::move(f)), lettore(file.get(), separatore) {}
 
-    File file;
+    FileIngresso file;
     LettoreCsv lettore;
     std::string nome;
     std::string blocco;
@@ -102,7 +92,7 @@ struct LettoreCsvCelle::Stato {
 LettoreCsvCelle::LettoreCsvCelle(const std::filesystem::path& percorso, char separatore,
                                  Codifica codifica) {
     struct stat st {};
-    File f = Apri(percorso, st);
+    FileIngresso f = ApriIngresso(percorso, st);
     std::FILE* file = f.get();
     m_stato = std::make_unique<Stato>(std::move(f), separatore);
     m_stato->nome = percorso.string();

@@ -2,13 +2,25 @@
 #pragma once
 // The readers of list files: one for each format, behind LettoreFoglio.
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "elenchi/Elenco.h"
 #include "elenchi/Foglio.h"
 
+struct stat;
+
 namespace quadrix::elenchi {
+
+struct ChiudiFile {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FileIngresso = std::unique_ptr<std::FILE, ChiudiFile>;
+
+// `percorso` opened for reading, with its status in `st`; ErroreFoglio ("impossibile
+// leggere FILE: ...") naming it and why not, a folder included.
+FileIngresso ApriIngresso(const std::filesystem::path& percorso, struct stat& st);
 
 // A reader of the sheet `scelta` of `percorso` in `formato` (as RiconosciFormato of
 // elenchi/Riconoscimento.h tells it); `separatore` and `codifica` are for CSV (0 and

@@ -205,7 +205,7 @@ void AccodaCifre(std::string& o, int valore, int cifre) {
 ScrittoreOds::ScrittoreOds(const std::string& nome, std::span<const std::string> ingressi)
     : ScrittoreTabella(0, ".ods"),
       m_file(nome, ingressi),
-      m_righe(std::make_unique<FlussoXml>(CartellaDi(m_file.Nome()), m_file.Nome())),
+      m_righe(std::make_unique<FlussoXml>(m_file.Cartella(), m_file.Nome())),
       m_xml(m_righe->Xml()) {}
 
 ScrittoreOds::~ScrittoreOds() = default;

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+
+#include "elenchi/Celle.h"
 
 namespace quadrix::elenchi {
 namespace {
@@ -162,16 +165,8 @@ bool AccodaTesto(std::string& o, std::string_view t) {
 // Days from 30/12/1899 to the day, as the 1900 date system counts them: one more from
 // 01/03/1900 on, where it counts a 29/02/1900 that never was.
 long SerialeExcel(const quadrix::Data& g) {
-    // Days from the civil date (proleptic Gregorian), 01/01/1970 = 0.
-    const int a = g.Anno - (g.Mese <= 2 ? 1 : 0);
-    const int era = (a >= 0 ? a : a - 399) / 400;
-    const int anno = a - era * 400;
-    const int mese = g.Mese + (g.Mese > 2 ? -3 : 9);
-    const int giornoAnno = (153 * mese + 2) / 5 + g.Giorno - 1;
-    const int giornoEra = anno * 365 + anno / 4 - anno / 100 + giornoAnno;
-    const long giorni = long{era} * 146097 + giornoEra - 719468;
-    const long seriale = giorni + 25569;  // 01/01/1970 is 25569
-    return seriale < 61 ? seriale - 1 : seriale;
+    const std::int64_t giorni = GiorniDaData(g.Anno, g.Mese, g.Giorno);
+    return static_cast<long>(giorni < 61 ? giorni - 1 : giorni);
 }
 
 }  // namespace
@@ -179,7 +174,7 @@ long SerialeExcel(const quadrix::Data& g) {
 ScrittoreXlsx::ScrittoreXlsx(const std::string& nome, std::span<const std::string> ingressi)
     : ScrittoreTabella(32767, ".xlsx"),
       m_file(nome, ingressi),
-      m_righe(std::make_unique<FlussoXml>(CartellaDi(m_file.Nome()), m_file.Nome())),
+      m_righe(std::make_unique<FlussoXml>(m_file.Cartella(), m_file.Nome())),
       m_xml(m_righe->Xml()) {}
 
 ScrittoreXlsx::~ScrittoreXlsx() = default;

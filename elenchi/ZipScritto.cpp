@@ -73,11 +73,6 @@ zip_fileinfo Adesso() {
 
 }  // namespace
 
-std::string CartellaDi(const std::string& percorso) {
-    const auto barra = percorso.rfind('/');
-    return barra == std::string::npos ? "." : percorso.substr(0, barra + 1);
-}
-
 struct FlussoXml::Zlib {
     z_stream z{};
     std::vector<unsigned char> uscita = std::vector<unsigned char>(kBlocco);

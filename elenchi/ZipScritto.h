@@ -21,9 +21,6 @@
 
 namespace quadrix::elenchi {
 
-// The folder of the file `percorso` ("." for a bare name), where its temporary files go.
-std::string CartellaDi(const std::string& percorso);
-
 // Deflating takes about as long as making the XML, so it runs on a thread of its own:
 // a full block of XML is handed over and the next one is gathered meanwhile.
 class FlussoXml {
