@@ -24,15 +24,7 @@ void Riporta(std::FILE* err, const std::filesystem::path& file, const Exception&
 }  // namespace
 
 BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, const Data& oggi)
-    : m_cartella(cartella),
-      m_date(m_localita, m_validita, m_nomi, oggi),
-      m_luoghi{m_localita, [this](std::string_view testo) -> std::optional<LuogoScelto> {
-                   // Without a birth date: the first place of a name in table order.
-                   const auto luogo = m_date.Risolutore().Risolvi(testo);
-                   if (!luogo) return std::nullopt;
-                   const quadrix::Localita& l = m_localita.Riga(luogo->Riga);
-                   return LuogoScelto{l.Provincia(), l.Codice()};
-               }} {
+    : m_cartella(cartella) {
     // As at the program's start: the aggregation file is read only after the place file.
     const std::filesystem::path localita = cartella / formato::kFileLocalita;
     const std::filesystem::path aggregazioni = cartella / formato::kFileAggregazioni;
@@ -78,8 +70,7 @@ BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, 
                          difetto->Motivo.c_str());
         }
     }
-    m_nomi = IndiceNomi(m_localita);
-    if (!m_validita.Vuota()) m_luoghi.date = &m_date;
+    m_luoghi.emplace(m_localita, m_validita, oggi);
 }
 
 int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {

@@ -10,6 +10,7 @@
 
 #include "cli/Comandi.h"
 #include "elenchi/DateLuoghi.h"
+#include "elenchi/LuoghiTabelle.h"
 #include "engine/Calcolo.h"
 #include "places/IndiceNomi.h"
 #include "places/Tabelle.h"
@@ -31,22 +32,21 @@ public:
 
     const TabellaLocalita& Localita() const { return m_localita; }
     const TabellaAggregazioni& Aggregazioni() const { return m_aggregazioni; }
-    const IndiceNomi& Nomi() const { return m_nomi; }
+    const IndiceNomi& Nomi() const { return m_luoghi->Nomi(); }
     const TabellaValidita& Validita() const { return m_validita; }
-    const DateLuoghi& Date() const { return m_date; }
+    const DateLuoghi& Date() const { return m_luoghi->Date(); }
     const std::filesystem::path& Cartella() const { return m_cartella; }
 
     // What the commands need of the database.
-    const Luoghi& PerComandi() const { return m_luoghi; }
+    const Luoghi& PerComandi() const { return m_luoghi->Luoghi(); }
 
 private:
     std::filesystem::path m_cartella;
     TabellaLocalita m_localita;
     TabellaAggregazioni m_aggregazioni;
-    IndiceNomi m_nomi{m_localita};
     TabellaValidita m_validita;
-    DateLuoghi m_date;
-    Luoghi m_luoghi;
+    // Made once the tables are read.
+    std::optional<elenchi::LuoghiTabelle> m_luoghi;
     bool m_integra = false;
 };
 

@@ -70,24 +70,6 @@ constexpr auto kIntervallo = std::chrono::milliseconds(100);
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-// LuoghiElenchi
-
-LuoghiElenchi::LuoghiElenchi(const TabellaLocalita& localita, const TabellaValidita& validita,
-                             const Data& oggi)
-    : m_localita(localita),
-      m_nomi(localita),
-      m_date(localita, validita, m_nomi, oggi),
-      m_luoghi{localita, [this](std::string_view testo) -> std::optional<elenchi::LuogoScelto> {
-                   // Without a birth date: the first place of a name in table order.
-                   const auto luogo = m_date.Risolutore().Risolvi(testo);
-                   if (!luogo) return std::nullopt;
-                   const Localita& l = m_localita.Riga(luogo->Riga);
-                   return elenchi::LuogoScelto{l.Provincia(), l.Codice()};
-               }} {
-    if (!validita.Vuota()) m_luoghi.date = &m_date;
-}
-
-// ---------------------------------------------------------------------------------------
 // ModelloElenco
 
 // Dark red: 7.3:1 on white. The light yellow of a note keeps black text at 19:1.

@@ -27,11 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "elenchi/DateLuoghi.h"
 #include "elenchi/Esecuzione.h"
-#include "places/IndiceNomi.h"
-#include "places/Tabelle.h"
-#include "places/Validita.h"
 
 class QComboBox;
 class QLabel;
@@ -40,23 +36,6 @@ class QPushButton;
 class QTableView;
 
 namespace quadrix {
-
-// The place tables of the main window as the list machinery takes them. The tables must
-// outlive the object; `oggi` bounds the days a two-digit year may be.
-class LuoghiElenchi {
-public:
-    LuoghiElenchi(const TabellaLocalita& localita, const TabellaValidita& validita,
-                  const Data& oggi);
-    LuoghiElenchi(const LuoghiElenchi&) = delete;
-    LuoghiElenchi& operator=(const LuoghiElenchi&) = delete;
-    const elenchi::Luoghi& Luoghi() const { return m_luoghi; }
-
-private:
-    const TabellaLocalita& m_localita;
-    IndiceNomi m_nomi;
-    elenchi::DateLuoghi m_date;
-    elenchi::Luoghi m_luoghi;
-};
 
 // The rows of a run's results: the input's cells and the added columns of every row,
 // with its state and number in the sheet. Each lot of rows is one arena of text with

@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "elenchi/LuoghiTabelle.h"
 #include "engine/Decodifica.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"

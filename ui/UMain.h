@@ -61,7 +61,9 @@ class TfrmDettagli;
 class TfrmException;
 class TfrmInpBox;
 class TfrmElenco;
-class LuoghiElenchi;
+namespace elenchi {
+class LuoghiTabelle;
+}
 
 enum class StatoRisultato { Nessuno, Calcolato, Controllato };
 enum class Modo { ModoCalcolo, ModoControllo, ModoPartitaIVA, ModoStampa, ModoAnnoEmissione };
@@ -223,7 +225,7 @@ private:
     TfrmException* m_errori = nullptr;
     TfrmAbout* m_about = nullptr;
     // The tables as the list windows take them, made with the first list.
-    std::unique_ptr<LuoghiElenchi> m_luoghiElenchi;
+    std::unique_ptr<elenchi::LuoghiTabelle> m_luoghiElenchi;
     // The list windows: top-level windows of their own, so that the main window can come
     // before them, and destroyed with it at the latest.
     std::vector<QPointer<TfrmElenco>> m_elenchi;

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "elenchi/Campi.h"
+#include "elenchi/LuoghiTabelle.h"
 #include "platform/EditMascherato.h"
 #include "platform/Guardia.h"
 #include "ui/UElenco.h"
@@ -73,7 +74,7 @@ TfrmElenco* TfrmMain::ApriElenco(const std::filesystem::path& file) {
     }
     if (!m_luoghiElenchi)
         m_luoghiElenchi =
-            std::make_unique<LuoghiElenchi>(m_localita, m_validita, m_orologio.Oggi());
+            std::make_unique<elenchi::LuoghiTabelle>(m_localita, m_validita, m_orologio.Oggi());
     auto* elenco =
         new TfrmElenco(file, m_luoghiElenchi->Luoghi(), m_orologio.AnnoCorrente(),
                        [this](const std::string& codice) { MostraCodiceDaElenco(codice); });

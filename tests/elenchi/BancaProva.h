@@ -5,14 +5,12 @@
 
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
 #include "base/Data.h"
-#include "elenchi/DateLuoghi.h"
 #include "elenchi/Luoghi.h"
+#include "elenchi/LuoghiTabelle.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
-#include "places/IndiceNomi.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
 
@@ -24,30 +22,20 @@ public:
         static const BancaProva banca;
         return banca;
     }
-    const Luoghi& PerLavoro() const { return m_luoghi; }
+    const Luoghi& PerLavoro() const { return m_luoghi->Luoghi(); }
     static constexpr int kAnno = 2026;
 
 private:
-    BancaProva()
-        : m_date(m_localita, m_validita, m_nomi, Data{17, 12, kAnno}),
-          m_luoghi{m_localita, [this](std::string_view testo) -> std::optional<LuogoScelto> {
-                       const auto luogo = m_date.Risolutore().Risolvi(testo);
-                       if (!luogo) return std::nullopt;
-                       const Localita& l = m_localita.Riga(luogo->Riga);
-                       return LuogoScelto{l.Provincia(), l.Codice()};
-                   }} {
+    BancaProva() {
         const std::filesystem::path cartella = QUADRIX_DATA_DIR;
         CaricaLocalita(cartella / formato::kFileLocalita, m_localita);
         CaricaValidita(cartella / formato::kFileValidita, m_validita);
-        m_nomi = IndiceNomi(m_localita);
-        m_luoghi.date = &m_date;
+        m_luoghi.emplace(m_localita, m_validita, Data{17, 12, kAnno});
     }
 
     TabellaLocalita m_localita;
-    IndiceNomi m_nomi{m_localita};
     TabellaValidita m_validita;
-    DateLuoghi m_date;
-    Luoghi m_luoghi;
+    std::optional<LuoghiTabelle> m_luoghi;
 };
 
 }  // namespace quadrix::elenchi::test

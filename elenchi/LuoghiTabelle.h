@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: EUPL-1.2
+#pragma once
+// Loaded place tables as the list machinery and the single commands take them: the name
+// index, places in time, and the look-ups of Luoghi over them.
+
+#include "base/Data.h"
+#include "elenchi/DateLuoghi.h"
+#include "elenchi/Luoghi.h"
+#include "places/IndiceNomi.h"
+#include "places/Tabelle.h"
+#include "places/Validita.h"
+
+namespace quadrix::elenchi {
+
+class LuoghiTabelle {
+public:
+    // Over tables already read, which must outlive the object; `oggi` bounds the days a
+    // two-digit year may be. Without validity periods, Luoghi() knows no dates.
+    LuoghiTabelle(const TabellaLocalita& localita, const TabellaValidita& validita,
+                  const Data& oggi);
+    LuoghiTabelle(const LuoghiTabelle&) = delete;
+    LuoghiTabelle& operator=(const LuoghiTabelle&) = delete;
+
+    const IndiceNomi& Nomi() const { return m_nomi; }
+    const DateLuoghi& Date() const { return m_date; }
+    const elenchi::Luoghi& Luoghi() const { return m_luoghi; }
+
+private:
+    const TabellaLocalita& m_localita;
+    IndiceNomi m_nomi;
+    DateLuoghi m_date;
+    elenchi::Luoghi m_luoghi;
+};
+
+}  // namespace quadrix::elenchi
