@@ -432,13 +432,26 @@ struct LettoreXlsx::Stato final : GestoreXml {
         valore.clear();
         fonetica = 0;
         colonna = ultimaColonna + 1;
-        if (const char* r = Attributo(a, "r")) {
+        // The three attributes looked at, in one pass over them all (the first of a name,
+        // as Attributo() finds it).
+        const char *r = nullptr, *t = nullptr, *st = nullptr;
+        for (; *a != nullptr; a += 2) {
+            const char* n = *a;
+            if (n[0] == '\0' || n[1] != '\0') continue;
+            if (n[0] == 'r' && r == nullptr)
+                r = a[1];
+            else if (n[0] == 't' && t == nullptr)
+                t = a[1];
+            else if (n[0] == 's' && st == nullptr)
+                st = a[1];
+        }
+        if (r != nullptr) {
             const Riferimento rif = LeggiRiferimento(r);
             if (rif.colonna != 0) colonna = rif.colonna;
         }
         ultimaColonna = std::min(colonna, kMassimoColonne + 1);
         tipo = 'n';
-        if (const char* t = Attributo(a, "t")) {
+        if (t != nullptr) {
             const string_view v = t;
             tipo = v == "s"           ? 's'
                    : v == "str"       ? 't'
@@ -449,7 +462,7 @@ struct LettoreXlsx::Stato final : GestoreXml {
                                       : 'n';
         }
         stile = 0;
-        if (const char* s = Attributo(a, "s")) stile = Intero(s).value_or(0);
+        if (st != nullptr) stile = Intero(st).value_or(0);
     }
 
     void FineCella() {

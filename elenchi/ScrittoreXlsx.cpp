@@ -2,9 +2,12 @@
 #include "elenchi/ScrittoreXlsx.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "elenchi/Celle.h"
 
@@ -20,7 +23,7 @@ constexpr double kMassima = 80;
 
 constexpr const char* kTipi =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/><Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/></Types>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/><Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/><Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/></Types>
 )";
 
 constexpr const char* kRelazioni =
@@ -35,7 +38,7 @@ constexpr const char* kApp =
 
 constexpr const char* kRelazioniLibro =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>
 )";
 
 // The cell formats (cellXfs), by index: what the s attribute of a cell names.
@@ -169,13 +172,127 @@ long SerialeExcel(const quadrix::Data& g) {
     return static_cast<long>(giorni < 61 ? giorni - 1 : giorni);
 }
 
+// Whether a text must keep its blanks as they are: spaces at either end, tabs, line breaks.
+bool ConservaSpazi(std::string_view testo) {
+    return testo.front() == ' ' || testo.back() == ' ' ||
+           testo.find_first_of("\t\n\r") != std::string_view::npos;
+}
+
 }  // namespace
+
+// The shared strings. A text that repeats (a sex, a province, a place, a verdict) is
+// written once in the table and its cells name it by number, which makes the sheet much
+// shorter to write, to deflate and to read. A column whose texts keep being new (codes)
+// is given up once nine in ten of its first kProva texts or more were new, and writes
+// them in its cells; the table stops growing at kMassimoTesti texts or kMassimoByte
+// bytes, so that memory stays bounded whatever the list.
+class ScrittoreXlsx::TestiCondivisi {
+public:
+    static constexpr std::uint32_t kProva = 4096;
+    static constexpr std::size_t kMassimoTesti = std::size_t{1} << 18;
+    static constexpr std::size_t kMassimoByte = std::size_t{16} << 20;
+
+    TestiCondivisi() : m_posti(std::size_t{1} << 12, 0) { m_inizi.push_back(0); }
+
+    // The text's number in the table, or nothing when the cell is to hold it.
+    std::optional<std::uint32_t> Indice(std::size_t colonna, std::string_view testo) {
+        if (colonna >= m_colonne.size()) m_colonne.resize(colonna + 1);
+        Colonna& c = m_colonne[colonna];
+        if (c.provati >= kProva && 10 * c.nuovi > 9 * c.provati) return std::nullopt;
+        ++c.provati;
+        const std::uint64_t h = Hash(testo);
+        const std::uint64_t alto = h & ~std::uint64_t{0xFFFFFFFF};
+        const std::size_t maschera = m_posti.size() - 1;
+        std::size_t i = static_cast<std::size_t>(h) & maschera;
+        for (; m_posti[i] != 0; i = (i + 1) & maschera) {
+            if ((m_posti[i] & ~std::uint64_t{0xFFFFFFFF}) != alto) continue;
+            const auto n = static_cast<std::uint32_t>(m_posti[i]) - 1;
+            if (Testo(n) == testo) {
+                ++m_usi;
+                return n;
+            }
+        }
+        ++c.nuovi;
+        const std::size_t quanti = m_inizi.size() - 1;
+        if (quanti >= kMassimoTesti || m_testi.size() + testo.size() > kMassimoByte)
+            return std::nullopt;
+        const auto n = static_cast<std::uint32_t>(quanti);
+        m_testi.append(testo);
+        m_inizi.push_back(static_cast<std::uint32_t>(m_testi.size()));
+        m_posti[i] = alto | (n + 1);
+        if (2 * (quanti + 1) > m_posti.size()) Allarga();
+        ++m_usi;
+        return n;
+    }
+
+    std::string Xml() const {
+        std::string s = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count=")";
+        const std::size_t quanti = m_inizi.size() - 1;
+        s += std::to_string(m_usi) + "\" uniqueCount=\"" + std::to_string(quanti) + "\">";
+        s.reserve(s.size() + m_testi.size() + 32 * quanti);
+        for (std::uint32_t n = 0; n < quanti; ++n) {
+            const std::string_view testo = Testo(n);
+            s += ConservaSpazi(testo) ? R"(<si><t xml:space="preserve">)" : "<si><t>";
+            AccodaTesto(s, testo);
+            s += "</t></si>";
+        }
+        s += "</sst>\n";
+        return s;
+    }
+
+private:
+    struct Colonna {
+        std::uint32_t provati = 0, nuovi = 0;
+    };
+
+    // A hash of short texts, eight bytes at a time.
+    static std::uint64_t Hash(std::string_view t) {
+        std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ t.size();
+        std::size_t i = 0;
+        for (;; i += 8) {
+            std::uint64_t w = 0;
+            const std::size_t k = std::min<std::size_t>(8, t.size() - i);
+            std::memcpy(&w, t.data() + i, k);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+            h ^= h >> 32;
+            if (i + 8 >= t.size()) break;
+        }
+        h *= 0xC4CEB9FE1A85EC53ULL;
+        return h ^ (h >> 29);
+    }
+
+    std::string_view Testo(std::uint32_t n) const {
+        return std::string_view(m_testi).substr(m_inizi[n], m_inizi[n + 1] - m_inizi[n]);
+    }
+
+    void Allarga() {
+        std::vector<std::uint64_t> posti(2 * m_posti.size(), 0);
+        const std::size_t maschera = posti.size() - 1;
+        for (const std::uint64_t p : m_posti) {
+            if (p == 0) continue;
+            std::size_t i =
+                static_cast<std::size_t>(Hash(Testo(static_cast<std::uint32_t>(p) - 1))) & maschera;
+            while (posti[i] != 0) i = (i + 1) & maschera;
+            posti[i] = p;
+        }
+        m_posti = std::move(posti);
+    }
+
+    // Open addressing: the hash's high half and the text's number + 1; 0 is free.
+    std::vector<std::uint64_t> m_posti;
+    std::string m_testi;                 // the texts, one after another
+    std::vector<std::uint32_t> m_inizi;  // where each starts, and the end of the last
+    std::vector<Colonna> m_colonne;
+    std::uint64_t m_usi = 0;
+};
 
 ScrittoreXlsx::ScrittoreXlsx(const std::string& nome, std::span<const std::string> ingressi)
     : ScrittoreTabella(32767, ".xlsx"),
       m_file(nome, ingressi),
       m_righe(std::make_unique<FlussoXml>(m_file.Cartella(), m_file.Nome())),
-      m_xml(m_righe->Xml()) {}
+      m_xml(m_righe->Xml()),
+      m_condivisi(std::make_unique<TestiCondivisi>()) {}
 
 ScrittoreXlsx::~ScrittoreXlsx() = default;
 
@@ -190,6 +307,7 @@ void ScrittoreXlsx::IniziaRiga(std::uint32_t riga, StileRiga stile) {
     m_xml += "<row r=\"";
     m_xml += m_numeroRiga;
     m_xml += "\">";
+    m_colonnaAttesa = 0;
 }
 
 void ScrittoreXlsx::FineRiga() {
@@ -197,12 +315,20 @@ void ScrittoreXlsx::FineRiga() {
     m_righe->Avanti();
 }
 
+// A cell names its place ("C7") only when it does not follow the one before it: the
+// reference is optional, and without it most cells are a fifth shorter to write and to
+// deflate.
 void ScrittoreXlsx::ApriCella(std::size_t colonna, bool data) {
-    while (m_lettere.size() <= colonna) m_lettere.push_back(Lettere(m_lettere.size()));
-    m_xml += "<c r=\"";
-    m_xml += m_lettere[colonna];
-    m_xml += m_numeroRiga;
-    m_xml += '"';
+    if (colonna == m_colonnaAttesa) {
+        m_xml += "<c";
+    } else {
+        while (m_lettere.size() <= colonna) m_lettere.push_back(Lettere(m_lettere.size()));
+        m_xml += "<c r=\"";
+        m_xml += m_lettere[colonna];
+        m_xml += m_numeroRiga;
+        m_xml += '"';
+    }
+    m_colonnaAttesa = colonna + 1;
     const Xf xf = kXf[static_cast<int>(m_stile)][data];
     if (xf != kNormale) {
         m_xml += " s=\"";
@@ -213,11 +339,17 @@ void ScrittoreXlsx::ApriCella(std::size_t colonna, bool data) {
 
 void ScrittoreXlsx::Testo(std::size_t colonna, std::string_view testo) {
     ApriCella(colonna, false);
+    if (const auto indice = m_condivisi->Indice(colonna, testo)) {
+        char cifre[16];
+        const auto fine = std::to_chars(cifre, cifre + sizeof cifre, *indice).ptr;
+        m_xml += R"( t="s"><v>)";
+        m_xml.append(cifre, fine);
+        m_xml += "</v></c>";
+        return;
+    }
     // Spaces at either end, tabs and line breaks are kept only when asked.
-    const bool conserva = testo.front() == ' ' || testo.back() == ' ' ||
-                          testo.find_first_of("\t\n\r") != std::string_view::npos;
-    m_xml +=
-        conserva ? R"( t="inlineStr"><is><t xml:space="preserve">)" : R"( t="inlineStr"><is><t>)";
+    m_xml += ConservaSpazi(testo) ? R"( t="inlineStr"><is><t xml:space="preserve">)"
+                                  : R"( t="inlineStr"><is><t>)";
     AccodaTesto(m_xml, testo);
     m_xml += "</t></is></c>";
 }
@@ -242,6 +374,8 @@ void ScrittoreXlsx::Data(std::size_t colonna, const quadrix::Data& giorno) {
 }
 
 void ScrittoreXlsx::Vuota(std::size_t colonna) {
+    // An empty cell of a plain row is no cell at all.
+    if (kXf[static_cast<int>(m_stile)][false] == kNormale) return;
     ApriCella(colonna, false);
     m_xml += "/>";
 }
@@ -265,6 +399,7 @@ void ScrittoreXlsx::Chiudi() {
         zip.VoceComposta("xl/worksheets/sheet1.xml",
                          FoglioInizio(HaIntestazione(), Colonne(), Righe(), larghezze), *m_righe,
                          FoglioFine(filtro, Colonne(), Righe()));
+        zip.Voce("xl/sharedStrings.xml", m_condivisi->Xml());
         zip.Chiudi();
     }
     m_righe.reset();

@@ -4,7 +4,8 @@
 //
 // One sheet, "Risultati": the header row bold, frozen and with an autofilter over all
 // columns; columns as wide as their widest cell; rows with an error shaded light red,
-// rows with a note light yellow. Cells keep their kind: text (inline strings), numbers
+// rows with a note light yellow. Cells keep their kind: text (shared strings where they
+// repeat down a column, inline strings elsewhere), numbers
 // (their value), dates (day numbers of the 1900 system, shown as dd/mm/yyyy; a day before
 // 1900, which Excel cannot hold, as its text). A text over Excel's 32,767 characters is
 // cut and ends in "…".
@@ -48,12 +49,16 @@ private:
     // Opens <c> with its reference and style; `data` picks the date style.
     void ApriCella(std::size_t colonna, bool data);
 
+    class TestiCondivisi;
+
     FileSicuro m_file;
     std::unique_ptr<FlussoXml> m_righe;
     std::string& m_xml;  // m_righe's XML
     StileRiga m_stile = StileRiga::Normale;
     std::string m_numeroRiga;            // the row's number as text
+    std::size_t m_colonnaAttesa = 0;     // the column a cell without reference is in
     std::vector<std::string> m_lettere;  // the columns' letters, as far as used
+    std::unique_ptr<TestiCondivisi> m_condivisi;
     bool m_chiuso = false;
 };
 

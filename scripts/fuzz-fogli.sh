@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: EUPL-1.2
-# Fuzzes the workbook readers (XLSX, ODS) with libFuzzer for a short while each
+# Fuzzes the workbook readers (XLSX, ODS), and the XML parser's own scanner against expat
+# (tests/elenchi/XmlFuzz.cpp), with libFuzzer for a short while each
 # (FUZZ_SECONDS, 20 by default) from a fixed seed (FUZZ_SEED, 1 by default). An input's
 # first byte picks whether the rest is a whole package or the XML parts that the target
 # wraps in a sound ZIP (see tests/elenchi/FogliFuzz.cpp). The seeds are the workbooks
@@ -12,10 +13,11 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 . scripts/fuzz-comune.sh
 fuzz_prepara xlsx_fuzz
-cmake --build "$build" -j"$(nproc)" --target ods_fuzz >/dev/null
+cmake --build "$build" -j"$(nproc)" --target ods_fuzz xml_fuzz >/dev/null
 corpus_xlsx=$corpus
 corpus_ods=$(mktemp -d)
-trap 'rm -rf "$corpus_xlsx" "$corpus_ods"' EXIT
+corpus_xml=$(mktemp -d)
+trap 'rm -rf "$corpus_xlsx" "$corpus_ods" "$corpus_xml"' EXIT
 
 seed() {  # seed FOLDER NAME TEXT: an input of XML parts
     printf '\x01%b' "$3" >"$1/$2"
@@ -38,3 +40,13 @@ corpus=$corpus_xlsx
 fuzz_esegui fuzz-xlsx xlsx_fuzz 65536
 corpus=$corpus_ods
 fuzz_esegui fuzz-ods ods_fuzz 65536
+
+# XML documents, the first byte the size of the pieces the parser is given.
+xml() {  # xml NAME TEXT
+    printf '%b' "$2" >"$corpus_xml/$1"
+}
+xml foglio '\x03<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<worksheet xmlns="u"><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c s=\x271\x27 t="inlineStr"><is><t xml:space="preserve"> a&amp;b&#233;&#x1F600;\r\n</t></is></c></row></sheetData></worksheet>'
+xml varie '\x05\xef\xbb\xbf<!-- c --><?pi x?><x:a xmlns:x="u" y="a&#10;b\tc"><![CDATA[<b>]]><b/>t<!--y-->&lt;&gt;&quot;&apos;</x:a>\n'
+xml latino '\x00<?xml version="1.0" encoding="ISO-8859-1"?><a>\xe8</a>'
+corpus=$corpus_xml
+fuzz_esegui fuzz-xml xml_fuzz 4096

@@ -323,22 +323,41 @@ TEST(FileSicuro, RifiutaLaCartellaEIlFileLetto) {
 // The sheet's cells by reference ("B2") and the styles' fills and number formats.
 struct LibroXlsx {
     std::vector<Voce> voci;
-    std::unique_ptr<Nodo> foglio, stili;
+    std::unique_ptr<Nodo> foglio, stili, testi;
 
     explicit LibroXlsx(const std::string& percorso) : voci(LeggiZip(percorso)) {
         for (const Voce& v : voci)
             if (v.nome.ends_with(".xml") || v.nome.ends_with(".rels")) AnalizzaXml(v.dati);
         foglio = AnalizzaXml(Dati(voci, "xl/worksheets/sheet1.xml"));
         stili = AnalizzaXml(Dati(voci, "xl/styles.xml"));
+        testi = AnalizzaXml(Dati(voci, "xl/sharedStrings.xml"));
     }
+    // A cell by its reference, or by its place where it has none: after the cell before
+    // it, or first in its row.
     const Nodo* Cella(const std::string& rif) const {
-        for (const Nodo* c : foglio->Tutti("c"))
-            if (c->Attr("r") == rif) return c;
+        for (const Nodo* riga : foglio->Tutti("row")) {
+            int colonna = 0;
+            for (const Nodo* c : riga->Figli("c")) {
+                std::string r = c->Attr("r");
+                if (r.empty()) {
+                    std::string lettere;
+                    for (int n = colonna + 1; n > 0; n = (n - 1) / 26)
+                        lettere.insert(lettere.begin(), static_cast<char>('A' + (n - 1) % 26));
+                    r = lettere + riga->Attr("r");
+                }
+                if (r == rif) return c;
+                colonna = 0;
+                for (const char ch : r)
+                    if (ch >= 'A' && ch <= 'Z') colonna = colonna * 26 + (ch - 'A' + 1);
+            }
+        }
         return nullptr;
     }
     std::string Valore(const std::string& rif) const {
         const Nodo* c = Cella(rif);
         if (c == nullptr) return "<assente>";
+        if (c->Attr("t") == "s")
+            return testi->Figli("si").at(std::stoul(c->Primo("v")->testo))->TestoTutto();
         if (const Nodo* v = c->Primo("v")) return v->testo;
         if (const Nodo* is = c->Primo("is")) return is->TestoTutto();
         return "";
@@ -374,8 +393,8 @@ TEST(ScrittoreXlsx, CelleDelTipoGiustoIntestazioneFissaFiltroEFasce) {
     EXPECT_EQ(c.Nomi(), std::vector<std::string>{"esito.xlsx"});
     const LibroXlsx x(c / "esito.xlsx");
 
-    // Types: text inline, numbers and dates as numbers, the date with its format.
-    EXPECT_EQ(x.Cella("A2")->Attr("t"), "inlineStr");
+    // Types: text as text, numbers and dates as numbers, the date with its format.
+    EXPECT_EQ(x.Cella("A2")->Attr("t"), "s");
     EXPECT_EQ(x.Valore("A2"), "RSSMRA80A01H501U");
     EXPECT_EQ(x.Valore("B2"), "FORLÌ");
     EXPECT_EQ(x.Cella("D2")->Attr("t"), "");
@@ -423,6 +442,34 @@ TEST(ScrittoreXlsx, CelleDelTipoGiustoIntestazioneFissaFiltroEFasce) {
     EXPECT_LT(larghezze[2], larghezze[1]);
 }
 
+TEST(ScrittoreXlsx, TestiCheSiRipetonoCondivisiGliAltriNellaCella) {
+    // A column of codes, all different, and one of sexes: the codes are shared only until
+    // the column proves to repeat nothing.
+    std::vector<RigaProva> righe;
+    for (int i = 0; i < 6000; ++i)
+        righe.push_back({{T("CODICE" + std::to_string(i)), T(i % 2 ? "M" : " F")}, {}, {}});
+    Cartella c;
+    {
+        ScrittoreXlsx s(c / "esito.xlsx");
+        s.Intestazione(std::vector<Cella>{T("codice"), T("sesso")}, {});
+        for (const RigaProva& r : righe) s.Riga(r.ingresso, r.aggiunte, r.stato);
+        s.Chiudi();
+    }
+    const LibroXlsx x(c / "esito.xlsx");
+    for (const int riga : {2, 500, 5000, 6001}) {
+        const std::string n = std::to_string(riga);
+        EXPECT_EQ(x.Valore("A" + n), "CODICE" + std::to_string(riga - 2)) << riga;
+        EXPECT_EQ(x.Valore("B" + n), riga % 2 ? "M" : " F") << riga;
+        EXPECT_EQ(x.Cella("B" + n)->Attr("t"), "s") << riga;
+    }
+    EXPECT_EQ(x.Cella("A2")->Attr("t"), "s");
+    EXPECT_EQ(x.Cella("A6001")->Attr("t"), "inlineStr");
+    // Column A's first 4,096 texts (its header among them), B's header and two sexes.
+    EXPECT_EQ(x.testi->Figli("si").size(), 4096u + 3);
+    EXPECT_EQ(x.testi->Figli("si")[3]->TestoTutto(), " F");
+    EXPECT_EQ(x.testi->Figli("si")[3]->Primo("t")->Attr("xml:space"), "preserve");
+}
+
 TEST(ScrittoreXlsx, TestoOltreIlLimiteTagliatoConIPuntini) {
     Cartella c;
     std::string lungo;
@@ -462,7 +509,7 @@ TEST(ScrittoreXlsx, DateComeLeContaIlSistema1900) {
         const std::string rif = std::string(1, static_cast<char>('A' + i)) + "2";
         EXPECT_EQ(x.Valore(rif), casi[i].valore) << casi[i].data.testo;
     }
-    EXPECT_EQ(x.Cella("A2")->Attr("t"), "inlineStr");
+    EXPECT_EQ(x.Cella("A2")->Attr("t"), "s");  // text, not a day number
 }
 
 TEST(ScrittoreXlsx, TestoCheExcelLeggerebbeComeCodiceDiCarattere) {
