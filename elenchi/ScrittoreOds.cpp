@@ -78,11 +78,15 @@ std::string Impostazioni() {
 constexpr const char* kStileCella[4][2] = {
     {nullptr, "ceD"}, {"ceA", "ceAD"}, {"ceE", "ceED"}, {"ceT", "ceT"}};
 
+// The content names its namespaces office, table and text with one letter (o, t, x), and
+// a text cell is a paragraph with no value type, as LibreOffice reads it: a sheet of a
+// million rows is then 0.8 GB of XML instead of 1.4 GB, under the 1 GiB our own reader
+// takes, and much quicker to deflate.
 std::string ContenutoInizio(std::size_t colonne, std::uint32_t righe,
                             const std::vector<double>& cm) {
     std::string s = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.2">
-<office:automatic-styles>
+<o:document-content xmlns:o="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:x="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:t="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" o:version="1.2">
+<o:automatic-styles>
 <number:date-style style:name="N1"><number:day number:style="long"/><number:text>/</number:text><number:month number:style="long"/><number:text>/</number:text><number:year number:style="long"/></number:date-style>
 <style:style style:name="ceT" style:family="table-cell" style:parent-style-name="Default"><style:text-properties fo:font-weight="bold" style:font-weight-asian="bold" style:font-weight-complex="bold"/></style:style>
 <style:style style:name="ceD" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N1"/>
@@ -99,16 +103,16 @@ std::string ContenutoInizio(std::size_t colonne, std::uint32_t righe,
              "fo:break-before=\"auto\" style:column-width=\"" +
              numero + "cm\"/></style:style>\n";
     }
-    s += "</office:automatic-styles>\n<office:body>\n<office:spreadsheet>\n<table:table "
-         "table:name=\"";
+    s += "</o:automatic-styles>\n<o:body>\n<o:spreadsheet>\n<t:table "
+         "t:name=\"";
     s += kFoglio;
     s += "\">\n";
     for (std::size_t c = 0; c < colonne; ++c)
-        s += "<table:table-column table:style-name=\"co" + std::to_string(c + 1) +
-             "\" table:default-cell-style-name=\"Default\"/>\n";
+        s += "<t:table-column t:style-name=\"co" + std::to_string(c + 1) +
+             "\" t:default-cell-style-name=\"Default\"/>\n";
     // A table has at least a column and a row, even an empty one.
-    if (colonne == 0) s += "<table:table-column/>\n";
-    if (righe == 0) s += "<table:table-row><table:table-cell/></table:table-row>\n";
+    if (colonne == 0) s += "<t:table-column/>\n";
+    if (righe == 0) s += "<t:table-row><t:table-cell/></t:table-row>\n";
     return s;
 }
 
@@ -120,23 +124,23 @@ std::string NomeColonna(std::size_t colonna) {
 }
 
 std::string ContenutoFine(bool filtro, std::size_t colonne, std::uint32_t righe) {
-    std::string s = "</table:table>\n";
+    std::string s = "</t:table>\n";
     if (filtro && colonne > 0) {
         const std::string foglio = kFoglio;
-        s += "<table:database-ranges><table:database-range "
-             "table:name=\"__Anonymous_Sheet_DB__0\" table:target-range-address=\"" +
+        s += "<t:database-ranges><t:database-range "
+             "t:name=\"__Anonymous_Sheet_DB__0\" t:target-range-address=\"" +
              foglio + ".A1:" + foglio + "." + NomeColonna(colonne - 1) + std::to_string(righe) +
-             "\" table:display-filter-buttons=\"true\"/></table:database-ranges>\n";
+             "\" t:display-filter-buttons=\"true\"/></t:database-ranges>\n";
     }
-    s += "</office:spreadsheet>\n</office:body>\n</office:document-content>\n";
+    s += "</o:spreadsheet>\n</o:body>\n</o:document-content>\n";
     return s;
 }
 
-// Text for a <text:p>: the XML specials escaped, and what ODF would collapse kept: runs
-// of spaces (and spaces at either end) as <text:s/>, tabs as <text:tab/>, line breaks as
+// Text for a <x:p>: the XML specials escaped, and what ODF would collapse kept: runs
+// of spaces (and spaces at either end) as <x:s/>, tabs as <x:tab/>, line breaks as
 // new paragraphs. `testo` is clean UTF-8.
 void AccodaParagrafi(std::string& o, std::string_view testo) {
-    o += "<text:p>";
+    o += "<x:p>";
     std::size_t i = 0, inizio = 0;  // inizio: the first byte not yet copied
     while (i < testo.size()) {
         const char c = testo[i];
@@ -156,9 +160,9 @@ void AccodaParagrafi(std::string& o, std::string_view testo) {
                 --n;
             }
             if (n == 1) {
-                o += "<text:s/>";
+                o += "<x:s/>";
             } else if (n > 1) {
-                o += "<text:s text:c=\"" + std::to_string(n) + "\"/>";
+                o += "<x:s x:c=\"" + std::to_string(n) + "\"/>";
             }
             i = j;
             inizio = i;
@@ -175,19 +179,19 @@ void AccodaParagrafi(std::string& o, std::string_view testo) {
                 o += "&gt;";
                 break;
             case '\t':
-                o += "<text:tab/>";
+                o += "<x:tab/>";
                 break;
             case '\r':
                 if (i + 1 < testo.size() && testo[i + 1] == '\n') break;
                 [[fallthrough]];
             default:
-                o += "</text:p><text:p>";  // a line feed
+                o += "</x:p><x:p>";  // a line feed
         }
         ++i;
         inizio = i;
     }
     o.append(testo, inizio, testo.size() - inizio);
-    o += "</text:p>";
+    o += "</x:p>";
 }
 
 // `valore` (0 to 9999) in `cifre` digits, zeros in front.
@@ -214,11 +218,11 @@ void ScrittoreOds::IniziaRiga(std::uint32_t, StileRiga stile) {
     if (m_chiuso) throw ErroreFoglio("il file «" + m_file.Nome() + "» è già chiuso");
     m_stile = stile;
     m_colonna = 0;
-    m_xml += "<table:table-row>";
+    m_xml += "<t:table-row>";
 }
 
 void ScrittoreOds::FineRiga() {
-    m_xml += "</table:table-row>\n";
+    m_xml += "</t:table-row>\n";
     m_righe->Avanti();
 }
 
@@ -226,16 +230,15 @@ void ScrittoreOds::ApriCella(std::size_t colonna, bool data) {
     if (colonna > m_colonna) {
         const std::size_t salto = colonna - m_colonna;
         if (salto == 1) {
-            m_xml += "<table:table-cell/>";
+            m_xml += "<t:table-cell/>";
         } else {
-            m_xml += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(salto) +
-                     "\"/>";
+            m_xml += "<t:table-cell t:number-columns-repeated=\"" + std::to_string(salto) + "\"/>";
         }
     }
     m_colonna = colonna + 1;
-    m_xml += "<table:table-cell";
+    m_xml += "<t:table-cell";
     if (const char* stile = kStileCella[static_cast<int>(m_stile)][data]) {
-        m_xml += " table:style-name=\"";
+        m_xml += " t:style-name=\"";
         m_xml += stile;
         m_xml += '"';
     }
@@ -243,9 +246,9 @@ void ScrittoreOds::ApriCella(std::size_t colonna, bool data) {
 
 void ScrittoreOds::Testo(std::size_t colonna, std::string_view testo) {
     ApriCella(colonna, false);
-    m_xml += " office:value-type=\"string\">";
+    m_xml += '>';  // a cell with a paragraph and no value type is text
     AccodaParagrafi(m_xml, testo);
-    m_xml += "</table:table-cell>";
+    m_xml += "</t:table-cell>";
 }
 
 void ScrittoreOds::Numero(std::size_t colonna, double numero, std::string_view valore,
@@ -255,28 +258,28 @@ void ScrittoreOds::Numero(std::size_t colonna, double numero, std::string_view v
         return;
     }
     ApriCella(colonna, false);
-    m_xml += " office:value-type=\"float\" office:value=\"";
+    m_xml += " o:value-type=\"float\" o:value=\"";
     m_xml += valore;
     m_xml += "\">";
     AccodaParagrafi(m_xml, testo);
-    m_xml += "</table:table-cell>";
+    m_xml += "</t:table-cell>";
 }
 
 void ScrittoreOds::Data(std::size_t colonna, const quadrix::Data& giorno) {
     ApriCella(colonna, true);
-    m_xml += " office:value-type=\"date\" office:date-value=\"";
+    m_xml += " o:value-type=\"date\" o:date-value=\"";
     AccodaCifre(m_xml, giorno.Anno, 4);
     m_xml += '-';
     AccodaCifre(m_xml, giorno.Mese, 2);
     m_xml += '-';
     AccodaCifre(m_xml, giorno.Giorno, 2);
-    m_xml += "\"><text:p>";
+    m_xml += "\"><x:p>";
     AccodaCifre(m_xml, giorno.Giorno, 2);
     m_xml += '/';
     AccodaCifre(m_xml, giorno.Mese, 2);
     m_xml += '/';
     AccodaCifre(m_xml, giorno.Anno, 4);
-    m_xml += "</text:p></table:table-cell>";
+    m_xml += "</x:p></t:table-cell>";
 }
 
 void ScrittoreOds::Vuota(std::size_t colonna) {

@@ -102,20 +102,44 @@ struct Nodo {
     }
 };
 
-std::unique_ptr<Nodo> AnalizzaXml(const std::string& xml) {
+// An OpenDocument name "URI|locale" as a reader that knows the namespaces sees it, written
+// with the usual prefix whatever the document's ("table:table-cell").
+std::string NomeOdf(const XML_Char* nome) {
+    static const std::map<std::string, std::string, std::less<>> prefissi = {
+        {"urn:oasis:names:tc:opendocument:xmlns:office:1.0", "office"},
+        {"urn:oasis:names:tc:opendocument:xmlns:table:1.0", "table"},
+        {"urn:oasis:names:tc:opendocument:xmlns:text:1.0", "text"},
+        {"urn:oasis:names:tc:opendocument:xmlns:style:1.0", "style"},
+        {"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0", "fo"},
+        {"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0", "number"},
+        {"urn:oasis:names:tc:opendocument:xmlns:config:1.0", "config"},
+        {"urn:oasis:names:tc:opendocument:xmlns:meta:1.0", "meta"},
+        {"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0", "manifest"},
+    };
+    const std::string_view n = nome;
+    const std::size_t barra = n.find('|');
+    if (barra == std::string_view::npos) return std::string(n);
+    const auto i = prefissi.find(n.substr(0, barra));
+    return (i == prefissi.end() ? std::string(n.substr(0, barra)) : i->second) + ":" +
+           std::string(n.substr(barra + 1));
+}
+
+// With `spazi`, names as NomeOdf() gives them, whatever prefixes the document uses.
+std::unique_ptr<Nodo> AnalizzaXml(const std::string& xml, bool spazi = false) {
     struct Stato {
         std::unique_ptr<Nodo> radice;
         std::vector<Nodo*> pila;
     } stato;
-    XML_Parser p = XML_ParserCreate("UTF-8");
+    XML_Parser p = spazi ? XML_ParserCreateNS("UTF-8", '|') : XML_ParserCreate("UTF-8");
     XML_SetUserData(p, &stato);
     XML_SetElementHandler(
         p,
         [](void* d, const XML_Char* nome, const XML_Char** attr) {
             auto& s = *static_cast<Stato*>(d);
             auto nodo = std::make_unique<Nodo>();
-            nodo->nome = nome;
-            for (int i = 0; attr[i] != nullptr; i += 2) nodo->attributi[attr[i]] = attr[i + 1];
+            nodo->nome = NomeOdf(nome);
+            for (int i = 0; attr[i] != nullptr; i += 2)
+                nodo->attributi[NomeOdf(attr[i])] = attr[i + 1];
             Nodo* grezzo = nodo.get();
             if (s.pila.empty()) {
                 s.radice = std::move(nodo);
@@ -533,8 +557,8 @@ struct FoglioOds {
     explicit FoglioOds(const std::string& percorso) : voci(LeggiZip(percorso)) {
         for (const Voce& v : voci)
             if (v.nome.ends_with(".xml")) AnalizzaXml(v.dati);
-        contenuto = AnalizzaXml(Dati(voci, "content.xml"));
-        impostazioni = AnalizzaXml(Dati(voci, "settings.xml"));
+        contenuto = AnalizzaXml(Dati(voci, "content.xml"), true);
+        impostazioni = AnalizzaXml(Dati(voci, "settings.xml"), true);
         for (const Nodo* r : contenuto->Tutti("table:table-row")) {
             righe.emplace_back();
             for (const Nodo* cella : r->Figli("table:table-cell")) {
@@ -613,7 +637,7 @@ TEST(ScrittoreOds, CelleDelTipoGiustoIntestazioneFissaFiltroEFasce) {
     const FoglioOds o(c / "esito.ods");
     ASSERT_EQ(o.righe.size(), 5u);
 
-    EXPECT_EQ(o.Cella(1, 0)->Attr("office:value-type"), "string");
+    EXPECT_EQ(o.Cella(1, 0)->Attr("office:value-type"), "");  // a paragraph alone is text
     EXPECT_EQ(o.Testo(1, 0), "RSSMRA80A01H501U");
     EXPECT_EQ(o.Testo(1, 1), "FORLÌ");
     EXPECT_EQ(o.Cella(1, 3)->Attr("office:value-type"), "float");
