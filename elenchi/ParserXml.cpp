@@ -207,7 +207,9 @@ private:
         m_validi = da + static_cast<std::size_t>(k);
     }
 
-    // Moves the unread bytes to the front and reads a block after them.
+    // Moves the unread bytes to the front and reads more after them. An event that does
+    // not fit (a huge tag or comment) is looked at again from its start once more bytes
+    // are there.
     void Riempi() {
         if (m_pos > 0) {
             m_righe += static_cast<std::uint64_t>(std::count(
@@ -217,10 +219,22 @@ private:
             m_fine -= m_pos;
             m_pos = 0;
         }
-        if (m_buf.size() < m_fine + kBloccoXml) m_buf.resize(m_fine + kBloccoXml);
-        const std::size_t n = m_p.m_fonte.Leggi(m_buf.data() + m_fine, kBloccoXml);
-        m_eof = n == 0;
-        m_fine += n;
+        // Room for a block, or for as many bytes again as are waiting; and reads until at
+        // least as many have come as were waiting, so that an event cut by the end is
+        // looked at again at most once for every doubling of its bytes.
+        const std::size_t attesa = m_fine;
+        const std::size_t stanza = std::max(kBloccoXml, attesa);
+        if (m_buf.size() < m_fine + stanza) m_buf.resize(m_fine + stanza);
+        const std::size_t prima = m_fine;
+        do {
+            const std::size_t n =
+                m_p.m_fonte.Leggi(m_buf.data() + m_fine, stanza - (m_fine - prima));
+            if (n == 0) {
+                m_eof = true;
+                break;
+            }
+            m_fine += n;
+        } while (m_fine - prima < attesa);
         Valida(m_validi);
     }
 

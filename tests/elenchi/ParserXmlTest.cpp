@@ -59,6 +59,18 @@ TEST(ParserXml, GliStessiEventiDaEntrambiIMotori) {
                     << c.nome << ", expat " << (motore == MotoreXml::Expat) << ", passo " << passo;
 }
 
+TEST(ParserXml, UnMarcatoreOUnCommentoEnormeArrivaAPezziSenzaRileggereTutto) {
+    // Bytes handed out a few at a time while a megabyte-long tag or comment waits for its
+    // end: looking at it again from its start at each piece would never end.
+    const std::string valore(std::size_t{1} << 20, 'v');
+    const std::string documento =
+        "<a x=\"" + valore + "\"><!--" + valore + "--><![CDATA[" + valore + "]]></a>";
+    for (const std::size_t passo : {std::size_t{1}, std::size_t{7}})
+        EXPECT_EQ(Analizza(documento, MotoreXml::Automatico, passo),
+                  "<a x=" + valore + ">" + valore + "</a>")
+            << passo;
+}
+
 TEST(ParserXml, GliStessiRifiuti) {
     const struct {
         const char* nome;
