@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,7 +54,9 @@ private:
     std::string m_nome;
 };
 
-// One entry, inflated as it is read.
+// One entry, inflated as it is read. libzip hands out its compressed bytes; ISA-L's igzip
+// inflates them (about twice as fast as zlib on a sheet) and the CRC-32 of what comes out
+// is checked at the end against the directory's.
 class VoceZip {
 public:
     // Opens the entry `nome`; raises when it is missing (unless `facoltativa`, when
@@ -73,14 +76,21 @@ public:
     const ArchivioZip& Archivio() const { return m_archivio; }
 
 private:
+    struct Inflate;
     [[noreturn]] void Errore(std::string_view testo) const;
+    // Up to `n` compressed bytes into `buf`; 0 at their end.
+    std::size_t LeggiCompressi(void* buf, std::size_t n);
+    std::size_t Inflaziona(void* buf, std::size_t n);
 
     const ArchivioZip& m_archivio;
     std::string m_nome;
     zip_file* m_file = nullptr;
+    std::unique_ptr<Inflate> m_inflate;  // none for a stored entry
     std::uint64_t m_dimensione = 0;
     std::uint64_t m_compressa = 0;
     std::uint64_t m_letti = 0;
+    std::uint32_t m_crc = 0;
+    std::optional<std::uint32_t> m_crcAtteso;
 };
 
 // A whole small entry (at most `massimo` bytes) as text; nullopt when it is missing.

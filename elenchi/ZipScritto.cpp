@@ -2,6 +2,8 @@
 #include "elenchi/ZipScritto.h"
 
 #include <fcntl.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <minizip/zip.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -18,7 +20,9 @@ namespace quadrix::elenchi {
 namespace {
 
 // Fast deflate: a sheet's XML is so repetitive that the fastest level already packs it
-// about twentyfold, at several times the speed of the default level.
+// about twentyfold, at several times the speed of the default level. The rows, nearly all
+// of a sheet, are deflated by ISA-L's igzip at its level 1, several times faster again
+// than zlib's fastest level for about the same size; the small pieces around them by zlib.
 constexpr int kLivello = 1;
 
 [[noreturn]] void Errore(const std::string& nome, int errore) {
@@ -73,28 +77,30 @@ zip_fileinfo Adesso() {
 
 }  // namespace
 
-struct FlussoXml::Zlib {
-    z_stream z{};
-    std::vector<unsigned char> uscita = std::vector<unsigned char>(kBlocco);
+struct FlussoXml::Deflate {
+    isal_zstream z{};
+    std::vector<std::uint8_t> livello = std::vector<std::uint8_t>(ISAL_DEF_LVL1_DEFAULT);
+    std::vector<std::uint8_t> uscita = std::vector<std::uint8_t>(kBlocco);
+
+    Deflate() {
+        isal_deflate_init(&z);
+        z.level = 1;
+        z.level_buf = livello.data();
+        z.level_buf_size = static_cast<std::uint32_t>(livello.size());
+        z.gzip_flag = IGZIP_DEFLATE;
+    }
 };
 
 FlussoXml::FlussoXml(const std::string& cartella, std::string nome) : m_nome(std::move(nome)) {
     m_file = FileAnonimo(cartella);
     if (m_file == nullptr) Errore(m_nome, errno != 0 ? errno : EIO);
-    m_zlib = new Zlib;
-    if (deflateInit2(&m_zlib->z, kLivello, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        delete m_zlib;
-        std::fclose(m_file);
-        throw ErroreFoglio("memoria insufficiente per scrivere il foglio");
-    }
-    m_crc = crc32(0, nullptr, 0);
+    m_deflate = new Deflate;
     m_xml.reserve(kBlocco + 4096);
     m_consegnato.reserve(kBlocco + 4096);
     try {
         m_thread = std::thread(&FlussoXml::Lavora, this);
     } catch (const std::system_error&) {
-        deflateEnd(&m_zlib->z);
-        delete m_zlib;
+        delete m_deflate;
         std::fclose(m_file);
         throw ErroreFoglio("impossibile avviare la scrittura del foglio");
     }
@@ -109,25 +115,29 @@ FlussoXml::~FlussoXml() {
         m_cambiato.notify_all();
         m_thread.join();
     }
-    if (m_zlib != nullptr) {
-        deflateEnd(&m_zlib->z);
-        delete m_zlib;
-    }
+    delete m_deflate;
     if (m_file != nullptr) std::fclose(m_file);
 }
 
 bool FlussoXml::Comprimi(const std::string& dati, bool fine) {
-    z_stream& z = m_zlib->z;
-    m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(dati.data()), dati.size());
+    isal_zstream& z = m_deflate->z;
+    const auto* byte = reinterpret_cast<const std::uint8_t*>(dati.data());
+    m_crc = crc32_gzip_refl(m_crc, byte, dati.size());
     m_grezzi += dati.size();
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dati.data()));
-    z.avail_in = static_cast<uInt>(dati.size());
+    z.next_in = const_cast<std::uint8_t*>(byte);
+    z.avail_in = static_cast<std::uint32_t>(dati.size());
+    // A sync flush at the end leaves the stream byte-aligned and open for the end piece.
+    z.flush = fine ? SYNC_FLUSH : NO_FLUSH;
     do {
-        z.next_out = m_zlib->uscita.data();
-        z.avail_out = static_cast<uInt>(m_zlib->uscita.size());
-        deflate(&z, fine ? Z_SYNC_FLUSH : Z_NO_FLUSH);
-        const std::size_t n = m_zlib->uscita.size() - z.avail_out;
-        if (n > 0 && std::fwrite(m_zlib->uscita.data(), 1, n, m_file) != n) {
+        z.next_out = m_deflate->uscita.data();
+        z.avail_out = static_cast<std::uint32_t>(m_deflate->uscita.size());
+        if (isal_deflate(&z) != COMP_OK) {
+            std::lock_guard blocco(m_mutex);
+            if (m_errore == 0) m_errore = ENOMEM;
+            return false;
+        }
+        const std::size_t n = m_deflate->uscita.size() - z.avail_out;
+        if (n > 0 && std::fwrite(m_deflate->uscita.data(), 1, n, m_file) != n) {
             std::lock_guard blocco(m_mutex);
             if (m_errore == 0) m_errore = errno != 0 ? errno : EIO;
             return false;
@@ -176,9 +186,8 @@ void FlussoXml::Termina() {
     // The thread is gone: the rest is compressed here.
     if (!Comprimi(m_xml, true)) Errore(m_nome, m_errore);
     m_xml.clear();
-    deflateEnd(&m_zlib->z);
-    delete m_zlib;
-    m_zlib = nullptr;
+    delete m_deflate;
+    m_deflate = nullptr;
     if (std::fflush(m_file) != 0) Errore(m_nome, errno);
     std::rewind(m_file);
 }

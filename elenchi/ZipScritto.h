@@ -43,12 +43,12 @@ public:
 
     std::FILE* File() const { return m_file; }
     std::uint64_t Grezzi() const { return m_grezzi; }  // bytes of XML in all
-    unsigned long Crc() const { return m_crc; }        // CRC-32 of those bytes
+    std::uint32_t Crc() const { return m_crc; }        // CRC-32 of those bytes
 
     static constexpr std::size_t kBlocco = 1 << 18;
 
 private:
-    struct Zlib;
+    struct Deflate;
     // Compresses `dati` into the file; false (and m_errore set) on a write error.
     bool Comprimi(const std::string& dati, bool fine);
     // Hands m_xml over to the thread, once it is done with the previous block.
@@ -58,10 +58,10 @@ private:
 
     std::string m_nome;
     std::FILE* m_file = nullptr;
-    Zlib* m_zlib = nullptr;
+    Deflate* m_deflate = nullptr;
     std::string m_xml;
     std::uint64_t m_grezzi = 0;
-    unsigned long m_crc = 0;
+    std::uint32_t m_crc = 0;
 
     // Shared with the thread, under m_mutex: the block handed over (m_pronto while it is
     // waiting or being compressed), the end, and the first write error.

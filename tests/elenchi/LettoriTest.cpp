@@ -438,18 +438,25 @@ TEST(LettoreOds, PrefissiDegliSpaziDeiNomiDelDocumento) {
 
 // --- Files refused -----------------------------------------------------------------------
 
-// Patches the sizes of entry `nome` in both the local header and the central directory.
-void CambiaDimensione(std::string& zip, const std::string& nome, std::uint32_t dimensione) {
+// Patches `byte` bytes (little-endian) of entry `nome`'s local header at `locale` and of
+// its central directory record at `centrale`.
+void CambiaCampo(std::string& zip, const std::string& nome, unsigned locale, unsigned centrale,
+                 std::uint32_t valore, int byte) {
     const auto scrivi = [&](std::size_t pos) {
-        for (int i = 0; i < 4; ++i)
-            zip[pos + static_cast<std::size_t>(i)] =
-                static_cast<char>(dimensione >> (8 * i) & 0xFF);
+        for (int i = 0; i < byte; ++i)
+            zip[pos + static_cast<std::size_t>(i)] = static_cast<char>(valore >> (8 * i) & 0xFF);
     };
-    for (const auto& [firma, campo, nomeA] : {std::tuple{std::string("PK\x03\x04"), 22u, 30u},
-                                              std::tuple{std::string("PK\x01\x02"), 24u, 46u}}) {
+    for (const auto& [firma, campo, nomeA] :
+         {std::tuple{std::string("PK\x03\x04"), locale, 30u},
+          std::tuple{std::string("PK\x01\x02"), centrale, 46u}}) {
         for (std::size_t p = zip.find(firma); p != std::string::npos; p = zip.find(firma, p + 1))
             if (zip.compare(p + nomeA, nome.size(), nome) == 0) scrivi(p + campo);
     }
+}
+
+// Patches the sizes of entry `nome` in both the local header and the central directory.
+void CambiaDimensione(std::string& zip, const std::string& nome, std::uint32_t dimensione) {
+    CambiaCampo(zip, nome, 22, 24, dimensione, 4);
 }
 
 TEST(Rifiuti, PacchettiPericolosiODanneggiati) {
@@ -501,6 +508,36 @@ TEST(Rifiuti, PacchettiPericolosiODanneggiati) {
              return d;
          },
          foglio.c_str()},
+        {"dati compressi guasti",
+         [&](const fs::path& p) {
+             Xlsx lungo = buono;
+             for (int i = 0; i < 2000; ++i)
+                 lungo.fogli[0].dati +=
+                     "<row><c><v>" + std::to_string(i * 7919 % 1000) + "</v></c></row>";
+             ScriviZip(p, lungo.Parti());
+             std::string d = LeggiFile(p);
+             const std::size_t inizio = d.find(foglio) + foglio.size();
+             for (std::size_t i = inizio + 200; i < inizio + 260; ++i)
+                 d[i] = static_cast<char>(~d[i]);
+             return d;
+         },
+         "la parte è danneggiata"},
+        {"compressione ignota",
+         [&](const fs::path& p) {
+             ScriviZip(p, buono.Parti());
+             std::string d = LeggiFile(p);
+             CambiaCampo(d, foglio, 8, 10, 12, 2);  // bzip2
+             return d;
+         },
+         "compressione non supportata"},
+        {"parte cifrata",
+         [&](const fs::path& p) {
+             ScriviZip(p, buono.Parti());
+             std::string d = LeggiFile(p);
+             CambiaCampo(d, foglio, 6, 8, 1, 2);  // the encryption flag
+             return d;
+         },
+         "cifrata"},
         {"CRC",
          [&](const fs::path& p) {
              auto parti = buono.Parti();
