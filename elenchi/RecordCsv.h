@@ -111,6 +111,9 @@ public:
 
 private:
     bool Lento(RecordCsv& r, std::size_t massimo);
+    // Where the first byte from `i` on that the fast path must look at (the separator, LF,
+    // a quote, a CR) is in d[0, n); n when there is none.
+    std::size_t ProssimoSpeciale(const char* d, std::size_t i, std::size_t n) const;
 
     std::string_view m_testo;
     char m_sep;
@@ -153,12 +156,24 @@ public:
     }
     // A field, or several already joined by the separator and quoted, as they are.
     void CampoSemplice(std::string_view testo) {
-        Separatore();
-        Accoda(testo);
+        const std::size_t n = testo.size();
+        if (n + 1 > m_testo.size() - m_usati) Cresci(n + 1);  // room for the separator too
+        char* o = m_testo.data() + m_usati;
+        if (!m_inizioRiga) *o++ = m_sep;
+        Copia(o, testo.data(), n);
+        m_usati = static_cast<std::size_t>(o - m_testo.data()) + n;
+        m_inizioRiga = false;
     }
     // Empty fields.
     void Vuoti(std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) Separatore();
+        if (n == 0) return;
+        if (n > m_testo.size() - m_usati) Cresci(n);
+        char* o = m_testo.data() + m_usati;
+        // The first empty field of a row has no separator before it.
+        const std::size_t separatori = m_inizioRiga ? n - 1 : n;
+        std::memset(o, m_sep, separatori);
+        m_usati += separatori;
+        m_inizioRiga = false;
     }
     void FineRiga() {
         Accoda(m_fineRiga);
@@ -173,13 +188,18 @@ public:
 private:
     // The text grows in steps and is cut to what was written at the end, so that a
     // field costs a copy and no more.
-    // Most fields are short: they are copied in overlapping moves of fixed size,
-    // cheaper than a call to memcpy.
     void Accoda(std::string_view t) {
-        const std::size_t n = t.size();
-        if (n > m_testo.size() - m_usati) Cresci(n);
-        char* o = m_testo.data() + m_usati;
-        const char* s = t.data();
+        if (t.size() > m_testo.size() - m_usati) Cresci(t.size());
+        Copia(m_testo.data() + m_usati, t.data(), t.size());
+        m_usati += t.size();
+    }
+    void Accoda(char c) {
+        if (m_usati == m_testo.size()) Cresci(1);
+        m_testo[m_usati++] = c;
+    }
+    // Most fields are short: they are copied in overlapping moves of fixed size, cheaper
+    // than a call to memcpy.
+    static void Copia(char* o, const char* s, std::size_t n) {
         struct Sedici {
             char b[16];
         };
@@ -213,15 +233,9 @@ private:
         } else {
             CopiaLunga(o, s, n);
         }
-        m_usati += n;
     }
-    void Accoda(char c) {
-        if (m_usati == m_testo.size()) Cresci(1);
-        m_testo[m_usati++] = c;
-    }
-    void Cresci(std::size_t almeno) {
-        m_testo.resize(std::max(2 * m_testo.size(), m_usati + almeno + 256));
-    }
+    // Out of line: rare, and kept out of the inline code of every field.
+    [[gnu::noinline]] void Cresci(std::size_t almeno);
     void Separatore() {
         if (!m_inizioRiga) Accoda(m_sep);
         m_inizioRiga = false;
