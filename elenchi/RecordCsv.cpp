@@ -315,7 +315,10 @@ void UscitaCsv::CopiaLunga(char* a, const char* da, std::size_t n) {
 }
 
 void UscitaCsv::Cresci(std::size_t almeno) {
-    m_testo.resize(std::max(2 * m_testo.size(), m_usati + almeno + 256));
+    const std::size_t usati = Usati();
+    m_testo.resize(std::max(2 * m_testo.size(), usati + almeno + 256));
+    m_punto = m_testo.data() + usati;
+    m_fine = m_testo.data() + m_testo.size();
 }
 
 void UscitaCsv::Finisci(std::span<const std::string_view> campi,

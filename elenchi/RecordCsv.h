@@ -134,13 +134,14 @@ public:
     UscitaCsv(std::string& testo, char separatore, std::string_view fineRiga,
               bool sovrascrivi = false)
         : m_testo(testo),
-          m_usati(sovrascrivi ? 0 : testo.size()),
+          m_punto(testo.data() + (sovrascrivi ? 0 : testo.size())),
+          m_fine(testo.data() + testo.size()),
           m_sep(separatore),
           m_fineRiga(fineRiga) {
         for (char c : {separatore, '"', '\r', '\n'})
             m_speciali[static_cast<unsigned char>(c)] = true;
     }
-    ~UscitaCsv() { m_testo.resize(m_usati); }
+    ~UscitaCsv() { m_testo.resize(Usati()); }
     UscitaCsv(const UscitaCsv&) = delete;
     UscitaCsv& operator=(const UscitaCsv&) = delete;
 
@@ -157,23 +158,24 @@ public:
     // A field, or several already joined by the separator and quoted, as they are.
     void CampoSemplice(std::string_view testo) {
         const std::size_t n = testo.size();
-        if (n + 1 > m_testo.size() - m_usati) Cresci(n + 1);  // room for the separator too
-        char* o = m_testo.data() + m_usati;
-        if (!m_inizioRiga) *o++ = m_sep;
-        Copia(o, testo.data(), n);
-        m_usati = static_cast<std::size_t>(o - m_testo.data()) + n;
+        if (n + 1 > Libero()) Cresci(n + 1);  // room for the separator too
+        char* o = m_punto;
+        const bool separatore = !m_inizioRiga;
         m_inizioRiga = false;
+        if (separatore) *o++ = m_sep;
+        Copia(o, testo.data(), n);
+        m_punto = o + n;
     }
     // Empty fields.
     void Vuoti(std::size_t n) {
         if (n == 0) return;
-        if (n > m_testo.size() - m_usati) Cresci(n);
-        char* o = m_testo.data() + m_usati;
+        if (n > Libero()) Cresci(n);
         // The first empty field of a row has no separator before it.
         const std::size_t separatori = m_inizioRiga ? n - 1 : n;
-        std::memset(o, m_sep, separatori);
-        m_usati += separatori;
         m_inizioRiga = false;
+        char* o = m_punto;
+        std::memset(o, m_sep, separatori);
+        m_punto = o + separatori;
     }
     void FineRiga() {
         Accoda(m_fineRiga);
@@ -189,13 +191,14 @@ private:
     // The text grows in steps and is cut to what was written at the end, so that a
     // field costs a copy and no more.
     void Accoda(std::string_view t) {
-        if (t.size() > m_testo.size() - m_usati) Cresci(t.size());
-        Copia(m_testo.data() + m_usati, t.data(), t.size());
-        m_usati += t.size();
+        if (t.size() > Libero()) Cresci(t.size());
+        char* o = m_punto;
+        Copia(o, t.data(), t.size());
+        m_punto = o + t.size();
     }
     void Accoda(char c) {
-        if (m_usati == m_testo.size()) Cresci(1);
-        m_testo[m_usati++] = c;
+        if (Libero() == 0) Cresci(1);
+        *m_punto++ = c;
     }
     // Most fields are short: they are copied in overlapping moves of fixed size, cheaper
     // than a call to memcpy.
@@ -243,8 +246,14 @@ private:
     void CampoTraVirgolette(std::string_view testo);
     static void CopiaLunga(char* a, const char* da, std::size_t n);
 
+    std::size_t Usati() const { return static_cast<std::size_t>(m_punto - m_testo.data()); }
+    std::size_t Libero() const { return static_cast<std::size_t>(m_fine - m_punto); }
+
     std::string& m_testo;
-    std::size_t m_usati;
+    // Where the next byte goes, and the end of the room, in m_testo: kept apart from the
+    // string so that the common field loads them once.
+    char* m_punto;
+    char* m_fine;
     char m_sep;
     std::string_view m_fineRiga;
     bool m_inizioRiga = true;
