@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "elenchi/Campi.h"
@@ -24,6 +25,7 @@
 #include "engine/PartitaIva.h"
 #include "engine/Tabelle.h"
 #include "engine/Win1252.h"
+#include "places/Tabelle.h"
 
 namespace quadrix::elenchi {
 
@@ -56,9 +58,24 @@ private:
     int m_ultimo = -1;
 };
 
+// The digit of each digit or letter that stands for a digit (L M N P Q R S T U V for
+// 0-9) in a code's digit positions; 0 for any other byte.
+constexpr std::array<char, 256> TabellaCifre() {
+    std::array<char, 256> t{};
+    for (char c = '0'; c <= '9'; ++c) t[static_cast<unsigned char>(c)] = c;
+    constexpr std::string_view kLettere = "LMNPQRSTUV";
+    for (std::size_t k = 0; k < kLettere.size(); ++k)
+        t[static_cast<unsigned char>(kLettere[k])] = static_cast<char>('0' + k);
+    return t;
+}
+constexpr std::array<char, 256> kCifre = TabellaCifre();
+
 // What every row of one batch shares: where its columns are, and how its text is written.
 struct Lavoro {
     CompitoRiga compito;
+    // The place table that a check looks codes up in, when it is one: its rows are asked
+    // of memory a record ahead. Null for other work.
+    const TabellaLocalita* tabella = nullptr;
     std::vector<std::size_t> indici;  // the read columns in the input record
     std::size_t colonneInput = 0;     // fields of the header
     std::size_t colonneAggiunte = 0;
@@ -86,9 +103,14 @@ private:
     [[gnu::cold]] void RigaVuota(UscitaCsv& u);
     // Reads the read columns of `r`; false when one is not valid in the input's encoding.
     bool LeggiColonne(const RecordCsv& r);
+    // Asks memory for the table row of the place in the code of `r`, which the check of
+    // `r` will read: the table is larger than a core's cache and its rows are read in no
+    // order, so a row's first read otherwise waits for memory.
+    void Anticipa(const RecordCsv& r) const;
 
     const Lavoro& m_lavoro;
     RecordCsv m_record;
+    RecordCsv m_seguente;  // the record after m_record, when reading ahead
     LavoroRiga<UscitaCsv> m_riga;
     std::size_t m_righeNonValide = 0;
 };
@@ -96,8 +118,40 @@ private:
 std::size_t Elaboratore::Blocco(std::string_view testo, std::string& uscita) {
     ParserCsv parser(testo, m_lavoro.separatore);
     UscitaCsv u(uscita, m_lavoro.separatore, m_lavoro.fineRiga, true);
-    while (parser.Prossimo(m_record, m_lavoro.colonneInput)) Riga(m_record, u);
+    const std::size_t n = m_lavoro.colonneInput;
+    if (m_lavoro.tabella == nullptr) {
+        while (parser.Prossimo(m_record, n)) Riga(m_record, u);
+        return parser.Righe();
+    }
+    // One record ahead: its place row comes from memory while the record before it is
+    // checked.
+    RecordCsv* corrente = &m_record;
+    RecordCsv* seguente = &m_seguente;
+    for (bool c = parser.Prossimo(*corrente, n); c;) {
+        const bool s = parser.Prossimo(*seguente, n);
+        if (s) Anticipa(*seguente);
+        Riga(*corrente, u);
+        std::swap(corrente, seguente);
+        c = s;
+    }
     return parser.Righe();
+}
+
+void Elaboratore::Anticipa(const RecordCsv& r) const {
+    const std::size_t i = m_lavoro.indici.front();
+    if (i >= r.campi.size() || r.campi[i].size() != kLunghezzaCodice) return;
+    // Positions 12-15, the letters that stand for digits made digits again; a code that
+    // is not one only costs a useless read.
+    const std::string_view c = r.campi[i];
+    const std::array<char, 4> luogo = {c[11], kCifre[static_cast<unsigned char>(c[12])],
+                                       kCifre[static_cast<unsigned char>(c[13])],
+                                       kCifre[static_cast<unsigned char>(c[14])]};
+    if (luogo[0] < 'A' || luogo[0] > 'Z' || luogo[1] == 0 || luogo[2] == 0 || luogo[3] == 0) return;
+    if (const auto riga = m_lavoro.tabella->RigaPerCodice({luogo.data(), luogo.size()})) {
+        const Localita& l = m_lavoro.tabella->Riga(*riga);
+        __builtin_prefetch(l.Dati.data());
+        __builtin_prefetch(l.Dati.data() + l.Dati.size() - 1);
+    }
 }
 
 void Elaboratore::Riga(const RecordCsv& r, UscitaCsv& u) {
@@ -229,6 +283,8 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     const PosizioniColonne posizioni = TrovaColonne(intestazione.campi, lavoro.compito.utf8);
     lavoro.compito.corrispondenza =
         tipo == TipoBatch::Controlla && luoghi.date != nullptr && ConPersona(posizioni);
+    if (tipo == TipoBatch::Controlla)
+        lavoro.tabella = dynamic_cast<const TabellaLocalita*>(&luoghi.perCodice);
     const ColonneLavoro colonne = ColonneDi(tipo, lavoro.compito.corrispondenza);
     for (Colonna c : colonne.lette) {
         const auto i = posizioni[static_cast<std::size_t>(c)];

@@ -4,9 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quadrix::elenchi {
 
@@ -190,11 +197,9 @@ bool ParserCsv::Prossimo(RecordCsv& r, std::size_t massimo) {
     std::size_t i = m_pos;
     std::size_t da = m_pos;
     std::size_t fine = n;
-    while (i < n) {
+    while ((i = ProssimoSpeciale(d, i, n)) < n) {
         const unsigned char classe = m_classe[static_cast<unsigned char>(d[i])];
-        if (classe == 0) {
-            ++i;
-        } else if (classe == kSeparatore) {
+        if (classe == kSeparatore) {
             if (r.campi.size() + 1 == massimo) return Lento(r, massimo);
             r.campi.emplace_back(d + da, i - da);
             da = ++i;
@@ -215,6 +220,24 @@ bool ParserCsv::Prossimo(RecordCsv& r, std::size_t massimo) {
     m_pos = i;
     ++m_righe;
     return true;
+}
+
+std::size_t ParserCsv::ProssimoSpeciale(const char* d, std::size_t i, std::size_t n) const {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time.
+    const __m128i sep = _mm_set1_epi8(m_sep), lf = _mm_set1_epi8('\n'),
+                  virgolette = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i uguali =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, sep), _mm_cmpeq_epi8(w, lf)),
+                         _mm_or_si128(_mm_cmpeq_epi8(w, virgolette), _mm_cmpeq_epi8(w, cr)));
+        const auto maschera = static_cast<unsigned>(_mm_movemask_epi8(uguali));
+        if (maschera != 0) return i + static_cast<std::size_t>(std::countr_zero(maschera));
+    }
+#endif
+    while (i < n && m_classe[static_cast<unsigned char>(d[i])] == 0) ++i;
+    return i;
 }
 
 bool ParserCsv::Lento(RecordCsv& r, std::size_t massimo) {
@@ -291,6 +314,13 @@ void UscitaCsv::CopiaLunga(char* a, const char* da, std::size_t n) {
     std::memcpy(a, da, n);
 }
 
+void UscitaCsv::Cresci(std::size_t almeno) {
+    const std::size_t usati = Usati();
+    m_testo.resize(std::max(2 * m_testo.size(), usati + almeno + 256));
+    m_punto = m_testo.data() + usati;
+    m_fine = m_testo.data() + m_testo.size();
+}
+
 void UscitaCsv::Finisci(std::span<const std::string_view> campi,
                         std::optional<std::string_view> coda) {
     for (std::string_view c : campi) Campo(c);
@@ -326,7 +356,16 @@ bool ValidatoreUtf8::Aggiungi(std::string_view testo) {
             --m_seguenti;
             continue;
         }
-        // Plain ASCII, eight bytes at a time.
+        // Plain ASCII, 32 and then eight bytes at a time.
+        while (i + 32 <= n) {
+            std::uint64_t a, b, c, e;
+            std::memcpy(&a, d + i, 8);
+            std::memcpy(&b, d + i + 8, 8);
+            std::memcpy(&c, d + i + 16, 8);
+            std::memcpy(&e, d + i + 24, 8);
+            if (((a | b | c | e) & 0x8080808080808080u) != 0) break;
+            i += 32;
+        }
         while (i + 8 <= n) {
             std::uint64_t otto;
             std::memcpy(&otto, d + i, 8);
@@ -358,11 +397,22 @@ bool InUtf8(std::FILE* in, long long da, std::string_view inizio) {
     struct stat st {};
     ValidatoreUtf8 v;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && da >= 0) {
-        std::vector<char> blocco(kBloccoCsv);
+        // The room read into sits at the same place within its page as the data within
+        // the file's. The kernel's copy out of the page cache runs several times slower on
+        // some processors (AMD Zen 3 among them) when its destination lies a few bytes
+        // past its source within a page, as it does for the 16-byte header of the blocks
+        // that malloc maps on their own: 12 ms instead of 2 for 17 MB.
+        constexpr std::size_t kPagina = 4096;
+        constexpr std::size_t kLettura = kBloccoCsv / 4;  // stays in the core's cache
+        const auto scarto = static_cast<std::size_t>(da) % kPagina;
+        const std::unique_ptr<char, void (*)(char*)> spazio(
+            static_cast<char*>(::operator new (kLettura + kPagina, std::align_val_t{kPagina})),
+            [](char* p) { ::operator delete (p, std::align_val_t{kPagina}); });
+        char* const blocco = spazio.get() + scarto;
         for (off_t pos = static_cast<off_t>(da);;) {
-            const ssize_t n = pread(fd, blocco.data(), blocco.size(), pos);
+            const ssize_t n = pread(fd, blocco, kLettura, pos);
             if (n <= 0) break;
-            if (!v.Aggiungi({blocco.data(), static_cast<std::size_t>(n)})) return false;
+            if (!v.Aggiungi({blocco, static_cast<std::size_t>(n)})) return false;
             pos += n;
         }
         return v.Valido();

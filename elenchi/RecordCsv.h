@@ -111,6 +111,9 @@ public:
 
 private:
     bool Lento(RecordCsv& r, std::size_t massimo);
+    // Where the first byte from `i` on that the fast path must look at (the separator, LF,
+    // a quote, a CR) is in d[0, n); n when there is none.
+    std::size_t ProssimoSpeciale(const char* d, std::size_t i, std::size_t n) const;
 
     std::string_view m_testo;
     char m_sep;
@@ -131,13 +134,14 @@ public:
     UscitaCsv(std::string& testo, char separatore, std::string_view fineRiga,
               bool sovrascrivi = false)
         : m_testo(testo),
-          m_usati(sovrascrivi ? 0 : testo.size()),
+          m_punto(testo.data() + (sovrascrivi ? 0 : testo.size())),
+          m_fine(testo.data() + testo.size()),
           m_sep(separatore),
           m_fineRiga(fineRiga) {
         for (char c : {separatore, '"', '\r', '\n'})
             m_speciali[static_cast<unsigned char>(c)] = true;
     }
-    ~UscitaCsv() { m_testo.resize(m_usati); }
+    ~UscitaCsv() { m_testo.resize(Usati()); }
     UscitaCsv(const UscitaCsv&) = delete;
     UscitaCsv& operator=(const UscitaCsv&) = delete;
 
@@ -153,12 +157,25 @@ public:
     }
     // A field, or several already joined by the separator and quoted, as they are.
     void CampoSemplice(std::string_view testo) {
-        Separatore();
-        Accoda(testo);
+        const std::size_t n = testo.size();
+        if (n + 1 > Libero()) Cresci(n + 1);  // room for the separator too
+        char* o = m_punto;
+        const bool separatore = !m_inizioRiga;
+        m_inizioRiga = false;
+        if (separatore) *o++ = m_sep;
+        Copia(o, testo.data(), n);
+        m_punto = o + n;
     }
     // Empty fields.
     void Vuoti(std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) Separatore();
+        if (n == 0) return;
+        if (n > Libero()) Cresci(n);
+        // The first empty field of a row has no separator before it.
+        const std::size_t separatori = m_inizioRiga ? n - 1 : n;
+        m_inizioRiga = false;
+        char* o = m_punto;
+        std::memset(o, m_sep, separatori);
+        m_punto = o + separatori;
     }
     void FineRiga() {
         Accoda(m_fineRiga);
@@ -173,13 +190,19 @@ public:
 private:
     // The text grows in steps and is cut to what was written at the end, so that a
     // field costs a copy and no more.
-    // Most fields are short: they are copied in overlapping moves of fixed size,
-    // cheaper than a call to memcpy.
     void Accoda(std::string_view t) {
-        const std::size_t n = t.size();
-        if (n > m_testo.size() - m_usati) Cresci(n);
-        char* o = m_testo.data() + m_usati;
-        const char* s = t.data();
+        if (t.size() > Libero()) Cresci(t.size());
+        char* o = m_punto;
+        Copia(o, t.data(), t.size());
+        m_punto = o + t.size();
+    }
+    void Accoda(char c) {
+        if (Libero() == 0) Cresci(1);
+        *m_punto++ = c;
+    }
+    // Most fields are short: they are copied in overlapping moves of fixed size, cheaper
+    // than a call to memcpy.
+    static void Copia(char* o, const char* s, std::size_t n) {
         struct Sedici {
             char b[16];
         };
@@ -213,15 +236,9 @@ private:
         } else {
             CopiaLunga(o, s, n);
         }
-        m_usati += n;
     }
-    void Accoda(char c) {
-        if (m_usati == m_testo.size()) Cresci(1);
-        m_testo[m_usati++] = c;
-    }
-    void Cresci(std::size_t almeno) {
-        m_testo.resize(std::max(2 * m_testo.size(), m_usati + almeno + 256));
-    }
+    // Out of line: rare, and kept out of the inline code of every field.
+    [[gnu::noinline]] void Cresci(std::size_t almeno);
     void Separatore() {
         if (!m_inizioRiga) Accoda(m_sep);
         m_inizioRiga = false;
@@ -229,8 +246,14 @@ private:
     void CampoTraVirgolette(std::string_view testo);
     static void CopiaLunga(char* a, const char* da, std::size_t n);
 
+    std::size_t Usati() const { return static_cast<std::size_t>(m_punto - m_testo.data()); }
+    std::size_t Libero() const { return static_cast<std::size_t>(m_fine - m_punto); }
+
     std::string& m_testo;
-    std::size_t m_usati;
+    // Where the next byte goes, and the end of the room, in m_testo: kept apart from the
+    // string so that the common field loads them once.
+    char* m_punto;
+    char* m_fine;
     char m_sep;
     std::string_view m_fineRiga;
     bool m_inizioRiga = true;

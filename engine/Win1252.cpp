@@ -2,6 +2,8 @@
 #include "engine/Win1252.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace quadrix {
 
@@ -60,8 +62,20 @@ void AccodaWin1252InUtf8(std::string_view testo, std::string& uscita) {
     const std::size_t inizio = uscita.size();
     uscita.resize(inizio + testo.size() * 3);
     char* p = uscita.data() + inizio;
-    for (char c : testo) {
-        const SequenzaUtf8& s = kUtf8[static_cast<unsigned char>(c)];
+    const char* c = testo.data();
+    const char* const fine = c + testo.size();
+    while (c < fine) {
+        // Plain ASCII goes over eight bytes at a time; messages are mostly that.
+        while (fine - c >= 8) {
+            std::uint64_t otto;
+            std::memcpy(&otto, c, 8);
+            if ((otto & 0x8080808080808080u) != 0) break;
+            std::memcpy(p, &otto, 8);
+            c += 8;
+            p += 8;
+        }
+        if (c == fine) break;
+        const SequenzaUtf8& s = kUtf8[static_cast<unsigned char>(*c++)];
         std::copy_n(s.byte.data(), 3, p);
         p += s.lunghezza;
     }

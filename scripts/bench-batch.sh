@@ -6,22 +6,32 @@
 # rows per second and the peak resident memory, and checks that both outputs are the
 # same, byte for byte.
 # Usage: scripts/bench-batch.sh [ROWS]   (default 1000000)
+# With BUILD=DIR, times the programs of that build folder (configured already, e.g. with
+# -DQUADRIX_CORE_ONLY=ON), building only them; by default the whole of build/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 rows=${1:-1000000}
-scripts/build.sh >/dev/null
+if [[ -n "${BUILD:-}" ]]; then
+    cmake --build "$BUILD" --target quadrix-cf quadrix-genera-csv >/dev/null
+    bin=$BUILD/bin
+else
+    scripts/build.sh >/dev/null
+    bin=build/bin
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "$(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 for kind in controlla calcola; do
-    build/bin/quadrix-genera-csv "$kind" "$rows" >"$work/$kind.csv"
+    "$bin"/quadrix-genera-csv "$kind" "$rows" >"$work/$kind.csv"
     for jobs in 1 default; do
-        if [[ $jobs == 1 ]]; then run=(taskset -c 0 build/bin/quadrix-cf "$kind" --csv -j 1)
-        else run=(build/bin/quadrix-cf "$kind" --csv); fi
+        if [[ $jobs == 1 ]]; then run=(taskset -c 0 "$bin"/quadrix-cf "$kind" --csv -j 1)
+        else run=("$bin"/quadrix-cf "$kind" --csv); fi
         best=
         peak=0
         for _ in 1 2 3; do
+            # A new file each time: no run pays for dropping the last one's pages.
+            rm -f "$work/out-$jobs.csv"
             start=$(date +%s%N)
             /usr/bin/time -o "$work/time" -f %M "${run[@]}" "$work/$kind.csv" >"$work/out-$jobs.csv"
             end=$(date +%s%N)

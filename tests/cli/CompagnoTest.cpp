@@ -391,6 +391,23 @@ TEST(Compagno, BatchOfCodesReportsEveryRow) {
               "RSSMRA80,0,,,,,,Il codice fiscale deve essere di 16 caratteri.,,,\n");
 }
 
+// Each row is checked with its own fields, quoted ones too, whatever the row after it.
+TEST(Compagno, BatchChecksEachRowWithItsOwnFields) {
+    const Risultato r =
+        Esegui({"controlla", "--csv"},
+               "codice_fiscale,n\n\"RSSMRA80A01H501U\",\"a\"\n\"RSSMRA80A41F205B\",\"b\"\n"
+               "RSSMRA80A01H501X,c\n");
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "codice_fiscale,n,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,"
+              "luogo_alla_nascita,provincia_alla_nascita,avviso\n"
+              "RSSMRA80A01H501U,a,1,M,01/01/80,H501,ROMA,RM,,,,\n"
+              "RSSMRA80A41F205B,b,1,F,01/01/80,F205,MILANO,MI,,,,\n"
+              "RSSMRA80A01H501X,c,0,M,01/01/80,H501,ROMA,RM,"
+              "\"ERRORI in: RSSMRA80A01H501X | - Il carattere di controllo, in  | "
+              "  posizione n° 16, è errato! |   Dovrebbe essere: U\",,,\n");
+}
+
 // A file of exactly 1 MiB whose last record holds a quoted line break and has no final
 // line end once made the reader run past its buffer and loop for ever.
 TEST(Compagno, BatchReadsTheLastQuotedRecordOfAFileOfOneMebibyte) {

@@ -199,6 +199,37 @@ TEST(ParserCsv, KeepsTheFieldsBeyondTheLimitAsWritten) {
     EXPECT_EQ(parser.Righe(), 3u);
 }
 
+// The fast path looks at many bytes at once: a separator, quote, CR or line end is found
+// wherever it falls in a long record, and nothing else is taken for one.
+TEST(ParserCsv, FindsEachSpecialByteWhereverItFallsInALongRecord) {
+    for (std::size_t lunghezza = 0; lunghezza <= 40; ++lunghezza) {
+        const std::string a(lunghezza, 'x');
+        const struct {
+            std::string testo;
+            Righe righe;
+            std::vector<std::string> fini;  // each record's line end
+        } casi[] = {
+            {a + ";y,z\n", {{a, "y,z"}}, {"\n"}},
+            {a + "\r\n" + a + "\n", {{a}, {a}}, {"\r\n", "\n"}},
+            {"b" + a + "\"q;" + a, {{"b" + a + "\"q", a}}, {""}},
+            {a + "\rz", {{a}, {"z"}}, {"\r", ""}},
+            {"\"" + a + ";\"" + a + "\n", {{a + ";" + a}}, {"\n"}},
+        };
+        for (const auto& c : casi) {
+            ParserCsv parser(c.testo, ';');
+            RecordCsv r;
+            Righe righe;
+            std::vector<std::string> fini;
+            while (parser.Prossimo(r)) {
+                righe.emplace_back(r.campi.begin(), r.campi.end());
+                fini.emplace_back(r.fineRiga);
+            }
+            EXPECT_EQ(righe, c.righe) << c.testo;
+            EXPECT_EQ(fini, c.fini) << c.testo;
+        }
+    }
+}
+
 TEST(UscitaCsv, QuotesOnlyWhatNeedsItForItsSeparator) {
     std::string testo = "kept,";
     {
@@ -219,6 +250,28 @@ TEST(UscitaCsv, QuotesOnlyWhatNeedsItForItsSeparator) {
     EXPECT_EQ(testo, "a,b;\"a;b\"\r\n");
 }
 
+// Empty fields take a separator each but the first of a row; a field that makes the text
+// grow keeps the separator before it.
+TEST(UscitaCsv, WritesEmptyFieldsAndGrowsAcrossASeparator) {
+    std::string testo;
+    const std::string lungo(3000, 'y');
+    {
+        UscitaCsv u(testo, ',', "\n");
+        u.Vuoti(2);
+        u.CampoSemplice("a");
+        u.Vuoti(0);
+        u.Vuoti(1);
+        u.FineRiga();
+        u.CampoSemplice("b");
+        u.Vuoti(3);
+        u.CampoSemplice(lungo);
+        u.FineRiga();
+        u.Vuoti(1);
+        u.FineRiga();
+    }
+    EXPECT_EQ(testo, ",,a,\nb,,,," + lungo + "\n\n");
+}
+
 TEST(ValidatoreUtf8, AcceptsOnlyWellFormedUtf8) {
     const struct {
         std::string testo;
@@ -233,11 +286,14 @@ TEST(ValidatoreUtf8, AcceptsOnlyWellFormedUtf8) {
         {"NICOL\xD2", false},        // NICOLÒ in Windows-1252
         {"D\x92"
          "AMICO",
-         false},                      // D’AMICO in Windows-1252
-        {"\xC0\xAF", false},          // an overlong slash
-        {"\xED\xA0\x80", false},      // a surrogate
-        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
-        {"\xE2\x80", false},          // cut short
+         false},                                         // D’AMICO in Windows-1252
+        {"\xC0\xAF", false},                             // an overlong slash
+        {"\xED\xA0\x80", false},                         // a surrogate
+        {"\xF4\x90\x80\x80", false},                     // above U+10FFFF
+        {"\xE2\x80", false},                             // cut short
+        {std::string(70, 'a') + "NICOL\xC3\x92", true},  // past the 32-byte steps
+        {std::string(70, 'a') + "NICOL\xD2", false},
+        {std::string(33, 'a') + "\xD2" + std::string(40, 'a'), false},
     };
     for (const auto& c : casi) {
         ValidatoreUtf8 v;
@@ -246,6 +302,36 @@ TEST(ValidatoreUtf8, AcceptsOnlyWellFormedUtf8) {
         ValidatoreUtf8 aPezzi;  // the same text one byte at a time
         for (char b : c.testo) aPezzi.Aggiungi(std::string_view(&b, 1));
         EXPECT_EQ(aPezzi.Valido(), c.valido) << c.testo;
+    }
+}
+
+// A regular file is checked whole from where the input began, over several reads, a
+// character cut by the edge of one read included; what comes before that is not looked at.
+TEST(InUtf8, ChecksARegularFileFromWhereTheInputBegan) {
+    constexpr std::size_t kLettura = kBloccoCsv / 4;
+    const std::string prima = "\xD2\xD2\xD2";  // Windows-1252 before the input
+    std::string a(3 * kLettura, 'a');
+    a.replace(kLettura - 1, 2, "\xC3\x92");  // one character across the first read's end
+    std::string b = a;
+    b[b.size() - 10] = '\xD2';
+    const struct {
+        const char* nome;
+        std::string testo;
+        long long da;
+        bool utf8;
+    } casi[] = {
+        {"UTF-8 after the start", prima + a, 3, true},
+        {"UTF-8 from the start", a, 0, true},
+        {"Windows-1252 near the end", prima + b, 3, false},
+        {"from the file's start", prima + a, 0, false},
+    };
+    for (const auto& c : casi) {
+        std::FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.testo.data(), 1, c.testo.size(), f);
+        std::fflush(f);
+        EXPECT_EQ(InUtf8(f, c.da, "plain"), c.utf8) << c.nome;
+        std::fclose(f);
     }
 }
 

@@ -15,6 +15,10 @@ TEST(Win1252, RoundTripsEveryByte) {
 TEST(Win1252, ConvertsTheProgramsOwnCharacters) {
     EXPECT_EQ(Utf8InWin1252("AGLIÈ n° € ’"), "AGLI\xC8 n\xB0 \x80 \x92");
     EXPECT_EQ(Win1252InUtf8("AGLI\xC8"), "AGLIÈ");
+    // Long runs of ASCII with other characters between and after them.
+    EXPECT_EQ(Win1252InUtf8("CARATTERE DI CONTROLLO \xE8 ERRATO: DOVREBBE ESSERE \xABX\xBB, "
+                            "N\xB0 1234567\x80"),
+              "CARATTERE DI CONTROLLO è ERRATO: DOVREBBE ESSERE «X», N° 1234567€");
     EXPECT_EQ(W("è errato").view(), "\xE8 errato");
 }
 
