@@ -109,7 +109,8 @@ public:
             pittore->setPen(colore);
             // One line, laid out once; a text wider than the cell is elided instead.
             QTextLayout impaginato(testo, opzione.font, pittore->device());
-            QTextOption opzioni(verso);
+            // The layout places the line in the cell by the alignment, already visual.
+            QTextOption opzioni(verso | Qt::AlignAbsolute);
             opzioni.setWrapMode(QTextOption::NoWrap);
             opzioni.setTextDirection(opzione.direction);
             impaginato.setTextOption(opzioni);
@@ -118,13 +119,8 @@ public:
             linea.setLineWidth(area.width());
             impaginato.endLayout();
             if (linea.naturalTextWidth() <= area.width()) {
-                qreal x = area.left();
-                if (verso & Qt::AlignRight)
-                    x = area.right() + 1 - linea.naturalTextWidth();
-                else if (verso & Qt::AlignHCenter)
-                    x = area.left() + (area.width() - linea.naturalTextWidth()) / 2;
                 const qreal y = area.top() + (area.height() - linea.height()) / 2;
-                linea.draw(pittore, QPointF(x - linea.x(), y - linea.y()));
+                linea.draw(pittore, QPointF(area.left(), y));
             } else {
                 pittore->setFont(opzione.font);
                 pittore->drawText(

@@ -137,6 +137,8 @@ private Q_SLOTS:
     void rowsAreColouredReadably();
     void paintsEachRowAsItsStateSays_data();
     void paintsEachRowAsItsStateSays();
+    void alignsNumbersRightAndTextLeft_data();
+    void alignsNumbersRightAndTextLeft();
     void aRowOpensOnTheCard_data();
     void aRowOpensOnTheCard();
     void savesTheResultsBesideTheInput_data();
@@ -462,6 +464,50 @@ void ElencoTest::paintsEachRowAsItsStateSays() {
             lontano = QColor(it->first);
     QVERIFY2(distanza(lontano, testo) <= 60,
              qPrintable(lontano.name() + QStringLiteral(" for ") + testo.name()));
+}
+
+void ElencoTest::alignsNumbersRightAndTextLeft_data() {
+    QTest::addColumn<int>("colonna");
+    QTest::addColumn<bool>("destra");
+    // A workbook with a number column, "importo", beside text and dates.
+    QTest::newRow("text") << 0 << false;
+    QTest::newRow("number") << 3 << true;
+}
+
+// A number cell's text ends at the cell's right margin; a text cell's begins at its left.
+void ElencoTest::alignsNumbersRightAndTextLeft() {
+    QFETCH(int, colonna);
+    QFETCH(bool, destra);
+    TfrmElenco* elenco =
+        ApriEAttendi(QStringLiteral(QUADRIX_DATI "/../tests/data/fogli/elenco.xlsx"));
+    QVERIFY2(elenco, qPrintable(UltimoErrore()));
+    QTableView* tabella = elenco->grdRighe;
+    tabella->clearSelection();
+    // Wider than the text, so that where it lies tells its alignment.
+    tabella->setColumnWidth(colonna, tabella->columnWidth(colonna) + 80);
+    const QImage immagine = tabella->viewport()->grab().toImage();
+    const QRect cella = tabella->visualRect(tabella->model()->index(1, colonna));
+    QVERIFY(immagine.rect().contains(cella));
+    int primo = cella.right();
+    int ultimo = cella.left();
+    // The text's pixels: those far from the white ground, inside the grid lines.
+    for (int y = cella.top() + 1; y < cella.bottom() - 1; ++y)
+        for (int x = cella.left() + 1; x < cella.right() - 1; ++x)
+            if (qGray(immagine.pixel(x, y)) < 128) {
+                primo = std::min(primo, x);
+                ultimo = std::max(ultimo, x);
+            }
+    QVERIFY2(primo < ultimo, "no text painted");
+    const int margine = 8;  // the style's text margin and a glyph's side bearing
+    if (destra) {
+        QVERIFY2(cella.right() - ultimo <= margine,
+                 qPrintable(QString::number(cella.right() - ultimo)));
+        QVERIFY(primo - cella.left() > 60);
+    } else {
+        QVERIFY2(primo - cella.left() <= margine,
+                 qPrintable(QString::number(primo - cella.left())));
+        QVERIFY(cella.right() - ultimo > 60);
+    }
 }
 
 void ElencoTest::aRowOpensOnTheCard_data() {
