@@ -70,7 +70,8 @@ if [[ -z ${DISPLAY:-} ]]; then
         tail -n 5 "$work/xvfb.log" >&2
         exit 1
     }
-    export DISPLAY=:$(head -n 1 "$work/display")
+    DISPLAY=:$(head -n 1 "$work/display")
+    export DISPLAY
 fi
 echo "$(nproc) cores; load average at start $(cut -d' ' -f1-3 /proc/loadavg); $rows rows; best of $runs; display $DISPLAY"
 

@@ -11,8 +11,9 @@
 //                    followed by a forced repaint of the table's viewport: Page Down
 //                    from the top, the scroll bar dragged from top to bottom in even
 //                    steps, random jumps of the scroll bar, and Ctrl+End / Ctrl+Home;
-//                    median and worst time of a step, and the steps over 16 ms (a frame
-//                    at 60 Hz);
+//                    median, 95th percentile and worst wall time of a step, the steps
+//                    over 16 ms (a frame at 60 Hz), and the median processor time of
+//                    this thread, which a busy machine disturbs less;
 //   filter-*         each filter (Con errori, Con avvisi, Tutte) chosen in the window's
 //                    combo box on all rows, with the repaint that follows.
 //
@@ -20,6 +21,11 @@
 // is offscreen unless -platform or QT_QPA_PLATFORM says otherwise (-platform xcb under
 // Xvfb draws as a desktop does). Exit status 1 when the window refuses the file or
 // the run ends with an error, 2 for a wrong command line.
+//
+// --passi, --barra and --salti set the number of Page Down steps (300), scroll-bar
+// steps (1000) and jumps (500); --finestra the list window's size (its own, 760x480,
+// by default); --immagine saves a picture of the list window at the summary; --dati
+// the folder of the place files (the source tree's by default).
 //
 // Usage: quadrix-bench-finestra [-platform NAME] [--dati DIR] [--passi N] [--barra N]
 //                              [--salti N] [--finestra WIDTHxHEIGHT] [--immagine FILE.png]
