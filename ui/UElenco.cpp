@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -11,11 +12,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -62,6 +66,79 @@ bool NomeDelCodice(std::string_view nome) {
 QString Migliaia(std::size_t n) {
     return QLocale(QLocale::Italian, QLocale::Italy).toString(static_cast<qulonglong>(n));
 }
+
+// A cell of the table: its ground, its text on one line, elided at the right when it is
+// too long, and the focus frame of the current cell: what the style draws for an item of
+// text alone, but with the text laid out once where it fits. The style lays each text
+// out three times (to measure it, to elide it and to draw it), which made a repaint of a
+// full-screen table take longer than a frame.
+class DelegatoCella : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* pittore, const QStyleOptionViewItem& opzione,
+               const QModelIndex& indice) const override {
+        const QWidget* vista = opzione.widget;
+        const QPalette& tavolozza = opzione.palette;
+        const QPalette::ColorGroup gruppo =
+            !(opzione.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (opzione.state & QStyle::State_Active) ? QPalette::Active
+                                                     : QPalette::Inactive;
+        const bool scelta = opzione.state & QStyle::State_Selected;
+        pittore->save();
+        if (scelta)
+            pittore->fillRect(opzione.rect, tavolozza.brush(gruppo, QPalette::Highlight));
+        else if (const QVariant fondo = indice.data(Qt::BackgroundRole); fondo.isValid())
+            pittore->fillRect(opzione.rect, fondo.value<QColor>());
+        QColor colore =
+            tavolozza.color(gruppo, scelta ? QPalette::HighlightedText : QPalette::Text);
+        if (!scelta)
+            if (const QVariant testo = indice.data(Qt::ForegroundRole); testo.isValid())
+                colore = testo.value<QColor>();
+        const QStyle* stile = vista ? vista->style() : QApplication::style();
+        // The text's margin as the style keeps it.
+        const int margine = stile->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1;
+        const QRect area = opzione.rect.adjusted(margine, 0, -margine, 0);
+        const QString testo = indice.data(Qt::DisplayRole).toString();
+        if (!testo.isEmpty() && area.width() > 0) {
+            const QVariant allineamento = indice.data(Qt::TextAlignmentRole);
+            const Qt::Alignment verso = QStyle::visualAlignment(
+                opzione.direction, allineamento.isValid()
+                                       ? Qt::Alignment(allineamento.toInt())
+                                       : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+            pittore->setPen(colore);
+            // One line, laid out once; a text wider than the cell is elided instead.
+            QTextLayout impaginato(testo, opzione.font, pittore->device());
+            // The layout places the line in the cell by the alignment, already visual.
+            QTextOption opzioni(verso | Qt::AlignAbsolute);
+            opzioni.setWrapMode(QTextOption::NoWrap);
+            opzioni.setTextDirection(opzione.direction);
+            impaginato.setTextOption(opzioni);
+            impaginato.beginLayout();
+            QTextLine linea = impaginato.createLine();
+            linea.setLineWidth(area.width());
+            impaginato.endLayout();
+            if (linea.naturalTextWidth() <= area.width()) {
+                const qreal y = area.top() + (area.height() - linea.height()) / 2;
+                linea.draw(pittore, QPointF(area.left(), y));
+            } else {
+                pittore->setFont(opzione.font);
+                pittore->drawText(
+                    area, static_cast<int>(verso) | Qt::TextSingleLine,
+                    opzione.fontMetrics.elidedText(testo, Qt::ElideRight, area.width()));
+            }
+        }
+        if (opzione.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect cornice;
+            cornice.QStyleOption::operator=(opzione);
+            cornice.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            cornice.backgroundColor =
+                tavolozza.color(gruppo, scelta ? QPalette::Highlight : QPalette::Window);
+            stile->drawPrimitive(QStyle::PE_FrameFocusRect, &cornice, pittore, vista);
+        }
+        pittore->restore();
+    }
+};
 
 // Rows go to the window's thread in lots of this many, or sooner after kIntervallo.
 constexpr std::size_t kRigheLotto = 8192;
@@ -361,6 +438,7 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const elenchi::Luoghi&
     grdRighe->setObjectName(QStringLiteral("grdRighe"));
     grdRighe->setAccessibleName(QStringLiteral("Righe dell'elenco"));
     grdRighe->setModel(m_modello);
+    grdRighe->setItemDelegate(new DelegatoCella(grdRighe));
     grdRighe->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRighe->setSelectionMode(QAbstractItemView::SingleSelection);
     grdRighe->setEditTriggers(QAbstractItemView::NoEditTriggers);

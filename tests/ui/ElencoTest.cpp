@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -133,6 +135,10 @@ private Q_SLOTS:
     void theMainWindowTakesItsListsWithIt();
     void summaryAndFilter();
     void rowsAreColouredReadably();
+    void paintsEachRowAsItsStateSays_data();
+    void paintsEachRowAsItsStateSays();
+    void alignsNumbersRightAndTextLeft_data();
+    void alignsNumbersRightAndTextLeft();
     void aRowOpensOnTheCard_data();
     void aRowOpensOnTheCard();
     void savesTheResultsBesideTheInput_data();
@@ -405,6 +411,103 @@ void ElencoTest::rowsAreColouredReadably() {
     for (const auto gruppo : {QPalette::Active, QPalette::Inactive})
         QVERIFY(Contrasto(p.color(gruppo, QPalette::HighlightedText),
                           p.color(gruppo, QPalette::Highlight)) >= 4.5);
+}
+
+void ElencoTest::paintsEachRowAsItsStateSays_data() {
+    QTest::addColumn<int>("riga");
+    QTest::addColumn<bool>("scelta");
+    QTest::addColumn<QColor>("sfondo");
+    QTest::addColumn<QColor>("testo");
+    const QColor blu(0x2B, 0x5C, 0x8A);
+    QTest::newRow("valid") << 0 << false << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("error") << 1 << false << QColor(Qt::white) << ModelloElenco::kTestoErrore;
+    QTest::newRow("note") << 2 << false << ModelloElenco::kSfondoAvviso << QColor(Qt::black);
+    QTest::newRow("error, selected") << 1 << true << blu << QColor(Qt::white);
+    QTest::newRow("note, selected") << 2 << true << blu << QColor(Qt::white);
+}
+
+// What the table paints, not only what its model says: each cell's ground is the row's,
+// and its text, in the row's colour, is there.
+void ElencoTest::paintsEachRowAsItsStateSays() {
+    QFETCH(int, riga);
+    QFETCH(bool, scelta);
+    QFETCH(QColor, sfondo);
+    QFETCH(QColor, testo);
+    TfrmElenco* elenco = ApriEAttendi(Scrivi(QStringLiteral("piccolo.csv"), kControllo));
+    QVERIFY(elenco);
+    QTableView* tabella = elenco->grdRighe;
+    tabella->clearSelection();
+    if (scelta) tabella->selectRow(riga);
+    const QImage immagine = tabella->viewport()->grab().toImage();
+    // The surname's cell: its text fits, and it is not the current cell, whose focus
+    // frame would be painted over it.
+    const QRect cella =
+        tabella->visualRect(tabella->model()->index(riga, 1)).adjusted(1, 1, -2, -2);
+    QVERIFY(immagine.rect().contains(cella));
+    QHash<QRgb, int> conteggio;
+    for (int y = cella.top(); y <= cella.bottom(); ++y)
+        for (int x = cella.left(); x <= cella.right(); ++x) ++conteggio[immagine.pixel(x, y)];
+    const QRgb ground =
+        std::max_element(conteggio.keyValueBegin(), conteggio.keyValueEnd(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    QCOMPARE(QColor(ground), sfondo);
+    // The text's most covered pixel is the farthest from the ground: the text's colour,
+    // give or take what antialiasing leaves of it (black is 176 from the error's red).
+    const auto distanza = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    QColor lontano = sfondo;
+    for (auto it = conteggio.keyValueBegin(); it != conteggio.keyValueEnd(); ++it)
+        if (distanza(QColor(it->first), sfondo) > distanza(lontano, sfondo))
+            lontano = QColor(it->first);
+    QVERIFY2(distanza(lontano, testo) <= 60,
+             qPrintable(lontano.name() + QStringLiteral(" for ") + testo.name()));
+}
+
+void ElencoTest::alignsNumbersRightAndTextLeft_data() {
+    QTest::addColumn<int>("colonna");
+    QTest::addColumn<bool>("destra");
+    // A workbook with a number column, "importo", beside text and dates.
+    QTest::newRow("text") << 0 << false;
+    QTest::newRow("number") << 3 << true;
+}
+
+// A number cell's text ends at the cell's right margin; a text cell's begins at its left.
+void ElencoTest::alignsNumbersRightAndTextLeft() {
+    QFETCH(int, colonna);
+    QFETCH(bool, destra);
+    TfrmElenco* elenco =
+        ApriEAttendi(QStringLiteral(QUADRIX_DATI "/../tests/data/fogli/elenco.xlsx"));
+    QVERIFY2(elenco, qPrintable(UltimoErrore()));
+    QTableView* tabella = elenco->grdRighe;
+    tabella->clearSelection();
+    // Wider than the text, so that where it lies tells its alignment.
+    tabella->setColumnWidth(colonna, tabella->columnWidth(colonna) + 80);
+    const QImage immagine = tabella->viewport()->grab().toImage();
+    const QRect cella = tabella->visualRect(tabella->model()->index(1, colonna));
+    QVERIFY(immagine.rect().contains(cella));
+    int primo = cella.right();
+    int ultimo = cella.left();
+    // The text's pixels: those far from the white ground, inside the grid lines.
+    for (int y = cella.top() + 1; y < cella.bottom() - 1; ++y)
+        for (int x = cella.left() + 1; x < cella.right() - 1; ++x)
+            if (qGray(immagine.pixel(x, y)) < 128) {
+                primo = std::min(primo, x);
+                ultimo = std::max(ultimo, x);
+            }
+    QVERIFY2(primo < ultimo, "no text painted");
+    const int margine = 8;  // the style's text margin and a glyph's side bearing
+    if (destra) {
+        QVERIFY2(cella.right() - ultimo <= margine,
+                 qPrintable(QString::number(cella.right() - ultimo)));
+        QVERIFY(primo - cella.left() > 60);
+    } else {
+        QVERIFY2(primo - cella.left() <= margine,
+                 qPrintable(QString::number(primo - cella.left())));
+        QVERIFY(cella.right() - ultimo > 60);
+    }
 }
 
 void ElencoTest::aRowOpensOnTheCard_data() {
