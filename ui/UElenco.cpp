@@ -143,6 +143,10 @@ public:
 // Rows go to the window's thread in lots of this many, or sooner after kIntervallo.
 constexpr std::size_t kRigheLotto = 8192;
 constexpr auto kIntervallo = std::chrono::milliseconds(100);
+// Lots handed over and not yet taken in by the window's thread: the reading waits when
+// there are this many, so that rows do not pile up in their bulky form (each cell a
+// string of its own) when the window takes them in more slowly than they are read.
+constexpr int kLottiInAttesa = 4;
 
 }  // namespace
 
@@ -543,10 +547,14 @@ void TfrmElenco::Avvia() {
         auto ultimo = Orologio::now();
         // Hands the rows gathered so far, with the progress, to the window's thread.
         const auto invia = [&] {
+            while (m_lottiInAttesa.load() >= kLottiInAttesa && !m_annulla.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ultimo = Orologio::now();
+            ++m_lottiInAttesa;
             QMetaObject::invokeMethod(
                 this,
                 [this, lotto] {
+                    --m_lottiInAttesa;
                     Protetto(
                         [&] { RiceviLotto(std::move(lotto->righe), lotto->letti, lotto->totale); });
                 },

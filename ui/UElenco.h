@@ -165,6 +165,7 @@ private:
     std::optional<std::size_t> m_colonnaCodice;
     ModelloElenco* m_modello = nullptr;
     std::atomic<bool> m_annulla{false};
+    std::atomic<int> m_lottiInAttesa{0};  // handed to the window's thread, not yet taken in
     bool m_inCorso = false;
     std::optional<elenchi::Riepilogo> m_riepilogo;
     std::jthread m_lavoratore;  // last: joined before anything it uses goes
