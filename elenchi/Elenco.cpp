@@ -58,18 +58,6 @@ private:
     int m_ultimo = -1;
 };
 
-// The digit of each digit or letter that stands for a digit (L M N P Q R S T U V for
-// 0-9) in a code's digit positions; 0 for any other byte.
-constexpr std::array<char, 256> TabellaCifre() {
-    std::array<char, 256> t{};
-    for (char c = '0'; c <= '9'; ++c) t[static_cast<unsigned char>(c)] = c;
-    constexpr std::string_view kLettere = "LMNPQRSTUV";
-    for (std::size_t k = 0; k < kLettere.size(); ++k)
-        t[static_cast<unsigned char>(kLettere[k])] = static_cast<char>('0' + k);
-    return t;
-}
-constexpr std::array<char, 256> kCifre = TabellaCifre();
-
 // What every row of one batch shares: where its columns are, and how its text is written.
 struct Lavoro {
     CompitoRiga compito;
@@ -142,12 +130,12 @@ void Elaboratore::Anticipa(const RecordCsv& r) const {
     if (i >= r.campi.size() || r.campi[i].size() != kLunghezzaCodice) return;
     // Positions 12-15, the letters that stand for digits made digits again; a code that
     // is not one only costs a useless read.
-    const std::string_view c = r.campi[i];
-    const std::array<char, 4> luogo = {c[11], kCifre[static_cast<unsigned char>(c[12])],
-                                       kCifre[static_cast<unsigned char>(c[13])],
-                                       kCifre[static_cast<unsigned char>(c[14])]};
-    if (luogo[0] < 'A' || luogo[0] > 'Z' || luogo[1] == 0 || luogo[2] == 0 || luogo[3] == 0) return;
-    if (const auto riga = m_lavoro.tabella->RigaPerCodice({luogo.data(), luogo.size()})) {
+    const std::array<char, kLunghezzaCodice> cifre = CifreDelCodice(r.campi[i]);
+    const std::string_view luogo(cifre.data() + 11, 4);
+    if (luogo[0] < 'A' || luogo[0] > 'Z' ||
+        !std::all_of(luogo.begin() + 1, luogo.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return;
+    if (const auto riga = m_lavoro.tabella->RigaPerCodice(luogo)) {
         const Localita& l = m_lavoro.tabella->Riga(*riga);
         __builtin_prefetch(l.Dati.data());
         __builtin_prefetch(l.Dati.data() + l.Dati.size() - 1);
