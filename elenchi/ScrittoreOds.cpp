@@ -116,20 +116,13 @@ std::string ContenutoInizio(std::size_t colonne, std::uint32_t righe,
     return s;
 }
 
-std::string NomeColonna(std::size_t colonna) {
-    std::string lettere;
-    for (std::size_t n = colonna + 1; n > 0; n = (n - 1) / 26)
-        lettere.insert(lettere.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return lettere;
-}
-
 std::string ContenutoFine(bool filtro, std::size_t colonne, std::uint32_t righe) {
     std::string s = "</t:table>\n";
     if (filtro && colonne > 0) {
         const std::string foglio = kFoglio;
         s += "<t:database-ranges><t:database-range "
              "t:name=\"__Anonymous_Sheet_DB__0\" t:target-range-address=\"" +
-             foglio + ".A1:" + foglio + "." + NomeColonna(colonne - 1) + std::to_string(righe) +
+             foglio + ".A1:" + foglio + "." + LettereColonna(colonne - 1) + std::to_string(righe) +
              "\" t:display-filter-buttons=\"true\"/></t:database-ranges>\n";
     }
     s += "</o:spreadsheet>\n</o:body>\n</o:document-content>\n";

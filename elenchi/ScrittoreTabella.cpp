@@ -17,6 +17,13 @@ constexpr std::size_t kPulsanteFiltro = 2;
 ScrittoreTabella::ScrittoreTabella(std::size_t massimoTesto, std::string formato)
     : m_massimoTesto(massimoTesto), m_formato(std::move(formato)) {}
 
+std::string LettereColonna(std::size_t colonna) {
+    std::string lettere;
+    for (std::size_t n = colonna + 1; n > 0; n = (n - 1) / 26)
+        lettere.insert(lettere.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return lettere;
+}
+
 bool ScrittoreTabella::DataAmmessa(const quadrix::Data& giorno) const {
     return giorno.Anno >= 1 && giorno.Anno <= 9999 && giorno.Mese >= 1 && giorno.Mese <= 12 &&
            giorno.Giorno >= 1 && giorno.Giorno <= 31;

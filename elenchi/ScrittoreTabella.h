@@ -16,6 +16,9 @@
 
 namespace quadrix::elenchi {
 
+// The letters of a column in a sheet's references, from 0: "A", ..., "Z", "AA", ...
+std::string LettereColonna(std::size_t colonna);
+
 // How a row is drawn: the header (bold), or a result row of its StatoRiga.
 enum class StileRiga : unsigned char { Normale, Avviso, Errore, Intestazione };
 

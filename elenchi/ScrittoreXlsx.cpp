@@ -54,17 +54,10 @@ constexpr Xf kXf[4][2] = {{kNormale, kData},
                           {kErrore, kErroreData},
                           {kIntestazione, kIntestazione}};
 
-std::string Lettere(std::size_t colonna) {
-    std::string lettere;
-    for (std::size_t n = colonna + 1; n > 0; n = (n - 1) / 26)
-        lettere.insert(lettere.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return lettere;
-}
-
 // "A1:F5", the table's range; "$A$1:$F$5" with `assoluto`.
 std::string Area(std::size_t colonne, std::uint32_t righe, bool assoluto) {
     const std::string d = assoluto ? "$" : "";
-    return d + "A" + d + "1:" + d + Lettere(colonne - 1) + d + std::to_string(righe);
+    return d + "A" + d + "1:" + d + LettereColonna(colonne - 1) + d + std::to_string(righe);
 }
 
 std::string Libro(bool filtro, std::size_t colonne, std::uint32_t righe) {
@@ -322,7 +315,7 @@ void ScrittoreXlsx::ApriCella(std::size_t colonna, bool data) {
     if (colonna == m_colonnaAttesa) {
         m_xml += "<c";
     } else {
-        while (m_lettere.size() <= colonna) m_lettere.push_back(Lettere(m_lettere.size()));
+        while (m_lettere.size() <= colonna) m_lettere.push_back(LettereColonna(m_lettere.size()));
         m_xml += "<c r=\"";
         m_xml += m_lettere[colonna];
         m_xml += m_numeroRiga;
