@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/Eccezioni.h"
+#include "base/Win1252.h"
 #include "engine/Tabelle.h"
-#include "engine/Win1252.h"
 #include "places/Caricamento.h"
 #include "places/Corrispondenza.h"
 #include "places/Dettagli.h"

@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "base/Win1252.h"
 #include "elenchi/DateLuoghi.h"
 #include "engine/Calcolo.h"
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
-#include "engine/Win1252.h"
 
 namespace quadrix::cli {
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "base/Win1252.h"
 #include "elenchi/DateLuoghi.h"
 #include "engine/Confronto.h"
 #include "engine/Decodifica.h"
 #include "engine/Tabelle.h"
-#include "engine/Win1252.h"
 
 namespace quadrix::elenchi {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 #include "places/Dettagli.h"
 
 namespace quadrix::elenchi {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Win1252.h"
 #include "elenchi/Campi.h"
 #include "elenchi/Catena.h"
 #include "elenchi/DateLuoghi.h"
@@ -24,7 +25,6 @@
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
 #include "engine/Tabelle.h"
-#include "engine/Win1252.h"
 #include "places/Tabelle.h"
 
 namespace quadrix::elenchi {

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Win1252.h"
 #include "elenchi/Campi.h"
 #include "elenchi/DateLuoghi.h"
 #include "elenchi/RecordCsv.h"
 #include "engine/Calcolo.h"
 #include "engine/PartitaIva.h"
 #include "engine/Tabelle.h"
-#include "engine/Win1252.h"
 #include "places/Corrispondenza.h"
 
 namespace quadrix::elenchi {

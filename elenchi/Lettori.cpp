@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "base/Win1252.h"
 #include "elenchi/LettoreOds.h"
 #include "elenchi/LettoreXlsx.h"
 #include "elenchi/RecordCsv.h"
-#include "engine/Win1252.h"
 
 namespace quadrix::elenchi {
 

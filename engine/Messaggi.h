@@ -3,7 +3,7 @@
 // The engine's messages and report lines, exact to the blank, as Windows-1252.
 // "\n" is a line break of the error dialog.
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 
 namespace quadrix::messaggi {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 
 namespace quadrix {
 

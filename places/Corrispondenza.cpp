@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <span>
 
+#include "base/Win1252.h"
 #include "engine/Calcolo.h"
 #include "engine/Confronto.h"
 #include "engine/Decodifica.h"
 #include "engine/Tabelle.h"
-#include "engine/Win1252.h"
 
 namespace quadrix {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "places/IndiceNomi.h"
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 
 namespace quadrix {
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
+#include "base/Win1252.h"
 #include "engine/Calcolo.h"
-#include "engine/Win1252.h"
 
 namespace quadrix {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 
 namespace quadrix {
 

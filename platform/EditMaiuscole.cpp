@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "platform/EditMaiuscole.h"
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 #include "platform/Guardia.h"
 #include "platform/TestoQt.h"
 

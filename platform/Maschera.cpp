@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 
 namespace quadrix {
 

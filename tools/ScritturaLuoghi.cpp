@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 #include "places/Formato.h"
 #include "places/Manifesto.h"
 #include "places/Record.h"

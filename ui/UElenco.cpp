@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 #include "platform/EccezioniFinestre.h"
 #include "platform/Guardia.h"
 

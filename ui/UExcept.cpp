@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 #include "platform/Guardia.h"
 #include "platform/TestoQt.h"
 #include "ui/Caratteri.h"

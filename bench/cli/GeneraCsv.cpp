@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Win1252.h"
 #include "engine/Calcolo.h"
 #include "engine/Tabelle.h"
-#include "engine/Win1252.h"
 #include "places/Caricamento.h"
 #include "places/Tabelle.h"
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/Orologio.h"
+#include "base/Win1252.h"
 #include "cli/BancaLuoghi.h"
 #include "elenchi/Celle.h"
 #include "elenchi/Esecuzione.h"
@@ -25,7 +26,6 @@
 #include "elenchi/ScrittoreOds.h"
 #include "elenchi/ScrittoreXlsx.h"
 #include "engine/Calcolo.h"
-#include "engine/Win1252.h"
 #include "places/Caricamento.h"
 
 namespace {

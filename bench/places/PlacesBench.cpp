@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 #include "places/Caricamento.h"
 #include "places/IndiceNomi.h"
 #include "places/Manifesto.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 
 namespace quadrix::test {
 inline std::string W1252(std::string_view utf8) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "base/Win1252.h"
 #include "engine/Calcolo.h"
 #include "engine/Decodifica.h"
-#include "engine/Win1252.h"
 
 namespace quadrix {
 namespace {

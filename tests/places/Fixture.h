@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/Eccezioni.h"
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
 #include "places/Record.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 #include "places/Caricamento.h"
 #include "places/Dettagli.h"
 #include "places/IndiceNomi.h"

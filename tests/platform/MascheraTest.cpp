@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 
 namespace quadrix {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Tasti.h"
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 #include "platform/EccezioniFinestre.h"
 
 namespace quadrix {

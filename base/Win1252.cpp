@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: EUPL-1.2
-#include "engine/Win1252.h"
+#include "base/Win1252.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
-// Windows-1252, the single-byte text of the engine and the place tables.
+// Windows-1252, the single-byte text of the engine, the place tables and the lists.
 // The program's own texts are written in UTF-8 in the sources and turned into
 // Windows-1252 at compile time by W(); a character outside the code page is a
 // compile error. UTF-8 from outside is converted at run time.
