@@ -17,7 +17,6 @@ namespace quadrix::cli {
 using elenchi::ApostrofiTipografici;
 using elenchi::Batch;
 using elenchi::CampoCodice;
-using elenchi::Codifica;
 using elenchi::DateLuoghi;
 using elenchi::kEsitoFormato;
 using elenchi::kEsitoNo;
@@ -29,6 +28,7 @@ using elenchi::OpzioniBatch;
 using elenchi::TestoCampo;
 using elenchi::TipoBatch;
 using elenchi::Uscite;
+using fogli::Codifica;
 
 // Writes a Windows-1252 text to `f` in UTF-8, as a line of its own.
 void ScriviRiga(std::FILE* f, std::string_view win1252);

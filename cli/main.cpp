@@ -24,11 +24,11 @@
 #include "cli/BancaLuoghi.h"
 #include "cli/Comandi.h"
 #include "elenchi/Esecuzione.h"
-#include "elenchi/FileSicuro.h"
-#include "elenchi/Lettori.h"
-#include "elenchi/Riconoscimento.h"
-#include "elenchi/ScrittoreCsv.h"
 #include "engine/Calcolo.h"
+#include "fogli/Apertura.h"
+#include "fogli/FileSicuro.h"
+#include "fogli/Formato.h"
+#include "fogli/csv/ScrittoreCsv.h"
 #include "places/Caricamento.h"
 
 namespace {
@@ -36,6 +36,7 @@ namespace {
 using namespace quadrix;
 using namespace quadrix::cli;
 using namespace quadrix::elenchi;
+using namespace quadrix::fogli;
 
 constexpr const char* kAiuto = R"(Uso:
   quadrix-cf calcola COGNOME NOME SESSO DATA LUOGO

@@ -19,15 +19,24 @@
 #include "elenchi/Catena.h"
 #include "elenchi/DateLuoghi.h"
 #include "elenchi/LavoroRiga.h"
-#include "elenchi/RecordCsv.h"
 #include "engine/Calcolo.h"
 #include "engine/Confronto.h"
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
 #include "engine/Tabelle.h"
+#include "fogli/csv/RecordCsv.h"
 #include "places/Tabelle.h"
 
 namespace quadrix::elenchi {
+
+using fogli::Codifica;
+using fogli::InUtf8;
+using fogli::LettoreCsv;
+using fogli::ParserCsv;
+using fogli::RecordCsv;
+using fogli::UscitaCsv;
+
+using fogli::kBloccoCsv;
 
 namespace {
 

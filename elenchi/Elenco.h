@@ -8,6 +8,7 @@
 #include <string>
 
 #include "elenchi/Luoghi.h"
+#include "fogli/csv/RecordCsv.h"
 
 namespace quadrix::elenchi {
 
@@ -22,13 +23,12 @@ inline constexpr int kEsitoNo = 1;
 inline constexpr int kEsitoFormato = 2;
 
 enum class TipoBatch { Calcola, Controlla, Piva };
-enum class Codifica { Automatica, Utf8, Win1252 };
 
 inline constexpr unsigned kMassimoLavoratori = 256;
 
 struct OpzioniBatch {
     char separatore = 0;  // 0: taken from the header
-    Codifica codifica = Codifica::Automatica;
+    fogli::Codifica codifica = fogli::Codifica::Automatica;
     unsigned lavoratori = 0;  // threads working on the rows; 0: one per core
     std::string nome;         // the input file's name for messages; empty for stdin
 };

@@ -8,14 +8,23 @@
 #include "elenchi/Catena.h"
 #include "elenchi/CatenaDi.h"
 #include "elenchi/LavoroRiga.h"
-#include "elenchi/Lettori.h"
-#include "elenchi/Riconoscimento.h"
-#include "elenchi/ScrittoreCsv.h"
-#include "elenchi/ScrittoreOds.h"
-#include "elenchi/ScrittoreXlsx.h"
 #include "engine/Tabelle.h"
+#include "fogli/Apertura.h"
+#include "fogli/Formato.h"
 
 namespace quadrix::elenchi {
+
+using fogli::ApriLettore;
+using fogli::Cella;
+using fogli::ErroreFoglio;
+using fogli::FormatoFoglio;
+using fogli::LettoreFoglio;
+using fogli::RiconosciFormato;
+using fogli::RigaCelle;
+using fogli::ScrittoreFoglio;
+using fogli::StatoRiga;
+
+using fogli::TipoCella;
 
 namespace {
 
@@ -311,31 +320,6 @@ std::string TestoRiepilogo(const Riepilogo& r) {
             break;
     }
     return testo;
-}
-
-std::optional<FormatoFoglio> FormatoDaNome(const std::filesystem::path& nome) {
-    std::string estensione = nome.extension().string();
-    for (char& ch : estensione)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (estensione == ".csv") return FormatoFoglio::Csv;
-    if (estensione == ".xlsx") return FormatoFoglio::Xlsx;
-    if (estensione == ".ods") return FormatoFoglio::Ods;
-    return std::nullopt;
-}
-
-std::unique_ptr<ScrittoreFoglio> ApriScrittore(FormatoFoglio formato,
-                                               const std::filesystem::path& percorso,
-                                               const std::filesystem::path& ingresso) {
-    const std::string ingressi[] = {ingresso.string()};
-    switch (formato) {
-        case FormatoFoglio::Xlsx:
-            return std::make_unique<ScrittoreXlsx>(percorso.string(), ingressi);
-        case FormatoFoglio::Ods:
-            return std::make_unique<ScrittoreOds>(percorso.string(), ingressi);
-        case FormatoFoglio::Csv:
-            break;
-    }
-    return std::make_unique<ScrittoreCsv>(percorso.string(), ingressi);
 }
 
 }  // namespace quadrix::elenchi

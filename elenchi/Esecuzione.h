@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "elenchi/Elenco.h"
-#include "elenchi/Foglio.h"
 #include "elenchi/Luoghi.h"
+#include "fogli/Foglio.h"
 
 namespace quadrix::elenchi {
 
@@ -26,19 +26,19 @@ struct OpzioniElenco {
     // the correspondence when the person columns are there too; else the person columns: a
     // computation; else a partita IVA column: a VAT check).
     std::optional<TipoBatch> tipo;
-    SceltaFoglio foglio;                       // for XLSX and ODS
-    char separatore = 0;                       // for CSV; 0: taken from the header
-    Codifica codifica = Codifica::Automatica;  // for CSV
-    unsigned lavoratori = 0;                   // 0: one per core
+    fogli::SceltaFoglio foglio;                              // for XLSX and ODS
+    char separatore = 0;                                     // for CSV; 0: taken from the header
+    fogli::Codifica codifica = fogli::Codifica::Automatica;  // for CSV
+    unsigned lavoratori = 0;                                 // 0: one per core
 };
 
 // One row's outcome, in the input's order.
 struct RigaRisultato {
     std::size_t numero = 0;             // the row's number in the sheet, from 1 (header included)
-    RigaCelle ingresso;                 // the row's own cells, as many as the header's
+    fogli::RigaCelle ingresso;          // the row's own cells, as many as the header's
     std::vector<std::string> aggiunte;  // the added columns, UTF-8, then the text of any
                                         // cells beyond the header's
-    StatoRiga stato = StatoRiga::Normale;
+    fogli::StatoRiga stato = fogli::StatoRiga::Normale;
 };
 
 // The outcomes of a run so far.
@@ -61,17 +61,17 @@ public:
     Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luoghi, int annoCorrente,
                const OpzioniElenco& opzioni = {});
     // The same over rows read by `lettore`, of a file in `formato`.
-    Esecuzione(std::unique_ptr<LettoreFoglio> lettore, FormatoFoglio formato, const Luoghi& luoghi,
-               int annoCorrente, const OpzioniElenco& opzioni = {});
+    Esecuzione(std::unique_ptr<fogli::LettoreFoglio> lettore, fogli::FormatoFoglio formato,
+               const Luoghi& luoghi, int annoCorrente, const OpzioniElenco& opzioni = {});
     ~Esecuzione();
     Esecuzione(const Esecuzione&) = delete;
     Esecuzione& operator=(const Esecuzione&) = delete;
 
-    FormatoFoglio Formato() const;
+    fogli::FormatoFoglio Formato() const;
     TipoBatch Tipo() const;
     bool ConCorrispondenza() const;
     // The header's cells, then the names of the added columns.
-    const RigaCelle& Intestazione() const;
+    const fogli::RigaCelle& Intestazione() const;
     const std::vector<std::string>& ColonneAggiunte() const;
 
     // Works every row. Each result goes, in order and on the calling thread, to `riga`
@@ -81,7 +81,7 @@ public:
     // Otherwise `uscita` is closed (ScrittoreFoglio::Chiudi). Raises ErroreFoglio when the
     // input turns out damaged or the output cannot be written.
     Riepilogo Esegui(
-        ScrittoreFoglio* uscita, const std::function<void(RigaRisultato&&)>& riga,
+        fogli::ScrittoreFoglio* uscita, const std::function<void(RigaRisultato&&)>& riga,
         const std::function<void(std::uint64_t letti, std::uint64_t totale)>& progresso,
         const std::atomic<bool>* annulla = nullptr);
 
@@ -101,14 +101,5 @@ std::string TestoCompito(TipoBatch tipo, bool corrispondenza);
 // 70 non valide, 12 con avvisi" (a check), "N righe: C calcolati, R rifiutate, A con
 // avvisi" (a computation), "N righe: C corrette, E errate" (VAT numbers). UTF-8.
 std::string TestoRiepilogo(const Riepilogo& riepilogo);
-
-// The format an output name asks for by its extension (.csv, .xlsx, .ods, in any case);
-// none for another.
-std::optional<FormatoFoglio> FormatoDaNome(const std::filesystem::path& nome);
-
-// A writer of results in `formato` to `percorso`, which must not be `ingresso` (ErroreFoglio).
-std::unique_ptr<ScrittoreFoglio> ApriScrittore(FormatoFoglio formato,
-                                               const std::filesystem::path& percorso,
-                                               const std::filesystem::path& ingresso);
 
 }  // namespace quadrix::elenchi

@@ -7,13 +7,17 @@
 #include "base/Win1252.h"
 #include "elenchi/Campi.h"
 #include "elenchi/DateLuoghi.h"
-#include "elenchi/RecordCsv.h"
 #include "engine/Calcolo.h"
 #include "engine/PartitaIva.h"
 #include "engine/Tabelle.h"
+#include "fogli/csv/RecordCsv.h"
 #include "places/Corrispondenza.h"
 
 namespace quadrix::elenchi {
+
+using fogli::StatoRiga;
+
+using fogli::UscitaCsv;
 
 namespace {
 

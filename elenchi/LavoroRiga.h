@@ -19,9 +19,13 @@
 #include <vector>
 
 #include "elenchi/Elenco.h"
-#include "elenchi/Foglio.h"
 #include "elenchi/Luoghi.h"
 #include "engine/Decodifica.h"
+#include "fogli/Foglio.h"
+
+namespace quadrix::fogli {
+class UscitaCsv;
+}  // namespace quadrix::fogli
 
 namespace quadrix::elenchi {
 
@@ -99,7 +103,7 @@ struct CompitoRiga {
 // How a row turned out: how it is shown, and whether it counts as a valid code, a code
 // computed or a correct VAT number.
 struct EsitoRiga {
-    StatoRiga stato = StatoRiga::Normale;
+    fogli::StatoRiga stato = fogli::StatoRiga::Normale;
     bool buona = false;
 };
 
@@ -196,8 +200,7 @@ private:
     std::size_t m_usati = 0;
 };
 
-class UscitaCsv;
-extern template class LavoroRiga<UscitaCsv>;
+extern template class LavoroRiga<fogli::UscitaCsv>;
 extern template class LavoroRiga<RaccoltaCampi>;
 
 }  // namespace quadrix::elenchi

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: EUPL-1.2
 # Fuzzes the workbook readers (XLSX, ODS), and the XML parser's own scanner against expat
-# (tests/elenchi/XmlFuzz.cpp), with libFuzzer for a short while each
+# (tests/fogli/XmlFuzz.cpp), with libFuzzer for a short while each
 # (FUZZ_SECONDS, 20 by default) from a fixed seed (FUZZ_SEED, 1 by default). An input's
 # first byte picks whether the rest is a whole package or the XML parts that the target
-# wraps in a sound ZIP (see tests/elenchi/FogliFuzz.cpp). The seeds are the workbooks
+# wraps in a sound ZIP (see tests/fogli/FogliFuzz.cpp). The seeds are the workbooks
 # LibreOffice wrote in tests/data/fogli and a few XML parts written here.
 # Needs clang and its runtime (Debian: clang, libclang-rt-14-dev).
 # Builds in build-fuzz; exits non-zero when the fuzzer finds a failure.

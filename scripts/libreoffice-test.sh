@@ -11,8 +11,8 @@ command -v soffice >/dev/null || {
     echo "libreoffice-test: soffice is missing (Debian package libreoffice-calc-nogui)" >&2
     exit 1
 }
-test -x "$build/tests/elenchi_libreoffice_tests" || {
-    echo "libreoffice-test: $build/tests/elenchi_libreoffice_tests is not built" >&2
+test -x "$build/tests/fogli_libreoffice_tests" || {
+    echo "libreoffice-test: $build/tests/fogli_libreoffice_tests is not built" >&2
     exit 1
 }
-QUADRIX_RICHIEDI_SOFFICE=1 "$build/tests/elenchi_libreoffice_tests"
+QUADRIX_RICHIEDI_SOFFICE=1 "$build/tests/fogli_libreoffice_tests"

@@ -28,15 +28,16 @@
 #include <cstring>
 
 #include "base/Win1252.h"
+#include "fogli/Apertura.h"
 #include "platform/EccezioniFinestre.h"
 #include "platform/Guardia.h"
 
 namespace quadrix {
 
-using elenchi::Cella;
 using elenchi::RigaRisultato;
-using elenchi::StatoRiga;
-using elenchi::TipoCella;
+using fogli::Cella;
+using fogli::StatoRiga;
+using fogli::TipoCella;
 
 namespace {
 
@@ -159,7 +160,7 @@ const QColor ModelloElenco::kSfondoAvviso(0xFF, 0xF4, 0xB8);
 
 ModelloElenco::ModelloElenco(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ModelloElenco::ImpostaColonne(const elenchi::RigaCelle& intestazione,
+void ModelloElenco::ImpostaColonne(const fogli::RigaCelle& intestazione,
                                    const std::vector<std::string>& aggiunte) {
     beginResetModel();
     m_intestazione = intestazione;
@@ -274,9 +275,9 @@ Cella ModelloElenco::CellaIngresso(std::size_t riga, std::size_t colonna) const 
     return c;
 }
 
-void ModelloElenco::Scrivi(elenchi::ScrittoreFoglio& uscita) const {
+void ModelloElenco::Scrivi(fogli::ScrittoreFoglio& uscita) const {
     uscita.Intestazione(m_intestazione, m_aggiunte);
-    elenchi::RigaCelle ingresso(m_intestazione.size());
+    fogli::RigaCelle ingresso(m_intestazione.size());
     std::vector<std::string> aggiunte(m_aggiunte.size());
     for (std::size_t r = 0; r < m_stati.size(); ++r) {
         for (std::size_t c = 0; c < ingresso.size(); ++c) ingresso[c] = CellaIngresso(r, c);
@@ -346,7 +347,7 @@ std::unique_ptr<elenchi::Esecuzione> Apri(const std::filesystem::path& file,
                                           const elenchi::Luoghi& luoghi, int anno) {
     try {
         return std::make_unique<elenchi::Esecuzione>(file, luoghi, anno);
-    } catch (const elenchi::ErroreFoglio& e) {
+    } catch (const fogli::ErroreFoglio& e) {
         Solleva(e.what());
     }
 }
@@ -511,7 +512,7 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const elenchi::Luoghi&
             this, QStringLiteral("Salva risultati"), proposto,
             csv + QStringLiteral(";;") + xlsx + QStringLiteral(";;") + ods, &filtro);
         // A name without one of the three extensions takes the chosen filter's.
-        if (!scelto.isEmpty() && !elenchi::FormatoDaNome(scelto.toStdString()))
+        if (!scelto.isEmpty() && !fogli::FormatoDaNome(scelto.toStdString()))
             scelto += filtro == xlsx  ? QStringLiteral(".xlsx")
                       : filtro == ods ? QStringLiteral(".ods")
                                       : QStringLiteral(".csv");
@@ -683,13 +684,13 @@ void TfrmElenco::grdRigheActivate(const QModelIndex& indice) {
 std::filesystem::path TfrmElenco::NomeProposto() const {
     std::filesystem::path estensione = m_file.extension();
     switch (m_esecuzione->Formato()) {
-        case elenchi::FormatoFoglio::Csv:
-            if (elenchi::FormatoDaNome(m_file) != elenchi::FormatoFoglio::Csv) estensione = ".csv";
+        case fogli::FormatoFoglio::Csv:
+            if (fogli::FormatoDaNome(m_file) != fogli::FormatoFoglio::Csv) estensione = ".csv";
             break;
-        case elenchi::FormatoFoglio::Xlsx:
+        case fogli::FormatoFoglio::Xlsx:
             estensione = ".xlsx";
             break;
-        case elenchi::FormatoFoglio::Ods:
+        case fogli::FormatoFoglio::Ods:
             estensione = ".ods";
             break;
     }
@@ -704,12 +705,12 @@ void TfrmElenco::mnuSalvaClick() {
 }
 
 void TfrmElenco::Salva(const std::filesystem::path& uscita) {
-    const elenchi::FormatoFoglio formato =
-        elenchi::FormatoDaNome(uscita).value_or(elenchi::FormatoFoglio::Csv);
+    const fogli::FormatoFoglio formato =
+        fogli::FormatoDaNome(uscita).value_or(fogli::FormatoFoglio::Csv);
     try {
-        const auto scrittore = elenchi::ApriScrittore(formato, uscita, m_file);
+        const auto scrittore = fogli::ApriScrittore(formato, uscita, m_file);
         m_modello->Scrivi(*scrittore);
-    } catch (const elenchi::ErroreFoglio& e) {
+    } catch (const fogli::ErroreFoglio& e) {
         Solleva(e.what());
     }
     const QString fatto = QStringLiteral("Risultati salvati in ") +

@@ -53,7 +53,7 @@ public:
     explicit ModelloElenco(QObject* parent = nullptr);
 
     // The columns: the input's header cells, then the added columns. Empties the model.
-    void ImpostaColonne(const elenchi::RigaCelle& intestazione,
+    void ImpostaColonne(const fogli::RigaCelle& intestazione,
                         const std::vector<std::string>& aggiunte);
     // Appends a lot of rows, in order.
     void Aggiungi(std::vector<elenchi::RigaRisultato>&& righe);
@@ -67,11 +67,11 @@ public:
     std::size_t RigaTenuta(int riga) const;
     // A held row's cell, UTF-8: the input's cells first, then the added ones.
     std::string_view Testo(std::size_t riga, std::size_t colonna) const;
-    elenchi::StatoRiga Stato(std::size_t riga) const { return m_stati[riga]; }
+    fogli::StatoRiga Stato(std::size_t riga) const { return m_stati[riga]; }
     std::size_t Numero(std::size_t riga) const { return m_numeri[riga]; }
 
     // Writes the header and every held row, whatever the filter, then closes `uscita`.
-    void Scrivi(elenchi::ScrittoreFoglio& uscita) const;
+    void Scrivi(fogli::ScrittoreFoglio& uscita) const;
 
     int rowCount(const QModelIndex& padre = {}) const override;
     int columnCount(const QModelIndex& padre = {}) const override;
@@ -87,16 +87,16 @@ private:
         // after its text.
         std::vector<std::uint32_t> fini;
         // The kind of each input cell, row after row.
-        std::vector<elenchi::TipoCella> tipi;
+        std::vector<fogli::TipoCella> tipi;
     };
-    bool NelFiltro(elenchi::StatoRiga stato) const;
-    elenchi::Cella CellaIngresso(std::size_t riga, std::size_t colonna) const;
+    bool NelFiltro(fogli::StatoRiga stato) const;
+    fogli::Cella CellaIngresso(std::size_t riga, std::size_t colonna) const;
     void RicostruisciFiltro();
 
-    elenchi::RigaCelle m_intestazione;
+    fogli::RigaCelle m_intestazione;
     std::vector<std::string> m_aggiunte;
     std::vector<Blocco> m_blocchi;
-    std::vector<elenchi::StatoRiga> m_stati;
+    std::vector<fogli::StatoRiga> m_stati;
     std::vector<std::uint32_t> m_numeri;
     Filtro m_filtro = Filtro::Tutte;
     std::vector<std::uint32_t> m_visibili;  // the held rows shown, under a filter

@@ -17,21 +17,22 @@
 #include "base/Orologio.h"
 #include "base/Win1252.h"
 #include "cli/BancaLuoghi.h"
-#include "elenchi/Celle.h"
 #include "elenchi/Esecuzione.h"
-#include "elenchi/Foglio.h"
 #include "elenchi/LavoroRiga.h"
-#include "elenchi/LettoreOds.h"
-#include "elenchi/LettoreXlsx.h"
-#include "elenchi/ScrittoreOds.h"
-#include "elenchi/ScrittoreXlsx.h"
 #include "engine/Calcolo.h"
+#include "fogli/Celle.h"
+#include "fogli/Foglio.h"
+#include "fogli/ods/LettoreOds.h"
+#include "fogli/ods/ScrittoreOds.h"
+#include "fogli/xlsx/LettoreXlsx.h"
+#include "fogli/xlsx/ScrittoreXlsx.h"
 #include "places/Caricamento.h"
 
 namespace {
 
 using namespace quadrix;
 using namespace quadrix::elenchi;
+using namespace quadrix::fogli;
 
 constexpr std::size_t kRighe = 100000;
 constexpr int kAnno = 2026;

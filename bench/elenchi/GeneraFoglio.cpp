@@ -8,14 +8,16 @@
 #include <filesystem>
 #include <string>
 
-#include "elenchi/Celle.h"
 #include "elenchi/Esecuzione.h"
-#include "elenchi/Foglio.h"
-#include "elenchi/Lettori.h"
+#include "fogli/Apertura.h"
+#include "fogli/Celle.h"
+#include "fogli/Foglio.h"
+#include "fogli/csv/LettoreCsvCelle.h"
 
 namespace {
 
 using namespace quadrix::elenchi;
+using namespace quadrix::fogli;
 
 bool Cifre(const std::string& t, std::size_t da, std::size_t n) {
     for (std::size_t i = da; i < da + n; ++i)

@@ -6,14 +6,22 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "elenchi/ScrittoreCsv.h"
 #include "tests/elenchi/BancaProva.h"
 
 namespace quadrix::elenchi {
+
+using fogli::Cella;
+using fogli::ErroreFoglio;
+using fogli::FormatoFoglio;
+using fogli::LettoreFoglio;
+using fogli::RigaCelle;
+using fogli::ScrittoreFoglio;
+using fogli::StatoRiga;
+using fogli::TipoCella;
+
 namespace {
 
 using test::BancaProva;
@@ -22,13 +30,6 @@ std::filesystem::path Scrivi(const std::string& nome, const std::string& testo) 
     const std::filesystem::path p = std::filesystem::path(testing::TempDir()) / nome;
     std::ofstream(p, std::ios::binary) << testo;
     return p;
-}
-
-std::string Leggi(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 // A writer that keeps what it is given, as CSV-like lines with the row's state.
@@ -344,43 +345,6 @@ TEST(Esecuzione, SummaryInItalian) {
     r.buone = 1;
     r.cattive = 0;
     EXPECT_EQ(TestoRiepilogo(r), "1 riga: 1 corretta, 0 errate");
-}
-
-TEST(Esecuzione, FormatFromTheOutputName) {
-    EXPECT_EQ(FormatoDaNome("a/b.csv"), FormatoFoglio::Csv);
-    EXPECT_EQ(FormatoDaNome("B.XLSX"), FormatoFoglio::Xlsx);
-    EXPECT_EQ(FormatoDaNome("b.Ods"), FormatoFoglio::Ods);
-    EXPECT_EQ(FormatoDaNome("b.xls"), std::nullopt);
-    EXPECT_EQ(FormatoDaNome("csv"), std::nullopt);
-}
-
-// The CSV of results: nothing under its name before it is closed, nothing at all when
-// dropped; the input is never the output.
-TEST(ScrittoreCsv, AppearsWhole) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "scrittore";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const auto p = dir / "esito.csv";
-    const Cella numero{TipoCella::Numero, "743110157", 743110157, {}};
-    const Cella data{TipoCella::Data, "01/02/1980", 29252, {1, 2, 1980}};
-    const Cella testo{TipoCella::Testo, "a,\"b\"", 0, {}};
-    {
-        auto s = ApriScrittore(FormatoFoglio::Csv, p, dir / "ingresso.csv");
-        const std::string aggiunte[] = {"x", ""};
-        s->Intestazione(std::vector<Cella>{testo}, aggiunte);
-        s->Riga(std::vector<Cella>{numero, data, Cella{}}, aggiunte, StatoRiga::Errore);
-        EXPECT_FALSE(std::filesystem::exists(p));
-        s->Chiudi();
-    }
-    EXPECT_EQ(Leggi(p), "\"a,\"\"b\"\"\",x,\n743110157,01/02/1980,,x,\n");
-    {
-        auto s = ApriScrittore(FormatoFoglio::Csv, dir / "perso.csv", p);
-        s->Riga(std::vector<Cella>{numero}, {}, StatoRiga::Normale);
-    }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1)
-        << "no file left behind";
-    EXPECT_THROW(ApriScrittore(FormatoFoglio::Csv, p, p), ErroreFoglio);
-    EXPECT_THROW(ApriScrittore(FormatoFoglio::Csv, dir / "no" / "x.csv", p), ErroreFoglio);
 }
 
 }  // namespace

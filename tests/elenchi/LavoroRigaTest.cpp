@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "elenchi/RecordCsv.h"
+#include "fogli/csv/RecordCsv.h"
 #include "tests/elenchi/BancaProva.h"
 
 namespace quadrix::elenchi {
+
+using fogli::StatoRiga;
+using fogli::UscitaCsv;
+
 namespace {
 
 using test::BancaProva;

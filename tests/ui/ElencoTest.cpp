@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "base/Orologio.h"
-#include "elenchi/Lettori.h"
-#include "elenchi/Riconoscimento.h"
+#include "fogli/Apertura.h"
+#include "fogli/Formato.h"
 #include "platform/Guardia.h"
 #include "platform/TestoQt.h"
 #include "tests/ui/Accessibilita.h"
@@ -65,11 +65,11 @@ constexpr const char* kCalcolo =
 // The rows of a saved list, each as its cells' texts joined by commas.
 QStringList Righe(const QString& file) {
     const std::filesystem::path percorso = file.toStdString();
-    const quadrix::elenchi::FormatoFoglio formato = quadrix::elenchi::RiconosciFormato(percorso);
-    if (formato != quadrix::elenchi::FormatoFoglio::Csv) {
-        const auto lettore = quadrix::elenchi::ApriLettore(percorso, formato, {});
+    const quadrix::fogli::FormatoFoglio formato = quadrix::fogli::RiconosciFormato(percorso);
+    if (formato != quadrix::fogli::FormatoFoglio::Csv) {
+        const auto lettore = quadrix::fogli::ApriLettore(percorso, formato, {});
         QStringList righe;
-        quadrix::elenchi::RigaCelle riga;
+        quadrix::fogli::RigaCelle riga;
         while (lettore->Prossima(riga)) {
             QStringList celle;
             for (const auto& c : riga) celle << QString::fromStdString(c.testo);
@@ -312,7 +312,7 @@ void ElencoTest::showsProgressAndCancels() {
     for (std::size_t i = 0; i < tenute; i += 997) {
         QCOMPARE(elenco->Modello().Numero(i), i + 2);
         QCOMPARE(elenco->Modello().Stato(i),
-                 i % 7 == 3 ? elenchi::StatoRiga::Errore : elenchi::StatoRiga::Normale);
+                 i % 7 == 3 ? fogli::StatoRiga::Errore : fogli::StatoRiga::Normale);
     }
     // Closed during a run, the window ends it and goes.
     const QString altro = Scrivi(QStringLiteral("altro.csv"), testo);

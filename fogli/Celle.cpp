@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "fogli/Celle.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace quadrix::fogli {
+
+bool ScriviNumero(double valore, std::string& testo) {
+    if (!std::isfinite(valore)) return false;
+    if (valore == 0) valore = 0;  // no "-0"
+    // Fixed notation of the shortest round trip: at most 309 digits before the point, or
+    // 324 after it.
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, valore, std::chars_format::fixed);
+    if (r.ec != std::errc{}) return false;
+    testo.append(buf, r.ptr);
+    return true;
+}
+
+std::optional<double> LeggiNumero(std::string_view testo) {
+    const auto spazio = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!testo.empty() && spazio(testo.front())) testo.remove_prefix(1);
+    while (!testo.empty() && spazio(testo.back())) testo.remove_suffix(1);
+    if (!testo.empty() && testo.front() == '+') testo.remove_prefix(1);
+    if (testo.empty()) return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(testo.data(), testo.data() + testo.size(), v);
+    if (r.ec != std::errc{} || r.ptr != testo.data() + testo.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+void CellaNumero(double valore, Cella& cella) {
+    cella.tipo = TipoCella::Numero;
+    cella.numero = valore;
+    cella.data = {};
+    cella.testo.clear();
+    ScriviNumero(valore, cella.testo);
+}
+
+namespace {
+
+// Days between 30/12/1899 and 01/01/1970.
+constexpr std::int64_t kEpocaUnix = 25569;
+
+// Howard Hinnant's days_from_civil / civil_from_days.
+std::int64_t GiorniUnix(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+Data DataUnix(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return Data{static_cast<int>(d), static_cast<int>(m), static_cast<int>(y + (m <= 2))};
+}
+
+void ScriviData(const Data& d, std::string& testo) {
+    char buf[16];
+    buf[0] = static_cast<char>('0' + d.Giorno / 10);
+    buf[1] = static_cast<char>('0' + d.Giorno % 10);
+    buf[2] = '/';
+    buf[3] = static_cast<char>('0' + d.Mese / 10);
+    buf[4] = static_cast<char>('0' + d.Mese % 10);
+    buf[5] = '/';
+    buf[6] = static_cast<char>('0' + d.Anno / 1000);
+    buf[7] = static_cast<char>('0' + d.Anno / 100 % 10);
+    buf[8] = static_cast<char>('0' + d.Anno / 10 % 10);
+    buf[9] = static_cast<char>('0' + d.Anno % 10);
+    testo.assign(buf, 10);
+}
+
+}  // namespace
+
+std::int64_t GiorniDaData(int anno, int mese, int giorno) {
+    return GiorniUnix(anno, static_cast<unsigned>(mese), static_cast<unsigned>(giorno)) +
+           kEpocaUnix;
+}
+
+bool CellaData(std::int64_t giorni, Cella& cella) {
+    if (giorni < GiorniDaData(1, 1, 1) || giorni > GiorniDaData(9999, 12, 31)) return false;
+    cella.tipo = TipoCella::Data;
+    cella.numero = static_cast<double>(giorni);
+    cella.data = DataUnix(giorni - kEpocaUnix);
+    ScriviData(cella.data, cella.testo);
+    return true;
+}
+
+void CellaSeriale(double seriale, bool sistema1904, Cella& cella) {
+    const double giorno = std::floor(seriale);
+    if (sistema1904) {
+        if (giorno >= 0 && giorno <= 2957003 &&
+            CellaData(static_cast<std::int64_t>(giorno) + 1462, cella))
+            return;
+    } else if (giorno == 60) {
+        cella.tipo = TipoCella::Testo;
+        cella.numero = 0;
+        cella.data = {};
+        cella.testo = "29/02/1900";
+        return;
+    } else if (giorno >= 1 && giorno <= 2958465) {
+        const auto g = static_cast<std::int64_t>(giorno);
+        if (CellaData(g < 60 ? g + 1 : g, cella)) return;
+    }
+    CellaNumero(seriale, cella);
+}
+
+bool FormatoPredefinitoData(unsigned id) {
+    // 18-21 and 45-47 are Excel's built-in formats of times alone.
+    return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
+}
+
+bool FormatoData(std::string_view codice) {
+    bool data = false, mese = false, ora = false;
+    for (std::size_t i = 0; i < codice.size(); ++i) {
+        const char c = codice[i];
+        switch (c) {
+            case '"': {
+                const auto fine = codice.find('"', i + 1);
+                if (fine == std::string_view::npos) return data || (mese && !ora);
+                i = fine;
+                break;
+            }
+            case '[': {
+                const auto fine = codice.find(']', i + 1);
+                if (fine == std::string_view::npos) return data || (mese && !ora);
+                i = fine;
+                break;
+            }
+            case '\\':
+            case '_':
+            case '*':
+                ++i;  // the next character is literal, a space's width or a fill
+                break;
+            case ';':
+                // The first section decides (the others are for negatives, zero, text).
+                return data || (mese && !ora);
+            case 'd':
+            case 'D':
+            case 'y':
+            case 'Y':
+                data = true;
+                break;
+            case 'm':
+            case 'M':
+                mese = true;
+                break;
+            case 'h':
+            case 'H':
+            case 's':
+            case 'S':
+                ora = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return data || (mese && !ora);
+}
+
+void AreeUnite::Aggiungi(AreaUnita area) {
+    if (area.riga0 == 0 || area.colonna0 == 0 || area.riga0 > kMassimoRighe ||
+        area.colonna0 > kMassimoColonne || area.riga1 < area.riga0 || area.colonna1 < area.colonna0)
+        return;
+    if (area.riga0 == area.riga1 && area.colonna0 == area.colonna1) return;
+    area.colonna1 = std::min(area.colonna1, kMassimoColonne);
+    area.riga1 = std::min(area.riga1, kMassimoRighe);
+    m_aree.push_back(area);
+    m_ordinate = false;
+}
+
+void AreeUnite::Applica(std::uint32_t numero, RigaCelle& riga) {
+    if (!m_ordinate) {
+        std::sort(m_aree.begin(), m_aree.end(),
+                  [](const AreaUnita& a, const AreaUnita& b) { return a.riga0 > b.riga0; });
+        m_ordinate = true;
+    }
+    std::erase_if(m_attive, [numero](const Attiva& a) { return a.area.riga1 < numero; });
+    while (!m_aree.empty() && m_aree.back().riga0 <= numero) {
+        const AreaUnita area = m_aree.back();
+        m_aree.pop_back();
+        if (area.riga1 < numero) continue;  // wholly before this row
+        Attiva a{area, {}};
+        if (area.riga0 == numero && area.colonna0 <= riga.size())
+            a.valore = riga[area.colonna0 - 1];
+        m_attive.push_back(std::move(a));
+    }
+    for (const Attiva& a : m_attive) {
+        if (a.valore.tipo == TipoCella::Vuota) continue;
+        if (riga.size() < a.area.colonna1) riga.resize(a.area.colonna1);
+        for (std::uint32_t c = a.area.colonna0; c <= a.area.colonna1; ++c)
+            if (c != a.area.colonna0 || numero != a.area.riga0) riga[c - 1] = a.valore;
+    }
+    TogliVuoteInFondo(riga);
+}
+
+Cella& CellaRiusata(RigaCelle& riga, std::size_t& usate, std::size_t indice) {
+    if (riga.size() <= indice) riga.resize(indice + 1);
+    const auto svuota = [](Cella& c) {
+        c.tipo = TipoCella::Vuota;
+        c.testo.clear();
+        c.numero = 0;
+        c.data = {};
+    };
+    for (std::size_t i = usate; i < indice; ++i) svuota(riga[i]);
+    usate = std::max(usate, indice + 1);
+    svuota(riga[indice]);
+    return riga[indice];
+}
+
+void ChiudiRiga(RigaCelle& riga, std::size_t usate) {
+    if (riga.size() > usate) riga.resize(usate);
+    TogliVuoteInFondo(riga);
+}
+
+void TogliVuoteInFondo(RigaCelle& riga) {
+    while (!riga.empty() && riga.back().tipo == TipoCella::Vuota) riga.pop_back();
+}
+
+}  // namespace quadrix::fogli
+
+namespace quadrix::fogli {
+
+namespace {
+
+bool UgualiSenzaMaiuscole(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto minuscola = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        return minuscola(x) == minuscola(y);
+    });
+}
+
+}  // namespace
+
+void FoglioMancante(const std::vector<std::string>& nomi, const SceltaFoglio& scelta,
+                    const std::string& file) {
+    if (nomi.empty()) throw ErroreFoglio(file + ": il file non contiene fogli");
+    std::string elenco;
+    for (const std::string& n : nomi) {
+        if (!elenco.empty()) elenco += ", ";
+        elenco += "«" + n + "»";
+    }
+    if (!scelta.nome.empty())
+        throw ErroreFoglio(file + ": il foglio «" + scelta.nome + "» non c'è; i fogli sono " +
+                           elenco);
+    throw ErroreFoglio(file + ": il foglio numero " + std::to_string(scelta.numero) +
+                       " non c'è; i fogli sono " + std::to_string(nomi.size()) + ": " + elenco);
+}
+
+std::size_t ScegliFoglio(const std::vector<std::string>& nomi, const SceltaFoglio& scelta,
+                         const std::string& file) {
+    if (!nomi.empty()) {
+        if (!scelta.nome.empty()) {
+            for (std::size_t i = 0; i < nomi.size(); ++i)
+                if (nomi[i] == scelta.nome) return i;
+            for (std::size_t i = 0; i < nomi.size(); ++i)
+                if (UgualiSenzaMaiuscole(nomi[i], scelta.nome)) return i;
+        } else if (scelta.numero == 0) {
+            return 0;
+        } else if (scelta.numero > 0 && static_cast<std::size_t>(scelta.numero) <= nomi.size()) {
+            return static_cast<std::size_t>(scelta.numero - 1);
+        }
+    }
+    FoglioMancante(nomi, scelta, file);
+}
+
+}  // namespace quadrix::fogli

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: EUPL-1.2
+#pragma once
+// A worksheet as rows of cells: what the readers of workbooks (XLSX, ODS) give and the
+// writers of results take. Cells keep their kind, so that a checked sheet written back
+// holds text as text, numbers as numbers and dates as dates.
+//
+// Text here is UTF-8, as the files hold it; the list's rows are turned into the engine's
+// Windows-1252 where their columns are read.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/Data.h"
+
+namespace quadrix::fogli {
+
+enum class TipoCella : unsigned char { Vuota, Testo, Numero, Data };
+
+struct Cella {
+    TipoCella tipo = TipoCella::Vuota;
+    // The cell as a person sees it, in UTF-8: a text as it is; a number written out in
+    // full with '.' for the decimals and no exponent or trailing zeros ("743110157",
+    // "12.5", "-3"); a date as "GG/MM/AAAA". Empty for an empty cell.
+    std::string testo;
+    // Numero: the value. Data: the serial day, days since 30/12/1899 (as both formats
+    // count them once the 1904 system and the 1900 leap-year quirk are undone).
+    double numero = 0;
+    // Data: the day.
+    Data data{};
+
+    friend bool operator==(const Cella&, const Cella&) = default;
+};
+
+using RigaCelle = std::vector<Cella>;
+
+// A workbook that cannot be read, or a result that cannot be written: the message is
+// Italian, UTF-8, one line, and says what is wrong and, where it helps, what to do
+// ("il file è un foglio .xls del vecchio formato: salvarlo come .xlsx, .ods o .csv").
+class ErroreFoglio : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class FormatoFoglio { Csv, Xlsx, Ods };
+
+// Which sheet to read: by name, or by its number from 1; neither means the first.
+struct SceltaFoglio {
+    std::string nome;
+    int numero = 0;
+};
+
+// The rows of one worksheet, in order, empty rows included (as rows with no cells), up to
+// the last row holding anything.
+class LettoreFoglio {
+public:
+    virtual ~LettoreFoglio() = default;
+    // The next row in place of `riga`'s content; false at the end. Raises ErroreFoglio
+    // when the file turns out damaged.
+    virtual bool Prossima(RigaCelle& riga) = 0;
+    // How far the reading is, for a progress bar: bytes of the sheet read so far and in
+    // all (0 when not known).
+    virtual std::uint64_t Letti() const = 0;
+    virtual std::uint64_t Totale() const = 0;
+};
+
+// How a written row is shown: shaded light red for an error, light yellow for a note.
+enum class StatoRiga : unsigned char { Normale, Avviso, Errore };
+
+// Writes a result sheet: the header, then the rows, each with the input's cells first
+// and the added columns (text) after them. Nothing appears under the output's name until
+// Chiudi() succeeds; an object destroyed before that leaves no file behind.
+class ScrittoreFoglio {
+public:
+    virtual ~ScrittoreFoglio() = default;
+    virtual void Intestazione(std::span<const Cella> ingresso,
+                              std::span<const std::string> aggiunte) = 0;
+    virtual void Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
+                      StatoRiga stato) = 0;
+    // Finishes the file and puts it under its name. Raises ErroreFoglio on failure.
+    virtual void Chiudi() = 0;
+};
+
+}  // namespace quadrix::fogli

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "fogli/ScrittoreTabella.h"
+
+#include <algorithm>
+#include <array>
+
+#include "fogli/TestoScritto.h"
+
+namespace quadrix::fogli {
+namespace {
+
+// Room in the header for the autofilter's button, in characters.
+constexpr std::size_t kPulsanteFiltro = 2;
+
+}  // namespace
+
+ScrittoreTabella::ScrittoreTabella(std::size_t massimoTesto, std::string formato)
+    : m_massimoTesto(massimoTesto), m_formato(std::move(formato)) {}
+
+std::string LettereColonna(std::size_t colonna) {
+    std::string lettere;
+    for (std::size_t n = colonna + 1; n > 0; n = (n - 1) / 26)
+        lettere.insert(lettere.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return lettere;
+}
+
+bool ScrittoreTabella::DataAmmessa(const quadrix::Data& giorno) const {
+    return giorno.Anno >= 1 && giorno.Anno <= 9999 && giorno.Mese >= 1 && giorno.Mese <= 12 &&
+           giorno.Giorno >= 1 && giorno.Giorno <= 31;
+}
+
+void ScrittoreTabella::Intestazione(std::span<const Cella> ingresso,
+                                    std::span<const std::string> aggiunte) {
+    if (m_righe != 0) throw ErroreFoglio("l'intestazione va scritta prima delle righe");
+    m_colonneIngresso = ingresso.size();
+    m_colonneAggiunte = aggiunte.size();
+    Scrivi(ingresso, aggiunte, StileRiga::Intestazione);
+    m_intestazione = true;
+}
+
+void ScrittoreTabella::Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
+                            StatoRiga stato) {
+    const StileRiga stile = stato == StatoRiga::Errore   ? StileRiga::Errore
+                            : stato == StatoRiga::Avviso ? StileRiga::Avviso
+                                                         : StileRiga::Normale;
+    Scrivi(ingresso, aggiunte, stile);
+}
+
+void ScrittoreTabella::Scrivi(std::span<const Cella> ingresso,
+                              std::span<const std::string> aggiunte, StileRiga stile) {
+    if (m_righe >= kMassimoRighe)
+        throw ErroreFoglio("l'elenco ha più righe di quante ne tenga un foglio " + m_formato +
+                           " (1.048.576 con l'intestazione): salvare i risultati come .csv");
+    // The input's cells in the header's columns, the added ones after them; input cells
+    // beyond the header's (a ragged row) go after the added columns, so nothing is lost.
+    // Without a header, a row's own input cells are the columns.
+    const std::size_t colonneIngresso =
+        stile == StileRiga::Intestazione || m_intestazione ? m_colonneIngresso : ingresso.size();
+    const std::size_t proprie = std::min(ingresso.size(), colonneIngresso);
+    const std::size_t oltre = colonneIngresso + std::max(m_colonneAggiunte, aggiunte.size());
+    const std::size_t ultima = ingresso.size() > colonneIngresso
+                                   ? oltre + (ingresso.size() - colonneIngresso)
+                                   : colonneIngresso + aggiunte.size();
+    if (ultima > kMassimoColonne)
+        throw ErroreFoglio("l'elenco ha più colonne di quante ne tenga un foglio " + m_formato +
+                           " (16.384): salvare i risultati come .csv");
+    if (ultima > m_larghezze.size()) m_larghezze.resize(ultima, 0);
+    const bool ombra = stile == StileRiga::Avviso || stile == StileRiga::Errore;
+
+    IniziaRiga(m_righe, stile);
+    std::size_t colonna = 0;
+    auto vuoteFino = [&](std::size_t fine) {
+        for (; colonna < fine; ++colonna)
+            if (ombra) Vuota(colonna);
+    };
+    for (std::size_t i = 0; i < proprie; ++i) {
+        Cellula(colonna, ingresso[i], stile);
+        ++colonna;
+    }
+    vuoteFino(colonneIngresso);
+    for (const std::string& testo : aggiunte) {
+        Testuale(colonna, testo, stile);
+        ++colonna;
+    }
+    if (ingresso.size() > colonneIngresso) {
+        vuoteFino(oltre);
+        for (std::size_t i = colonneIngresso; i < ingresso.size(); ++i) {
+            Cellula(colonna, ingresso[i], stile);
+            ++colonna;
+        }
+    }
+    vuoteFino(m_larghezze.size());
+    FineRiga();
+    ++m_righe;
+}
+
+void ScrittoreTabella::Cellula(std::size_t colonna, const Cella& cella, StileRiga stile) {
+    if (stile == StileRiga::Intestazione) {
+        Testuale(colonna, cella.testo, stile);
+        return;
+    }
+    switch (cella.tipo) {
+        case TipoCella::Vuota:
+            if (stile != StileRiga::Normale) Vuota(colonna);
+            return;
+        case TipoCella::Testo:
+            Testuale(colonna, cella.testo, stile);
+            return;
+        case TipoCella::Numero: {
+            std::array<char, 32> valore{};
+            const auto fine =
+                std::to_chars(valore.data(), valore.data() + valore.size(), cella.numero).ptr;
+            const std::string_view testoValore(valore.data(),
+                                               static_cast<std::size_t>(fine - valore.data()));
+            m_pulito.clear();
+            AccodaTestoPulito(m_pulito, cella.testo.empty() ? testoValore : cella.testo);
+            Misura(colonna, LarghezzaTesto(m_pulito));
+            Numero(colonna, cella.numero, testoValore, m_pulito);
+            return;
+        }
+        case TipoCella::Data:
+            if (!DataAmmessa(cella.data)) {
+                Testuale(colonna, cella.testo, stile);
+                return;
+            }
+            Misura(colonna, 10);  // GG/MM/AAAA
+            Data(colonna, cella.data);
+            return;
+    }
+}
+
+void ScrittoreTabella::Testuale(std::size_t colonna, std::string_view testo, StileRiga stile) {
+    m_pulito.clear();
+    AccodaTestoPulito(m_pulito, testo);
+    if (m_massimoTesto != 0) TagliaTesto(m_pulito, m_massimoTesto);
+    std::size_t caratteri = LarghezzaTesto(m_pulito);
+    if (stile == StileRiga::Intestazione) caratteri += kPulsanteFiltro;
+    Misura(colonna, caratteri);
+    if (m_pulito.empty()) {
+        if (stile != StileRiga::Normale) Vuota(colonna);
+        return;
+    }
+    Testo(colonna, m_pulito);
+}
+
+void ScrittoreTabella::Misura(std::size_t colonna, std::size_t caratteri) {
+    if (caratteri > m_larghezze[colonna]) m_larghezze[colonna] = caratteri;
+}
+
+}  // namespace quadrix::fogli

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: EUPL-1.2
+#pragma once
+// What the spreadsheet writers (XLSX, ODS) share: where each cell of a row goes, the
+// cleaning and cutting of text, the widths of the columns as the rows pass, and the
+// limits of a sheet. A format implements the emitting of one cell.
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fogli/Foglio.h"
+
+namespace quadrix::fogli {
+
+// The letters of a column in a sheet's references, from 0: "A", ..., "Z", "AA", ...
+std::string LettereColonna(std::size_t colonna);
+
+// How a row is drawn: the header (bold), or a result row of its StatoRiga.
+enum class StileRiga : unsigned char { Normale, Avviso, Errore, Intestazione };
+
+class ScrittoreTabella : public ScrittoreFoglio {
+public:
+    // The most rows (header included) and columns a sheet holds, in Excel as in
+    // LibreOffice Calc.
+    static constexpr std::uint32_t kMassimoRighe = 1048576;
+    static constexpr std::size_t kMassimoColonne = 16384;
+
+    void Intestazione(std::span<const Cella> ingresso, std::span<const std::string> aggiunte) final;
+    void Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
+              StatoRiga stato) final;
+
+protected:
+    // `massimoTesto`: the most UTF-16 units of a text cell (0: no limit); a longer text is
+    // cut and ends in "…". `formato`: ".xlsx" or ".ods", for the messages.
+    ScrittoreTabella(std::size_t massimoTesto, std::string formato);
+
+    // One row: IniziaRiga, then its cells in increasing column order, then FineRiga.
+    // Empty cells are emitted (as Vuota) only in shaded rows, up to the table's width, so
+    // that the shading is one band. Text is valid UTF-8 with only the characters XML allows.
+    virtual void IniziaRiga(std::uint32_t riga, StileRiga stile) = 0;
+    virtual void Testo(std::size_t colonna, std::string_view testo) = 0;
+    // `valore`: the number in the shortest form that reads back the same; `testo`: as
+    // the cell showed it.
+    virtual void Numero(std::size_t colonna, double numero, std::string_view valore,
+                        std::string_view testo) = 0;
+    virtual void Data(std::size_t colonna, const quadrix::Data& giorno) = 0;
+    virtual void Vuota(std::size_t colonna) = 0;
+    virtual void FineRiga() = 0;
+    // Whether the format can hold this day as a date (else it is written as its text).
+    virtual bool DataAmmessa(const quadrix::Data& giorno) const;
+
+    // The rows written so far, header included.
+    std::uint32_t Righe() const { return m_righe; }
+    // The columns of the table: those of the header, or more when a row had more.
+    std::size_t Colonne() const { return m_larghezze.size(); }
+    bool HaIntestazione() const { return m_intestazione; }
+    // The characters of the widest cell of column `colonna` (the header's counted with
+    // room for the filter button).
+    std::size_t Larghezza(std::size_t colonna) const { return m_larghezze[colonna]; }
+    const std::string& Formato() const { return m_formato; }
+
+private:
+    void Scrivi(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
+                StileRiga stile);
+    void Cellula(std::size_t colonna, const Cella& cella, StileRiga stile);
+    void Testuale(std::size_t colonna, std::string_view testo, StileRiga stile);
+    void Misura(std::size_t colonna, std::size_t caratteri);
+
+    std::size_t m_massimoTesto;
+    std::string m_formato;
+    std::uint32_t m_righe = 0;
+    bool m_intestazione = false;
+    std::size_t m_colonneIngresso = 0;  // the header's input cells
+    std::size_t m_colonneAggiunte = 0;  // the header's added cells
+    std::vector<std::size_t> m_larghezze;
+    std::string m_pulito;  // scratch: the cleaned text of one cell
+};
+
+}  // namespace quadrix::fogli

@@ -1,0 +1,382 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "fogli/ods/LettoreOds.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "fogli/Celle.h"
+#include "fogli/xml/ParserXml.h"
+#include "fogli/zip/ArchivioZip.h"
+
+namespace quadrix::fogli {
+
+namespace {
+
+using std::string_view;
+
+constexpr string_view kNsTabella = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr string_view kNsOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr string_view kNsTesto = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+
+// The names of the elements and attributes read, with the prefixes the document gives
+// their namespaces on its root element (the parse runs without namespace processing,
+// several times faster on a big sheet).
+struct Nomi {
+    std::string tabella, riga, cella, coperta, nomeTabella, righeRipetute, colonneRipetute,
+        colonneUnite, righeUnite, tipoValore, valore, valoreData, valoreBooleano, valoreTesto,
+        annotazione, paragrafo, titolo, spazi, conteggio, tab, aCapo;
+
+    Nomi() { Componi("table:", "office:", "text:"); }
+
+    // From the root element's attributes.
+    void DaRadice(const char** a) {
+        std::string t = "table:", o = "office:", x = "text:";
+        for (; *a != nullptr; a += 2) {
+            const string_view nome = a[0];
+            std::string prefisso;
+            if (nome.starts_with("xmlns:"))
+                prefisso = std::string(nome.substr(6)) + ":";
+            else if (nome != "xmlns")
+                continue;
+            if (a[1] == kNsTabella) t = prefisso;
+            if (a[1] == kNsOffice) o = prefisso;
+            if (a[1] == kNsTesto) x = prefisso;
+        }
+        Componi(t, o, x);
+    }
+
+private:
+    void Componi(const std::string& t, const std::string& o, const std::string& x) {
+        tabella = t + "table";
+        riga = t + "table-row";
+        cella = t + "table-cell";
+        coperta = t + "covered-table-cell";
+        nomeTabella = t + "name";
+        righeRipetute = t + "number-rows-repeated";
+        colonneRipetute = t + "number-columns-repeated";
+        colonneUnite = t + "number-columns-spanned";
+        righeUnite = t + "number-rows-spanned";
+        tipoValore = o + "value-type";
+        valore = o + "value";
+        valoreData = o + "date-value";
+        valoreBooleano = o + "boolean-value";
+        valoreTesto = o + "string-value";
+        annotazione = o + "annotation";
+        paragrafo = x + "p";
+        titolo = x + "h";
+        spazi = x + "s";
+        conteggio = x + "c";
+        tab = x + "tab";
+        aCapo = x + "line-break";
+    }
+};
+
+// A count attribute (repeats, spans), at least 1; huge values are kept huge but bounded.
+std::uint64_t Conteggio(const char** a, string_view nome) {
+    const char* v = Attributo(a, nome);
+    if (v == nullptr) return 1;
+    std::uint64_t n = 0;
+    const string_view t = v;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (r.ec == std::errc::result_out_of_range) return std::uint64_t{1} << 40;
+    if (r.ec != std::errc{} || n == 0) return 1;
+    return std::min(n, std::uint64_t{1} << 40);
+}
+
+// "2026-12-17" or "2026-12-17T10:30:00" as days since 30/12/1899.
+std::optional<std::int64_t> GiorniIso(string_view t) {
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-' || (t.size() > 10 && t[10] != 'T'))
+        return std::nullopt;
+    int anno = 0, mese = 0, giorno = 0;
+    const auto leggi = [&](string_view s, int& v) {
+        const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+        return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+    };
+    if (!leggi(t.substr(0, 4), anno) || !leggi(t.substr(5, 2), mese) ||
+        !leggi(t.substr(8, 2), giorno) || mese < 1 || mese > 12 || giorno < 1 || giorno > 31)
+        return std::nullopt;
+    // A day that its month does not have (31/04, 29/02/2023) is no date.
+    const std::int64_t g = GiorniDaData(anno, mese, giorno);
+    if (g >= (mese < 12 ? GiorniDaData(anno, mese + 1, 1) : GiorniDaData(anno + 1, 1, 1)))
+        return std::nullopt;
+    return g;
+}
+
+enum class Tipo : unsigned char { Nessuno, Numero, Data, Booleano, Testo };
+
+}  // namespace
+
+struct LettoreOds::Stato final : GestoreXml {
+    std::unique_ptr<ArchivioZip> archivio;
+    std::unique_ptr<VoceZip> voce;
+    std::unique_ptr<ParserXml> parser;
+    SceltaFoglio scelta;
+    std::vector<std::string> fogli;
+    Nomi n;
+    bool radice = false;
+    bool trovato = false;
+    bool finito = false;
+    int tabelle = 0;  // table elements open (ours is the first once found)
+    AreeUnite aree;
+
+    // The row being read, then ready to be handed out `copie` times from `numeroRiga`.
+    RigaCelle riga;
+    std::size_t usate = 0;           // cells of `riga` in this row
+    std::uint64_t righePassate = 0;  // rows before the current one
+    std::uint32_t numeroRiga = 0;
+    std::uint64_t ripetizioniRiga = 1;
+    std::uint64_t copie = 0;
+    std::uint32_t ultimaProdotta = 0;
+    bool inRiga = false;
+    std::uint64_t colonna = 0;  // cells before the current one
+
+    // The cell being read.
+    bool inCella = false, coperta = false;
+    int profondita = 0;   // elements open inside the cell
+    int paragrafo = 0;    // the depth of the paragraph being read, 0 outside one
+    int annotazioni = 0;  // annotations open inside it
+    int paragrafi = 0;
+    std::uint64_t ripetizioniCella = 1, colonneUnite = 1, righeUnite = 1;
+    Tipo tipo = Tipo::Nessuno;
+    std::string valore, testo;
+    Cella cella;
+
+    void Inizio(string_view nome, const char** a) override {
+        if (!radice) {
+            radice = true;
+            n.DaRadice(a);
+        }
+        if (nome == n.tabella) {
+            if (tabelle++ > 0 || trovato) return;
+            const char* nomeFoglio = Attributo(a, n.nomeTabella);
+            fogli.emplace_back(nomeFoglio ? nomeFoglio : "");
+            if (Scelta(fogli.back())) {
+                trovato = true;
+                parser->Sospendi();
+            }
+            return;
+        }
+        if (!trovato || tabelle != 1) return;
+        if (inCella) {
+            ++profondita;
+            if (nome == n.annotazione) {
+                ++annotazioni;
+            } else if (annotazioni > 0) {
+            } else if ((nome == n.paragrafo || nome == n.titolo) && paragrafo == 0 &&
+                       profondita == 1) {
+                if (paragrafi++ > 0) testo.push_back('\n');
+                paragrafo = profondita;
+            } else if (paragrafo > 0) {
+                if (nome == n.spazi)
+                    testo.append(static_cast<std::size_t>(
+                                     std::min<std::uint64_t>(Conteggio(a, n.conteggio), 1024)),
+                                 ' ');
+                else if (nome == n.tab)
+                    testo.push_back('\t');
+                else if (nome == n.aCapo)
+                    testo.push_back('\n');
+            }
+            return;
+        }
+        if (nome == n.riga) {
+            inRiga = true;
+            usate = 0;
+            colonna = 0;
+            ripetizioniRiga = Conteggio(a, n.righeRipetute);
+            numeroRiga = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(righePassate + 1, kMassimoRighe + 1));
+        } else if ((nome == n.cella || nome == n.coperta) && inRiga) {
+            InizioCella(a, nome == n.coperta);
+        }
+    }
+
+    bool Scelta(const std::string& nome) const {
+        if (!scelta.nome.empty()) return nome == scelta.nome;
+        return static_cast<std::size_t>(std::max(scelta.numero, 1)) == fogli.size();
+    }
+
+    void InizioCella(const char** a, bool cop) {
+        inCella = true;
+        coperta = cop;
+        profondita = paragrafo = annotazioni = paragrafi = 0;
+        testo.clear();
+        valore.clear();
+        ripetizioniCella = Conteggio(a, n.colonneRipetute);
+        colonneUnite = cop ? 1 : Conteggio(a, n.colonneUnite);
+        righeUnite = cop ? 1 : Conteggio(a, n.righeUnite);
+        tipo = Tipo::Nessuno;
+        const char* t = Attributo(a, n.tipoValore);
+        const string_view vt = t ? t : "";
+        const char* v = nullptr;
+        if (vt == "float" || vt == "percentage" || vt == "currency") {
+            tipo = Tipo::Numero;
+            v = Attributo(a, n.valore);
+        } else if (vt == "date") {
+            tipo = Tipo::Data;
+            v = Attributo(a, n.valoreData);
+        } else if (vt == "boolean") {
+            tipo = Tipo::Booleano;
+            v = Attributo(a, n.valoreBooleano);
+        } else if (vt == "string") {
+            // The value when there is one; a formula's error has an empty one and shows
+            // its text ("#DIV/0!").
+            v = Attributo(a, n.valoreTesto);
+            if (v != nullptr && *v != '\0') tipo = Tipo::Testo;
+        }
+        if (v != nullptr) valore = v;
+    }
+
+    void Fine(string_view nome) override {
+        if (nome == n.tabella) {
+            if (--tabelle == 0 && trovato) parser->Termina();
+            return;
+        }
+        if (!trovato || tabelle != 1) return;
+        if (inCella) {
+            if (profondita == 0) {
+                FineCella();
+                return;
+            }
+            if (nome == n.annotazione && annotazioni > 0) --annotazioni;
+            if (profondita == paragrafo) paragrafo = 0;
+            --profondita;
+            return;
+        }
+        if (nome == n.riga && inRiga) FineRiga();
+    }
+
+    void Testo(string_view t) override {
+        if (inCella && paragrafo > 0 && annotazioni == 0) testo.append(t);
+    }
+
+    // The cell's value as a person sees it.
+    void Valuta() {
+        cella.tipo = TipoCella::Vuota;
+        cella.testo.clear();
+        cella.numero = 0;
+        cella.data = {};
+        switch (tipo) {
+            case Tipo::Numero:
+                if (const auto v = LeggiNumero(valore)) {
+                    CellaNumero(*v, cella);
+                    return;
+                }
+                break;
+            case Tipo::Data:
+                if (const auto g = GiorniIso(valore); g && CellaData(*g, cella)) return;
+                break;
+            case Tipo::Booleano:
+                if (valore == "true" || valore == "false") {
+                    cella.tipo = TipoCella::Testo;
+                    cella.testo = valore == "true" ? kVero : kFalso;
+                    return;
+                }
+                break;
+            case Tipo::Testo:
+                testo = valore;
+                break;
+            case Tipo::Nessuno:
+                break;
+        }
+        if (!testo.empty()) {
+            cella.tipo = TipoCella::Testo;
+            cella.testo = testo;
+        }
+    }
+
+    void FineCella() {
+        inCella = false;
+        Valuta();
+        const std::uint64_t inizio = colonna;
+        colonna = std::min(colonna + ripetizioniCella, std::uint64_t{1} << 41);
+        if (cella.tipo == TipoCella::Vuota) return;
+        if (colonna > kMassimoColonne) {
+            parser->Fallisci(kOltreLeColonne);
+            return;
+        }
+        for (std::uint64_t k = 0; k < ripetizioniCella; ++k)
+            CellaRiusata(riga, usate, static_cast<std::size_t>(inizio + k)) = cella;
+        if ((colonneUnite > 1 || righeUnite > 1) && numeroRiga <= kMassimoRighe)
+            aree.Aggiungi({numeroRiga, static_cast<std::uint32_t>(inizio + 1),
+                           static_cast<std::uint32_t>(
+                               std::min<std::uint64_t>(numeroRiga + righeUnite - 1, kMassimoRighe)),
+                           static_cast<std::uint32_t>(
+                               std::min<std::uint64_t>(inizio + colonneUnite, kMassimoColonne))});
+    }
+
+    void FineRiga() {
+        inRiga = false;
+        righePassate = std::min(righePassate + ripetizioniRiga, std::uint64_t{1} << 42);
+        ChiudiRiga(riga, usate);
+        if (riga.empty()) return;
+        if (righePassate > kMassimoRighe) {
+            parser->Fallisci(kOltreLeRighe);
+            return;
+        }
+        copie = ripetizioniRiga;
+        parser->Sospendi();
+    }
+};
+
+LettoreOds::LettoreOds(const std::filesystem::path& percorso, const SceltaFoglio& scelta)
+    : m_stato(std::make_unique<Stato>()) {
+    m_stato->archivio = std::make_unique<ArchivioZip>(percorso);
+    Apri(scelta);
+}
+
+LettoreOds::LettoreOds(std::span<const unsigned char> dati, std::string nome,
+                       const SceltaFoglio& scelta)
+    : m_stato(std::make_unique<Stato>()) {
+    m_stato->archivio = std::make_unique<ArchivioZip>(dati, std::move(nome));
+    Apri(scelta);
+}
+
+LettoreOds::~LettoreOds() = default;
+
+void LettoreOds::Apri(const SceltaFoglio& scelta) {
+    Stato& s = *m_stato;
+    s.scelta = scelta;
+    if (scelta.nome.empty() && scelta.numero < 0) FoglioMancante({}, scelta, s.archivio->Nome());
+    s.voce = std::make_unique<VoceZip>(*s.archivio, "content.xml");
+    s.parser = std::make_unique<ParserXml>(*s.voce, s, false);
+    // Up to the start of the sheet asked for.
+    while (!s.trovato)
+        if (!s.parser->Avanza()) FoglioMancante(s.fogli, scelta, s.archivio->Nome());
+}
+
+bool LettoreOds::Prossima(RigaCelle& riga) {
+    Stato& s = *m_stato;
+    for (;;) {
+        if (s.copie > 0) {
+            const std::uint32_t numero = s.ultimaProdotta + 1;
+            if (numero < s.numeroRiga) {
+                riga.clear();
+            } else if (s.copie == 1) {
+                riga.swap(s.riga);
+                --s.copie;
+            } else {
+                riga = s.riga;
+                --s.copie;
+            }
+            s.ultimaProdotta = numero;
+            s.aree.Applica(numero, riga);
+            return true;
+        }
+        if (!s.trovato || !s.parser->Avanza()) {
+            s.finito = true;
+            return false;
+        }
+    }
+}
+
+std::uint64_t LettoreOds::Letti() const {
+    // The end of the rows may come before the end of the part.
+    return m_stato->finito ? m_stato->voce->Dimensione() : m_stato->voce->Letti();
+}
+std::uint64_t LettoreOds::Totale() const {
+    return m_stato->voce->Dimensione();
+}
+
+}  // namespace quadrix::fogli

@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: EUPL-1.2
+#include "fogli/ods/ScrittoreOds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace quadrix::fogli {
+namespace {
+
+constexpr const char* kFoglio = "Risultati";
+// Liberation Sans (LibreOffice's default) at 10 pt: about 0.21 cm a character, plus a
+// margin; no narrower than LibreOffice's default column, no wider than half a page.
+constexpr double kCmCarattere = 0.21;
+constexpr double kCmMargine = 0.35;
+constexpr double kCmMinima = 2.258;
+constexpr double kCmMassima = 17;
+
+constexpr const char* kMimetype = "application/vnd.oasis.opendocument.spreadsheet";
+
+constexpr const char* kManifest =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">
+ <manifest:file-entry manifest:full-path="/" manifest:version="1.2" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>
+ <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="meta.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="settings.xml" manifest:media-type="text/xml"/>
+</manifest:manifest>
+)";
+
+constexpr const char* kStili =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2">
+<office:styles>
+<style:style style:name="Default" style:family="table-cell"/>
+</office:styles>
+</office:document-styles>
+)";
+
+constexpr const char* kMeta =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-meta xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" office:version="1.2">
+<office:meta><meta:generator>Quadrix</meta:generator></office:meta>
+</office:document-meta>
+)";
+
+// The header row frozen: the view split (mode 2, frozen) below row 1, the lower pane
+// active and starting at row 1.
+std::string Impostazioni() {
+    const std::string foglio = kFoglio;
+    auto voce = [](const char* nome, const char* tipo, const std::string& valore) {
+        return std::string("<config:config-item config:name=\"") + nome + "\" config:type=\"" +
+               tipo + "\">" + valore + "</config:config-item>\n";
+    };
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-settings xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:config="urn:oasis:names:tc:opendocument:xmlns:config:1.0" office:version="1.2">
+<office:settings>
+<config:config-item-set config:name="ooo:view-settings">
+<config:config-item-map-indexed config:name="Views">
+<config:config-item-map-entry>
+)" + voce("ViewId", "string", "view1") +
+           "<config:config-item-map-named config:name=\"Tables\">\n"
+           "<config:config-item-map-entry config:name=\"" +
+           foglio + "\">\n" + voce("HorizontalSplitMode", "short", "0") +
+           voce("VerticalSplitMode", "short", "2") + voce("HorizontalSplitPosition", "int", "0") +
+           voce("VerticalSplitPosition", "int", "1") + voce("ActiveSplitRange", "short", "2") +
+           voce("PositionLeft", "int", "0") + voce("PositionRight", "int", "0") +
+           voce("PositionTop", "int", "0") + voce("PositionBottom", "int", "1") +
+           "</config:config-item-map-entry>\n</config:config-item-map-named>\n" +
+           voce("ActiveTable", "string", foglio) +
+           "</config:config-item-map-entry>\n</config:config-item-map-indexed>\n"
+           "</config:config-item-set>\n</office:settings>\n</office:document-settings>\n";
+}
+
+// The cell styles by StileRiga, for text and numbers and for dates.
+constexpr const char* kStileCella[4][2] = {
+    {nullptr, "ceD"}, {"ceA", "ceAD"}, {"ceE", "ceED"}, {"ceT", "ceT"}};
+
+// The content names its namespaces office, table and text with one letter (o, t, x), and
+// a text cell is a paragraph with no value type, as LibreOffice reads it: a sheet of a
+// million rows is then 0.8 GB of XML instead of 1.4 GB, under the 1 GiB our own reader
+// takes, and much quicker to deflate.
+std::string ContenutoInizio(std::size_t colonne, std::uint32_t righe,
+                            const std::vector<double>& cm) {
+    std::string s = R"(<?xml version="1.0" encoding="UTF-8"?>
+<o:document-content xmlns:o="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:x="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:t="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" o:version="1.2">
+<o:automatic-styles>
+<number:date-style style:name="N1"><number:day number:style="long"/><number:text>/</number:text><number:month number:style="long"/><number:text>/</number:text><number:year number:style="long"/></number:date-style>
+<style:style style:name="ceT" style:family="table-cell" style:parent-style-name="Default"><style:text-properties fo:font-weight="bold" style:font-weight-asian="bold" style:font-weight-complex="bold"/></style:style>
+<style:style style:name="ceD" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N1"/>
+<style:style style:name="ceA" style:family="table-cell" style:parent-style-name="Default"><style:table-cell-properties fo:background-color="#ffeb9c"/></style:style>
+<style:style style:name="ceAD" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N1"><style:table-cell-properties fo:background-color="#ffeb9c"/></style:style>
+<style:style style:name="ceE" style:family="table-cell" style:parent-style-name="Default"><style:table-cell-properties fo:background-color="#ffc7ce"/></style:style>
+<style:style style:name="ceED" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N1"><style:table-cell-properties fo:background-color="#ffc7ce"/></style:style>
+)";
+    char numero[32];
+    for (std::size_t c = 0; c < colonne; ++c) {
+        std::snprintf(numero, sizeof numero, "%.3f", cm[c]);
+        s += "<style:style style:name=\"co" + std::to_string(c + 1) +
+             "\" style:family=\"table-column\"><style:table-column-properties "
+             "fo:break-before=\"auto\" style:column-width=\"" +
+             numero + "cm\"/></style:style>\n";
+    }
+    s += "</o:automatic-styles>\n<o:body>\n<o:spreadsheet>\n<t:table "
+         "t:name=\"";
+    s += kFoglio;
+    s += "\">\n";
+    for (std::size_t c = 0; c < colonne; ++c)
+        s += "<t:table-column t:style-name=\"co" + std::to_string(c + 1) +
+             "\" t:default-cell-style-name=\"Default\"/>\n";
+    // A table has at least a column and a row, even an empty one.
+    if (colonne == 0) s += "<t:table-column/>\n";
+    if (righe == 0) s += "<t:table-row><t:table-cell/></t:table-row>\n";
+    return s;
+}
+
+std::string ContenutoFine(bool filtro, std::size_t colonne, std::uint32_t righe) {
+    std::string s = "</t:table>\n";
+    if (filtro && colonne > 0) {
+        const std::string foglio = kFoglio;
+        s += "<t:database-ranges><t:database-range "
+             "t:name=\"__Anonymous_Sheet_DB__0\" t:target-range-address=\"" +
+             foglio + ".A1:" + foglio + "." + LettereColonna(colonne - 1) + std::to_string(righe) +
+             "\" t:display-filter-buttons=\"true\"/></t:database-ranges>\n";
+    }
+    s += "</o:spreadsheet>\n</o:body>\n</o:document-content>\n";
+    return s;
+}
+
+// Text for a <x:p>: the XML specials escaped, and what ODF would collapse kept: runs
+// of spaces (and spaces at either end) as <x:s/>, tabs as <x:tab/>, line breaks as
+// new paragraphs. `testo` is clean UTF-8.
+void AccodaParagrafi(std::string& o, std::string_view testo) {
+    o += "<x:p>";
+    std::size_t i = 0, inizio = 0;  // inizio: the first byte not yet copied
+    while (i < testo.size()) {
+        const char c = testo[i];
+        if (c != ' ' && c != '&' && c != '<' && c != '>' && c != '\t' && c != '\n' && c != '\r') {
+            ++i;
+            continue;
+        }
+        o.append(testo, inizio, i - inizio);
+        if (c == ' ') {
+            std::size_t j = i;
+            while (j < testo.size() && testo[j] == ' ') ++j;
+            std::size_t n = j - i;
+            const bool bordo = i == 0 || testo[i - 1] == '\n' || testo[i - 1] == '\r' ||
+                               j == testo.size() || testo[j] == '\n' || testo[j] == '\r';
+            if (!bordo) {
+                o += ' ';
+                --n;
+            }
+            if (n == 1) {
+                o += "<x:s/>";
+            } else if (n > 1) {
+                o += "<x:s x:c=\"" + std::to_string(n) + "\"/>";
+            }
+            i = j;
+            inizio = i;
+            continue;
+        }
+        switch (c) {
+            case '&':
+                o += "&amp;";
+                break;
+            case '<':
+                o += "&lt;";
+                break;
+            case '>':
+                o += "&gt;";
+                break;
+            case '\t':
+                o += "<x:tab/>";
+                break;
+            case '\r':
+                if (i + 1 < testo.size() && testo[i + 1] == '\n') break;
+                [[fallthrough]];
+            default:
+                o += "</x:p><x:p>";  // a line feed
+        }
+        ++i;
+        inizio = i;
+    }
+    o.append(testo, inizio, testo.size() - inizio);
+    o += "</x:p>";
+}
+
+// `valore` (0 to 9999) in `cifre` digits, zeros in front.
+void AccodaCifre(std::string& o, int valore, int cifre) {
+    char t[4];
+    for (int i = cifre - 1; i >= 0; --i) {
+        t[i] = static_cast<char>('0' + valore % 10);
+        valore /= 10;
+    }
+    o.append(t, static_cast<std::size_t>(cifre));
+}
+
+}  // namespace
+
+ScrittoreOds::ScrittoreOds(const std::string& nome, std::span<const std::string> ingressi)
+    : ScrittoreTabella(0, ".ods"),
+      m_file(nome, ingressi),
+      m_righe(std::make_unique<FlussoXml>(m_file.Cartella(), m_file.Nome())),
+      m_xml(m_righe->Xml()) {}
+
+ScrittoreOds::~ScrittoreOds() = default;
+
+void ScrittoreOds::IniziaRiga(std::uint32_t, StileRiga stile) {
+    if (m_chiuso) throw ErroreFoglio("il file «" + m_file.Nome() + "» è già chiuso");
+    m_stile = stile;
+    m_colonna = 0;
+    m_xml += "<t:table-row>";
+}
+
+void ScrittoreOds::FineRiga() {
+    m_xml += "</t:table-row>\n";
+    m_righe->Avanti();
+}
+
+void ScrittoreOds::ApriCella(std::size_t colonna, bool data) {
+    if (colonna > m_colonna) {
+        const std::size_t salto = colonna - m_colonna;
+        if (salto == 1) {
+            m_xml += "<t:table-cell/>";
+        } else {
+            m_xml += "<t:table-cell t:number-columns-repeated=\"" + std::to_string(salto) + "\"/>";
+        }
+    }
+    m_colonna = colonna + 1;
+    m_xml += "<t:table-cell";
+    if (const char* stile = kStileCella[static_cast<int>(m_stile)][data]) {
+        m_xml += " t:style-name=\"";
+        m_xml += stile;
+        m_xml += '"';
+    }
+}
+
+void ScrittoreOds::Testo(std::size_t colonna, std::string_view testo) {
+    ApriCella(colonna, false);
+    m_xml += '>';  // a cell with a paragraph and no value type is text
+    AccodaParagrafi(m_xml, testo);
+    m_xml += "</t:table-cell>";
+}
+
+void ScrittoreOds::Numero(std::size_t colonna, double numero, std::string_view valore,
+                          std::string_view testo) {
+    if (!std::isfinite(numero)) {
+        Testo(colonna, testo);
+        return;
+    }
+    ApriCella(colonna, false);
+    m_xml += " o:value-type=\"float\" o:value=\"";
+    m_xml += valore;
+    m_xml += "\">";
+    AccodaParagrafi(m_xml, testo);
+    m_xml += "</t:table-cell>";
+}
+
+void ScrittoreOds::Data(std::size_t colonna, const quadrix::Data& giorno) {
+    ApriCella(colonna, true);
+    m_xml += " o:value-type=\"date\" o:date-value=\"";
+    AccodaCifre(m_xml, giorno.Anno, 4);
+    m_xml += '-';
+    AccodaCifre(m_xml, giorno.Mese, 2);
+    m_xml += '-';
+    AccodaCifre(m_xml, giorno.Giorno, 2);
+    m_xml += "\"><x:p>";
+    AccodaCifre(m_xml, giorno.Giorno, 2);
+    m_xml += '/';
+    AccodaCifre(m_xml, giorno.Mese, 2);
+    m_xml += '/';
+    AccodaCifre(m_xml, giorno.Anno, 4);
+    m_xml += "</x:p></t:table-cell>";
+}
+
+void ScrittoreOds::Vuota(std::size_t colonna) {
+    ApriCella(colonna, false);
+    m_xml += "/>";
+}
+
+void ScrittoreOds::Chiudi() {
+    if (m_chiuso) throw ErroreFoglio("il file «" + m_file.Nome() + "» è già chiuso");
+    m_chiuso = true;
+    m_righe->Termina();
+    std::vector<double> cm(Colonne());
+    for (std::size_t c = 0; c < Colonne(); ++c)
+        cm[c] = std::clamp(
+            static_cast<double>(Larghezza(c)) * kCmCarattere * (HaIntestazione() ? 1.1 : 1.0) +
+                kCmMargine,
+            kCmMinima, kCmMassima);
+    {
+        ZipInScrittura zip(m_file.Temporaneo(), m_file.Nome());
+        // The mimetype first and stored, so that the kind of file shows at a fixed offset.
+        zip.Voce("mimetype", kMimetype, false);
+        zip.Voce("META-INF/manifest.xml", kManifest);
+        zip.Voce("styles.xml", kStili);
+        zip.Voce("meta.xml", kMeta);
+        zip.Voce("settings.xml", Impostazioni());
+        zip.VoceComposta("content.xml", ContenutoInizio(Colonne(), Righe(), cm), *m_righe,
+                         ContenutoFine(HaIntestazione(), Colonne(), Righe()));
+        zip.Chiudi();
+    }
+    m_righe.reset();
+    m_file.Commit();
+}
+
+}  // namespace quadrix::fogli

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: EUPL-1.2
+#pragma once
+// The results as an Excel workbook (.xlsx).
+//
+// One sheet, "Risultati": the header row bold, frozen and with an autofilter over all
+// columns; columns as wide as their widest cell; rows with an error shaded light red,
+// rows with a note light yellow. Cells keep their kind: text (shared strings where they
+// repeat down a column, inline strings elsewhere), numbers
+// (their value), dates (day numbers of the 1900 system, shown as dd/mm/yyyy; a day before
+// 1900, which Excel cannot hold, as its text). A text over Excel's 32,767 characters is
+// cut and ends in "…".
+//
+// The sheet is streamed like the .ods one (ZipScritto.h): memory does not grow with the
+// rows, and the widths, known only at the end, go in the sheet's beginning when the file
+// is closed. The workbook is written here rather than through libxlsxwriter, whose
+// constant-memory mode formats every cell through stdio, spools the sheet uncompressed to
+// disk and deflates it at the default level: several times slower on a full sheet.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fogli/FileSicuro.h"
+#include "fogli/ScrittoreTabella.h"
+#include "fogli/zip/ZipScritto.h"
+
+namespace quadrix::fogli {
+
+class ScrittoreXlsx final : public ScrittoreTabella {
+public:
+    // The workbook that will be `nome`; ErroreFoglio as FileSicuro says (`ingressi`: the
+    // files read, which the output must not be).
+    explicit ScrittoreXlsx(const std::string& nome, std::span<const std::string> ingressi = {});
+    ~ScrittoreXlsx() override;
+
+    void Chiudi() override;
+
+private:
+    void IniziaRiga(std::uint32_t riga, StileRiga stile) override;
+    void Testo(std::size_t colonna, std::string_view testo) override;
+    void Numero(std::size_t colonna, double numero, std::string_view valore,
+                std::string_view testo) override;
+    void Data(std::size_t colonna, const quadrix::Data& giorno) override;
+    void Vuota(std::size_t colonna) override;
+    void FineRiga() override;
+    bool DataAmmessa(const quadrix::Data& giorno) const override;
+
+    // Opens <c> with its reference and style; `data` picks the date style.
+    void ApriCella(std::size_t colonna, bool data);
+
+    class TestiCondivisi;
+
+    FileSicuro m_file;
+    std::unique_ptr<FlussoXml> m_righe;
+    std::string& m_xml;  // m_righe's XML
+    StileRiga m_stile = StileRiga::Normale;
+    std::string m_numeroRiga;            // the row's number as text
+    std::size_t m_colonnaAttesa = 0;     // the column a cell without reference is in
+    std::vector<std::string> m_lettere;  // the columns' letters, as far as used
+    std::unique_ptr<TestiCondivisi> m_condivisi;
+    bool m_chiuso = false;
+};
+
+}  // namespace quadrix::fogli
