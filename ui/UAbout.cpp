@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Accessibilita.h"
 #include "platform/Collegamenti.h"
 #include "platform/Guardia.h"
 #include "platform/LettoreMidi.h"
@@ -222,11 +223,7 @@ void PulsanteVeloce::paintEvent(QPaintEvent*) {
 
 EtichettaCollegamento::EtichettaCollegamento(const QString& testo, QWidget* parent)
     : QLabel(testo, parent) {
-    static const bool fabbrica = [] {
-        QAccessible::installFactory(FabbricaCollegamenti);
-        return true;
-    }();
-    (void)fabbrica;
+    InstallaFabbricaAccessibile(FabbricaCollegamenti);
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::StrongFocus);
 }

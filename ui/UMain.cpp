@@ -27,6 +27,7 @@
 #include "engine/Decodifica.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
+#include "platform/Accessibilita.h"
 #include "platform/Aiuto.h"
 #include "platform/EditMaiuscole.h"
 #include "platform/EditMascherato.h"
@@ -552,11 +553,7 @@ void TfrmMain::CreaMenu() {
     QMenu* guida = menuBar()->addMenu(QStringLiteral("&?"));
     guida->setObjectName(QStringLiteral("mnuGuida"));
     guida->setAccessibleName(QStringLiteral("Aiuto"));
-    static const bool fabbricaInstallata = [] {
-        QAccessible::installFactory(InterfacciaVoceBarra);
-        return true;
-    }();
-    (void)fabbricaInstallata;
+    InstallaFabbricaAccessibile(InterfacciaVoceBarra);
     guida->menuAction()->setProperty(kNomeAccessibile, QStringLiteral("Aiuto"));
     voce(guida, mnuHelp, "mnuHelp", "&Help");
     mnuHelp->setShortcut(QKeySequence(Qt::Key_F1));
