@@ -2,21 +2,16 @@
 #include "ui/UAbout.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QTimer>
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/Accessibilita.h"
 #include "platform/Collegamenti.h"
 #include "platform/Guardia.h"
 #include "platform/LettoreMidi.h"
@@ -138,45 +133,6 @@ PulsanteVeloce* Veloce(QWidget* genitore, const char* nome, Disegno d, QRect dov
     return b;
 }
 
-// The keyboard focus: a solid line of the selection colour round `dove`, which stands out
-// at 3:1 at least from the dialog's grey, stronger than the style's pale focus frame.
-void DisegnaFuoco(QWidget* w, QPainter& g, const QRect& dove) {
-    g.setPen(QPen(w->palette().color(QPalette::Highlight), 1));
-    g.setBrush(Qt::NoBrush);
-    g.drawRect(dove.adjusted(0, 0, -1, -1));
-}
-
-// Screen readers' view of a link label: role Link, its text as the name, and a press
-// action that activates it as Enter does.
-class CollegamentoAccessibile : public QAccessibleWidget {
-public:
-    explicit CollegamentoAccessibile(EtichettaCollegamento* l)
-        : QAccessibleWidget(l, QAccessible::Link) {}
-
-    QString text(QAccessible::Text t) const override {
-        QString testo = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && testo.isEmpty())
-            testo = static_cast<const QLabel*>(widget())->text();
-        return testo;
-    }
-    QStringList actionNames() const override {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& azione) override {
-        if (azione == pressAction())
-            Q_EMIT static_cast<EtichettaCollegamento*>(widget())->Attivato();
-        else
-            QAccessibleWidget::doAction(azione);
-    }
-};
-
-QAccessibleInterface* FabbricaCollegamenti(const QString& classe, QObject* oggetto) {
-    if (classe == QLatin1String(EtichettaCollegamento::staticMetaObject.className()))
-        if (auto* l = qobject_cast<EtichettaCollegamento*>(oggetto))
-            return new CollegamentoAccessibile(l);
-    return nullptr;
-}
-
 // The credits as one text, for screen readers: the lines that are not empty, one a line.
 QString TestoCrediti(const QStringList& righe) {
     QStringList piene;
@@ -188,101 +144,6 @@ QString TestoCrediti(const QStringList& righe) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-PulsanteVeloce::PulsanteVeloce(QWidget* parent) : QToolButton(parent) {
-    setAutoRaise(true);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void PulsanteVeloce::ImpostaPremuto(bool premuto) {
-    m_premuto = premuto;
-    update();
-}
-
-void PulsanteVeloce::keyPressEvent(QKeyEvent* evento) {
-    // Enter presses the button, not the box's default button.
-    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
-        evento->accept();
-        if (isEnabled()) click();
-        return;
-    }
-    QToolButton::keyPressEvent(evento);
-}
-
-void PulsanteVeloce::paintEvent(QPaintEvent*) {
-    QStylePainter g(this);
-    QStyleOptionToolButton opzione;
-    initStyleOption(&opzione);
-    if (m_premuto) {
-        opzione.state |= QStyle::State_On;
-        opzione.state &= ~QStyle::State_Raised;
-    }
-    g.drawComplexControl(QStyle::CC_ToolButton, opzione);
-    if (hasFocus()) DisegnaFuoco(this, g, rect().adjusted(1, 1, -1, -1));
-}
-
-EtichettaCollegamento::EtichettaCollegamento(const QString& testo, QWidget* parent)
-    : QLabel(testo, parent) {
-    InstallaFabbricaAccessibile(FabbricaCollegamenti);
-    setTextFormat(Qt::PlainText);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void EtichettaCollegamento::keyPressEvent(QKeyEvent* evento) {
-    switch (evento->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            evento->accept();
-            if (!evento->isAutoRepeat()) Q_EMIT Attivato();
-            return;
-        default:
-            QLabel::keyPressEvent(evento);
-    }
-}
-
-void EtichettaCollegamento::paintEvent(QPaintEvent* evento) {
-    QLabel::paintEvent(evento);
-    if (!hasFocus()) return;
-    QPainter g(this);
-    DisegnaFuoco(this, g, rect());
-}
-
-// ---------------------------------------------------------------------------
-
-MemoCrediti::MemoCrediti(QWidget* parent) : QFrame(parent) {
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(1);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, kBlu);
-    setPalette(p);
-    setCursor(Qt::ArrowCursor);
-}
-
-void MemoCrediti::ImpostaRighe(const QStringList& righe) {
-    m_righe = righe;
-    update();
-}
-
-int MemoCrediti::RigheVisibili() const {
-    const int spazio = contentsRect().height();
-    return std::max(0, spazio / std::max(1, fontMetrics().lineSpacing()));
-}
-
-void MemoCrediti::paintEvent(QPaintEvent* evento) {
-    QFrame::paintEvent(evento);
-    QPainter g(this);
-    g.setPen(palette().color(QPalette::WindowText));
-    g.setFont(font());
-    const QRect area = contentsRect();
-    const int passo = fontMetrics().lineSpacing();
-    const int quante = std::min<int>(RigheVisibili() + 1, static_cast<int>(m_righe.size()));
-    for (int i = 0; i < quante; ++i)
-        g.drawText(QRect(area.left(), area.top() + i * passo, area.width(), passo),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, m_righe.at(i));
-}
 
 QStringList CreditiIniziali() {
     return {

@@ -24,11 +24,14 @@
 #include <QPushButton>
 #include <QRgb>
 #include <QStringList>
-#include <QToolButton>
 
 #include <array>
 #include <filesystem>
 #include <memory>
+
+#include "platform/EtichettaCollegamento.h"
+#include "platform/MemoCrediti.h"
+#include "platform/PulsanteVeloce.h"
 
 class QAbstractButton;
 class QAction;
@@ -44,57 +47,6 @@ class LettoreMidi;
 inline constexpr QRgb kVerdeCodiceFiscale = 0xff007f00;  // "Codice Fiscale" (was #008000)
 inline constexpr QRgb kGialloVersione = 0xff707000;      // the version (was #ffff00)
 inline constexpr QRgb kRossoCollegamento = 0xffdc0000;   // a link under the mouse (was #ff0000)
-
-// Pausa and Play (spbPause, spbPlay): flat tool buttons, one of them shown pressed. They
-// take the focus and answer Space and Enter; pressing is not toggling, so that they read
-// as push buttons.
-class PulsanteVeloce : public QToolButton {
-    Q_OBJECT
-public:
-    explicit PulsanteVeloce(QWidget* parent = nullptr);
-    bool Premuto() const { return m_premuto; }
-    void ImpostaPremuto(bool premuto);
-
-protected:
-    void keyPressEvent(QKeyEvent* evento) override;
-    void paintEvent(QPaintEvent* evento) override;
-
-private:
-    bool m_premuto = false;
-};
-
-// A link label: it takes the focus, shows it, and Enter or Space activates it as a click
-// does. Screen readers meet it as a link, named by its text, with a press action.
-class EtichettaCollegamento : public QLabel {
-    Q_OBJECT
-public:
-    explicit EtichettaCollegamento(const QString& testo, QWidget* parent = nullptr);
-
-Q_SIGNALS:
-    void Attivato();
-
-protected:
-    void keyPressEvent(QKeyEvent* evento) override;
-    void paintEvent(QPaintEvent* evento) override;
-};
-
-// The credits (memAbout): read-only lines, centred, blue on white, no scroll bars;
-// it shows the first lines that fit in its height.
-class MemoCrediti : public QFrame {
-    Q_OBJECT
-public:
-    explicit MemoCrediti(QWidget* parent = nullptr);
-    const QStringList& Righe() const { return m_righe; }
-    void ImpostaRighe(const QStringList& righe);
-    // The lines that fit in the height, shown from the first.
-    int RigheVisibili() const;
-
-protected:
-    void paintEvent(QPaintEvent* evento) override;
-
-private:
-    QStringList m_righe;
-};
 
 // The 21 lines of the credits, as the box first shows them.
 QStringList CreditiIniziali();
