@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/Collegamenti.h"
+#include "platform/Componenti.h"
 #include "platform/Guardia.h"
 #include "platform/LettoreMidi.h"
 #include "ui/Caratteri.h"
@@ -34,49 +35,10 @@ const QString kMusicaNo = QStringLiteral("Sottofondo &musicale");
 const QString kSuggerimentoSi = QStringLiteral("No Sottofondo musicale");
 const QString kSuggerimentoNo = QStringLiteral("Sottofondo musicale");
 
-void ImpostaColore(QWidget* w, const QColor& colore) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colore);
-    p.setColor(QPalette::Text, colore);
-    w->setPalette(p);
-}
-
-QLabel* Etichetta(QWidget* genitore, const char* nome, const QString& testo, QRect dove,
-                  const QFont& font, const QColor& colore) {
-    auto* l = new QLabel(testo, genitore);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setFont(font);
-    ImpostaColore(l, colore);
-    if (dove.width() > 0)
-        l->setGeometry(dove);
-    else {
-        l->move(dove.topLeft());
-        l->adjustSize();
-    }
-    return l;
-}
-
-EtichettaCollegamento* Collegamento(QWidget* genitore, const char* nome, const QString& testo,
+// A link of the box: Arial 9.
+EtichettaCollegamento* Collegamento(QWidget* genitore, std::string_view nome, const QString& testo,
                                     QRect dove) {
-    QFont f = Carattere(Famiglia::Arial, 9);
-    f.setUnderline(true);
-    auto* l = new EtichettaCollegamento(testo, genitore);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setFont(f);
-    ImpostaColore(l, kBlu);
-    l->setGeometry(dove);
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return l;
-}
-
-QLabel* Immagine(QWidget* genitore, const char* nome, const QPixmap& pixmap, QRect dove) {
-    auto* l = new QLabel(genitore);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setPixmap(pixmap);
-    l->setScaledContents(true);
-    l->setGeometry(dove);
-    return l;
+    return quadrix::Collegamento(genitore, nome, testo, dove, Carattere(Famiglia::Arial, 9));
 }
 
 // The pictures of the two speed buttons and of Chiudi.
@@ -121,16 +83,9 @@ QPixmap IconaCarta(QSize dimensione) {
         CartaTesserino().scaled(dimensione, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-PulsanteVeloce* Veloce(QWidget* genitore, const char* nome, Disegno d, QRect dove,
+PulsanteVeloce* Veloce(QWidget* genitore, std::string_view nome, Disegno d, QRect dove,
                        const QString& suggerimento) {
-    auto* b = new PulsanteVeloce(genitore);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setIcon(QIcon(Pittura(d, 16)));
-    b->setIconSize(QSize(16, 16));
-    b->setGeometry(dove);
-    b->setToolTip(suggerimento);
-    b->setAccessibleName(suggerimento);
-    return b;
+    return quadrix::Veloce(genitore, nome, QIcon(Pittura(d, 16)), dove, suggerimento);
 }
 
 // The credits as one text, for screen readers: the lines that are not empty, one a line.

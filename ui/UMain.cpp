@@ -26,6 +26,7 @@
 #include "places/Formato.h"
 #include "platform/Aiuto.h"
 #include "platform/BarraMenu.h"
+#include "platform/Componenti.h"
 #include "platform/EditMaiuscole.h"
 #include "platform/EditMascherato.h"
 #include "platform/Guardia.h"
@@ -56,66 +57,44 @@ const QColor kVerdeDidascalie(0, 128, 0);
 // Names `w` after its row of the layout and puts it in its place.
 template <class W>
 W* Colloca(W* w, const PostoComponente& posto) {
-    w->setObjectName(
-        QString::fromLatin1(posto.nome.data(), static_cast<qsizetype>(posto.nome.size())));
-    w->setGeometry(posto.rettangolo);
-    return w;
+    return quadrix::Colloca(w, posto.nome, posto.rettangolo);
 }
 
-QLabel* Etichetta(QWidget* padre, const PostoComponente& posto, const QString& testo,
-                  const QFont& font, const QColor& colore, bool sfondoBianco, bool aCapo) {
-    auto* l = Colloca(new QLabel(testo, padre), posto);
-    l->setFont(font);
+// A caption or text laid over the card: top left, wrapping or not, never taking the mouse
+// from the card under it; on a white ground of its own or on the card's.
+QLabel* Didascalia(QWidget* padre, const PostoComponente& posto, const QString& testo,
+                   const QFont& font, const QColor& colore, bool sfondoBianco, bool aCapo) {
+    auto* l = Etichetta(padre, posto.nome, testo, posto.rettangolo, font, colore);
     l->setWordWrap(aCapo);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colore);
     if (sfondoBianco) {
+        QPalette p = l->palette();
         p.setColor(QPalette::Window, Qt::white);
+        l->setPalette(p);
         l->setAutoFillBackground(true);
     }
-    l->setPalette(p);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
 
 template <class Campo>
 Campo* CampoSu(QWidget* padre, const PostoComponente& posto, const QFont& font) {
-    auto* c = Colloca(new Campo(padre), posto);
-    c->setFont(font);
-    c->setTextMargins(0, 0, 0, 0);
-    QPalette p = c->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    c->setPalette(p);
-    return c;
+    return quadrix::CampoSu<Campo>(padre, posto.nome, posto.rettangolo, font);
 }
 
+// A command button under the card. The caption uses the window's own font, too small to
+// read, so it is not drawn; the picture carries the word, the caption keeps the access key.
 QPushButton* Pulsante(QWidget* padre, const PostoComponente& posto, const QString& testo,
                       Pittogramma p, const QString& parola) {
-    auto* b = Colloca(new QPushButton(testo, padre), posto);
-    const QRect r = posto.rettangolo;
-    // The caption uses the window's own font, too small to read, so it is not drawn;
-    // the picture carries the word, the caption keeps the access key.
-    b->setFont(Carattere(Famiglia::SansSerif, 2));
-    QPalette tavolozza = b->palette();
-    tavolozza.setColor(QPalette::ButtonText, Qt::transparent);
-    b->setPalette(tavolozza);
-    b->setIcon(IconaPulsante(p, parola, QSize(r.width() - 12, r.height() - 6)));
-    b->setIconSize(QSize(r.width() - 12, r.height() - 6));
-    b->setAutoDefault(false);
-    return b;
+    const QSize lato(posto.rettangolo.width() - 12, posto.rettangolo.height() - 6);
+    return PulsanteFigurato(padre, posto.nome, posto.rettangolo, testo,
+                            IconaPulsante(p, parola, lato), lato,
+                            Carattere(Famiglia::SansSerif, 2));
 }
 
 QLabel* Pannello(QWidget* padre, const PostoComponente& posto) {
-    auto* l = Colloca(new QLabel(padre), posto);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setFont(Carattere(Famiglia::SansSerif, 12));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::blue);
-    l->setPalette(p);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
+    return quadrix::Pannello(padre, posto.nome, posto.rettangolo,
+                             Carattere(Famiglia::SansSerif, 12));
 }
 
 }  // namespace
@@ -172,8 +151,8 @@ void TfrmMain::CreaComponenti() {
     QFont piccolo = CarattereDidascalia(8);
     piccolo.setStyleStrategy(QFont::PreferDefault);
     const auto didascalia = [&](const PostoComponente& posto, const char* testo) {
-        return Etichetta(w, posto, QString::fromLatin1(testo), piccolo, kVerdeDidascalie, true,
-                         true);
+        return Didascalia(w, posto, QString::fromLatin1(testo), piccolo, kVerdeDidascalie, true,
+                          true);
     };
     QLabel* descrCF = didascalia(PostoMain("lblDescrCF"), "CODICE FISCALE");
     QLabel* descrCognome = didascalia(PostoMain("lblDescrCognome"), "COGNOME");
@@ -183,25 +162,25 @@ void TfrmMain::CreaComponenti() {
     QLabel* descrData = didascalia(PostoMain("lblDescrDataNascita"), "DATA DI NASCITA");
     QLabel* descrSesso = didascalia(PostoMain("lblDescrSesso"), "SESSO");
     QLabel* ministero =
-        Etichetta(w, PostoMain("lbldescrMinistero"), QStringLiteral("Il Ministero delle Finanze"),
-                  CarattereDidascalia(9), kVerdeDidascalie, true, false);
+        Didascalia(w, PostoMain("lbldescrMinistero"), QStringLiteral("Il Ministero delle Finanze"),
+                   CarattereDidascalia(9), kVerdeDidascalie, true, false);
     // Wide enough to cover the card's own caption, whatever the font's width.
     ministero->resize(std::max(ministero->width(), ministero->sizeHint().width()),
                       ministero->height());
-    QLabel* blocco = Etichetta(w, PostoMain("lblSottoRepubblicaeMinistero"), {}, piccolo, Qt::white,
-                               false, false);
+    QLabel* blocco = Didascalia(w, PostoMain("lblSottoRepubblicaeMinistero"), {}, piccolo,
+                                Qt::white, false, false);
     blocco->setAutoFillBackground(true);
     QPalette pb = blocco->palette();
     pb.setColor(QPalette::Window, QColor(0, 123, 0));
     blocco->setPalette(pb);
     const QFont arial13 = Carattere(Famiglia::Arial, 13);
-    Etichetta(w, PostoMain("lblRepubblicaItaliana"), QStringLiteral("REPUBBLICA ITALIANA"), arial13,
-              Qt::white, false, true);
-    Etichetta(w, PostoMain("lblMinisteroFinanze"), QStringLiteral("MINISTERO DELLE FINANZE"),
-              arial13, Qt::white, false, true);
+    Didascalia(w, PostoMain("lblRepubblicaItaliana"), QStringLiteral("REPUBBLICA ITALIANA"),
+               arial13, Qt::white, false, true);
+    Didascalia(w, PostoMain("lblMinisteroFinanze"), QStringLiteral("MINISTERO DELLE FINANZE"),
+               arial13, Qt::white, false, true);
     lblNonValido =
-        Etichetta(w, PostoMain("lblNonValido"), QStringLiteral("Codice Fiscale non valido !!"),
-                  Carattere(Famiglia::SansSerif, 11, true), Qt::yellow, false, false);
+        Didascalia(w, PostoMain("lblNonValido"), QStringLiteral("Codice Fiscale non valido !!"),
+                   Carattere(Famiglia::SansSerif, 11, true), Qt::yellow, false, false);
     lblNonValido->hide();
 
     // Entry fields.
@@ -306,17 +285,12 @@ void TfrmMain::CreaComponenti() {
     btnControlla->setEnabled(false);
     btnContinua->hide();
     btnContinua->setEnabled(false);
-    btnDettagli =
-        Colloca(new QPushButton(QStringLiteral("D&ettagli"), w), PostoMain("btnDettagli"));
-    btnDettagli->setAutoDefault(false);
     // Its caption, 3 pixels high, would be a yellow smudge: the picture carries it.
-    btnDettagli->setFont(Carattere(Famiglia::SansSerif, 3, true));
-    QPalette tavolozza = btnDettagli->palette();
-    tavolozza.setColor(QPalette::ButtonText, Qt::transparent);
-    btnDettagli->setPalette(tavolozza);
-    btnDettagli->setIcon(
-        IconaPulsante(Pittogramma::Dettagli, QStringLiteral("Dettagli"), QSize(72, 19)));
-    btnDettagli->setIconSize(QSize(72, 19));
+    const PostoComponente dettagli = PostoMain("btnDettagli");
+    btnDettagli = PulsanteFigurato(
+        w, dettagli.nome, dettagli.rettangolo, QStringLiteral("D&ettagli"),
+        IconaPulsante(Pittogramma::Dettagli, QStringLiteral("Dettagli"), QSize(72, 19)),
+        QSize(72, 19), Carattere(Famiglia::SansSerif, 3, true));
     btnDettagli->hide();
     btnDettagli->setEnabled(false);
 
