@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "ui/UAbout.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,7 +13,6 @@
 #include "platform/Collegamenti.h"
 #include "platform/Componenti.h"
 #include "platform/Guardia.h"
-#include "platform/LettoreMidi.h"
 #include "ui/Caratteri.h"
 #include "ui/DisegnoTesserino.h"
 #include "ui/Icone.h"
@@ -29,11 +26,6 @@ const QColor kBlu(0, 0, 255);
 const QColor kRosso = QColor::fromRgb(kRossoCollegamento);
 const QColor kVerde = QColor::fromRgb(kVerdeCodiceFiscale);
 const QColor kGiallo = QColor::fromRgb(kGialloVersione);
-
-const QString kMusicaSi = QStringLiteral("No Sottofondo &musicale");
-const QString kMusicaNo = QStringLiteral("Sottofondo &musicale");
-const QString kSuggerimentoSi = QStringLiteral("No Sottofondo musicale");
-const QString kSuggerimentoNo = QStringLiteral("Sottofondo musicale");
 
 // A link of the box: Arial 9.
 EtichettaCollegamento* Collegamento(QWidget* genitore, std::string_view nome, const QString& testo,
@@ -133,8 +125,7 @@ QString IndirizzoConSchema(const QString& indirizzo) {
 
 // ---------------------------------------------------------------------------
 
-TfrmAbout::TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path fileMusica,
-                     std::unique_ptr<ApriCollegamenti> collegamenti, QWidget* parent)
+TfrmAbout::TfrmAbout(std::unique_ptr<ApriCollegamenti> collegamenti, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -172,8 +163,6 @@ TfrmAbout::TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path
       Label5(Etichetta(pnlAbout, "Label5", QString::fromUtf8(impostazioni::CreditoMusica),
                        {8, 280, 190, 13}, Carattere(Famiglia::SansSerif, 12), Qt::black)),
       btnChiudi(new QPushButton(QStringLiteral("&Chiudi"), pnlAbout)),
-      m_lettore(std::move(lettore)),
-      m_fileMusica(std::move(fileMusica)),
       m_apri(std::move(collegamenti)) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("Quadrix Info..."));
@@ -234,9 +223,7 @@ TfrmAbout::TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path
     connect(spbPlay, &QToolButton::clicked, this, Guarded([this] { spbPlayPauseClick(); }));
 }
 
-TfrmAbout::~TfrmAbout() {
-    SpegniMusica();
-}
+TfrmAbout::~TfrmAbout() = default;
 
 void TfrmAbout::Apri(QWidget& principale, QTimer& timer) {
     const int intervallo = timer.interval();
@@ -373,59 +360,6 @@ bool TfrmAbout::eventFilter(QObject* oggetto, QEvent* evento) {
         }
     });
     return consumato || QDialog::eventFilter(oggetto, evento);
-}
-
-// ---------------------------------------------------------------------------
-// The music.
-
-void TfrmAbout::CollegaMusica(QAction* mnuMusic, QAction* popMusic, QAbstractButton* spbMusic) {
-    m_mnuMusic = mnuMusic;
-    m_popMusic = popMusic;
-    m_spbMusic = spbMusic;
-}
-
-void TfrmAbout::AggiornaDidascalieMusica() {
-    const QString& didascalia = m_musicaAttiva ? kMusicaSi : kMusicaNo;
-    if (m_mnuMusic) m_mnuMusic->setText(didascalia);
-    if (m_popMusic) m_popMusic->setText(didascalia);
-    if (m_spbMusic) m_spbMusic->setToolTip(m_musicaAttiva ? kSuggerimentoSi : kSuggerimentoNo);
-}
-
-void TfrmAbout::SpegniMusica() noexcept {
-    m_musicaAttiva = false;
-    if (m_lettore) m_lettore->Chiudi();
-}
-
-void TfrmAbout::mnuMusicClick() {
-    m_musicaAttiva = !m_musicaAttiva;
-    AggiornaDidascalieMusica();
-    if (m_musicaAttiva) {
-        try {
-            // Open again, so that the tune starts from its beginning.
-            if (m_lettore->Aperto()) m_lettore->Chiudi();
-            m_lettore->Apri(m_fileMusica);
-            m_lettore->Suona();
-        } catch (...) {
-            SpegniMusica();
-            AggiornaDidascalieMusica();
-            throw;
-        }
-    } else if (m_lettore->Aperto()) {
-        m_lettore->Ferma();
-    }
-}
-
-void TfrmAbout::RipetiMusica() {
-    if (!m_lettore->Aperto() || !m_lettore->Fermo()) return;
-    try {
-        m_lettore->Riavvolgi();
-        m_lettore->Suona();
-    } catch (...) {
-        // Off, rather than the same error at every tick.
-        SpegniMusica();
-        AggiornaDidascalieMusica();
-        throw;
-    }
 }
 
 }  // namespace quadrix

@@ -30,6 +30,7 @@
 #include "platform/EditMaiuscole.h"
 #include "platform/EditMascherato.h"
 #include "platform/Guardia.h"
+#include "platform/MusicaDiSottofondo.h"
 #include "platform/TestoQt.h"
 #include "ui/Caratteri.h"
 #include "ui/Icone.h"
@@ -126,7 +127,11 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::CollegaAbout(TfrmAbout* about) {
     m_about = about;
-    if (m_about) m_about->CollegaMusica(mnuMusic, popMusic, spbMusic);
+}
+
+void TfrmMain::CollegaMusica(MusicaDiSottofondo* musica) {
+    m_musica = musica;
+    if (m_musica) m_musica->CollegaComandi(mnuMusic, popMusic, spbMusic);
 }
 
 void TfrmMain::Collega(TfrmInpBox* inpBox, TfrmDettagli* dettagli, TfrmException* errori) {
@@ -664,11 +669,9 @@ void TfrmMain::OnTimerNow() {
     AbilitaIncolla(CodiceHaIlFuoco() && testoNegliAppunti);
     pnlNow->setText(QStringLiteral(" ") + TestoOrologio(m_orologio.Adesso()) +
                     QStringLiteral("  "));
-    if (m_about) {
-        if (QApplication::activeWindow() == m_about && m_about->ScorrimentoAttivo())
-            m_about->ScorriCrediti();
-        if (m_about->MusicaAttiva()) m_about->RipetiMusica();
-    }
+    if (m_about && QApplication::activeWindow() == m_about && m_about->ScorrimentoAttivo())
+        m_about->ScorriCrediti();
+    if (m_musica && m_musica->Attiva()) m_musica->Ripeti();
 }
 
 void TfrmMain::mnuEsciClick() {
@@ -684,7 +687,7 @@ void TfrmMain::mnuAboutClick() {
 }
 
 void TfrmMain::mnuMusicClick() {
-    if (m_about) m_about->mnuMusicClick();
+    if (m_musica) m_musica->Alterna();
 }
 
 void TfrmMain::mnuWebSiteClick() {
