@@ -3,9 +3,10 @@
 //
 // Start-up: the application, the splash (painted at once, on screen during the slow
 // steps), the title, the main window (its creation installs the exception hook and
-// reads the place files), the about box, the input box, the details window, the error dialog; then
-// the splash goes and the message loop runs. Shutdown: the loop ends on "Esci" or
-// when the main window closes; the windows are destroyed, the last created first.
+// reads the place files), the background tune, the about box, the input box, the details
+// window, the error dialog; then the splash goes and the message loop runs. Shutdown: the
+// loop ends on "Esci" or when the main window closes; the windows and the tune are
+// destroyed, the last created first.
 //
 // The arguments that Qt does not take are list files, each opened in a list window once
 // the main window shows.
@@ -41,6 +42,7 @@
 #include "platform/Collegamenti.h"
 #include "platform/Guardia.h"
 #include "platform/LettoreMidi.h"
+#include "platform/MusicaDiSottofondo.h"
 #include "ui/Impostazioni.h"
 #include "ui/UAbout.h"
 #include "ui/UDettagli.h"
@@ -122,8 +124,12 @@ int main(int argc, char** argv) {
     auto frmMain = std::make_unique<TfrmMain>(orologio, cartellaDati);
     if (!provaAvvio) InstallaDialogoErrori(dialogoErrori);
     Protetto([&] { frmMain->FormCreate(); });
-    auto frmAbout = std::make_unique<TfrmAbout>(std::make_unique<LettoreFluidSynth>(), fileMusica,
-                                                std::make_unique<ApriConDesktop>(), frmMain.get());
+    // The background tune is the application's, for the whole run; the main window's
+    // command switches it.
+    auto musica =
+        std::make_unique<MusicaDiSottofondo>(std::make_unique<LettoreFluidSynth>(), fileMusica);
+    frmMain->CollegaMusica(musica.get());
+    auto frmAbout = std::make_unique<TfrmAbout>(std::make_unique<ApriConDesktop>(), frmMain.get());
     frmMain->CollegaAbout(frmAbout.get());
     auto frmInpBox = std::make_unique<TfrmInpBox>(frmMain.get());
     auto frmDettagli = std::make_unique<TfrmDettagli>(frmMain.get());
@@ -160,7 +166,9 @@ int main(int argc, char** argv) {
     frmException.reset();
     frmDettagli.reset();
     frmInpBox.reset();
-    frmAbout.reset();  // closes the player: the music stops
+    frmMain->CollegaMusica(nullptr);
+    musica.reset();  // closes the player: the music stops
+    frmAbout.reset();
     frmMain->CollegaAbout(nullptr);
     frmMain.reset();
     return esito;

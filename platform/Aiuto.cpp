@@ -19,6 +19,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/Accessibilita.h"
 #include "platform/Guardia.h"
 
 namespace quadrix {
@@ -115,11 +116,7 @@ std::optional<std::filesystem::path> TrovaFileAiuto(
 // --- The help window ---------------------------------------------------------------
 
 FinestraAiuto::FinestraAiuto(QWidget* proprietario) : QWidget(proprietario, Qt::Window) {
-    static const bool fabbrica = [] {
-        QAccessible::installFactory(FabbricaFinestraAiuto);
-        return true;
-    }();
-    (void)fabbrica;
+    InstallaFabbricaAccessibile(FabbricaFinestraAiuto);
     setObjectName(QStringLiteral("frmAiuto"));
     setWindowTitle(kTitoloFinestra);
     // A help window left open does not keep the program running.

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "platform/Accessibilita.h"
 #include "platform/Guardia.h"
 #include "ui/Caratteri.h"
 #include "ui/DisegnoTesserino.h"
@@ -93,11 +94,7 @@ WidgetTesserino::WidgetTesserino(Tesserino& tesserino, QWidget* parent)
     setFixedSize(Tesserino::kLarghezza, Tesserino::kAltezza);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    static const bool fabbricaInstallata = [] {
-        QAccessible::installFactory(InterfacciaTesserino);
-        return true;
-    }();
-    (void)fabbricaInstallata;
+    InstallaFabbricaAccessibile(InterfacciaTesserino);
     connect(&tesserino, &Tesserino::Cambiato, this,
             Guarded(this, &WidgetTesserino::TesserinoCambiato));
 }

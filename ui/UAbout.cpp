@@ -1,24 +1,18 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "ui/UAbout.h"
 
-#include <QAbstractButton>
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QTimer>
 
 #include <algorithm>
 #include <utility>
 
 #include "platform/Collegamenti.h"
+#include "platform/Componenti.h"
 #include "platform/Guardia.h"
-#include "platform/LettoreMidi.h"
 #include "ui/Caratteri.h"
 #include "ui/DisegnoTesserino.h"
 #include "ui/Icone.h"
@@ -33,54 +27,10 @@ const QColor kRosso = QColor::fromRgb(kRossoCollegamento);
 const QColor kVerde = QColor::fromRgb(kVerdeCodiceFiscale);
 const QColor kGiallo = QColor::fromRgb(kGialloVersione);
 
-const QString kMusicaSi = QStringLiteral("No Sottofondo &musicale");
-const QString kMusicaNo = QStringLiteral("Sottofondo &musicale");
-const QString kSuggerimentoSi = QStringLiteral("No Sottofondo musicale");
-const QString kSuggerimentoNo = QStringLiteral("Sottofondo musicale");
-
-void ImpostaColore(QWidget* w, const QColor& colore) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colore);
-    p.setColor(QPalette::Text, colore);
-    w->setPalette(p);
-}
-
-QLabel* Etichetta(QWidget* genitore, const char* nome, const QString& testo, QRect dove,
-                  const QFont& font, const QColor& colore) {
-    auto* l = new QLabel(testo, genitore);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setFont(font);
-    ImpostaColore(l, colore);
-    if (dove.width() > 0)
-        l->setGeometry(dove);
-    else {
-        l->move(dove.topLeft());
-        l->adjustSize();
-    }
-    return l;
-}
-
-EtichettaCollegamento* Collegamento(QWidget* genitore, const char* nome, const QString& testo,
+// A link of the box: Arial 9.
+EtichettaCollegamento* Collegamento(QWidget* genitore, std::string_view nome, const QString& testo,
                                     QRect dove) {
-    QFont f = Carattere(Famiglia::Arial, 9);
-    f.setUnderline(true);
-    auto* l = new EtichettaCollegamento(testo, genitore);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setFont(f);
-    ImpostaColore(l, kBlu);
-    l->setGeometry(dove);
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return l;
-}
-
-QLabel* Immagine(QWidget* genitore, const char* nome, const QPixmap& pixmap, QRect dove) {
-    auto* l = new QLabel(genitore);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setPixmap(pixmap);
-    l->setScaledContents(true);
-    l->setGeometry(dove);
-    return l;
+    return quadrix::Collegamento(genitore, nome, testo, dove, Carattere(Famiglia::Arial, 9));
 }
 
 // The pictures of the two speed buttons and of Chiudi.
@@ -125,55 +75,9 @@ QPixmap IconaCarta(QSize dimensione) {
         CartaTesserino().scaled(dimensione, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-PulsanteVeloce* Veloce(QWidget* genitore, const char* nome, Disegno d, QRect dove,
+PulsanteVeloce* Veloce(QWidget* genitore, std::string_view nome, Disegno d, QRect dove,
                        const QString& suggerimento) {
-    auto* b = new PulsanteVeloce(genitore);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setIcon(QIcon(Pittura(d, 16)));
-    b->setIconSize(QSize(16, 16));
-    b->setGeometry(dove);
-    b->setToolTip(suggerimento);
-    b->setAccessibleName(suggerimento);
-    return b;
-}
-
-// The keyboard focus: a solid line of the selection colour round `dove`, which stands out
-// at 3:1 at least from the dialog's grey, stronger than the style's pale focus frame.
-void DisegnaFuoco(QWidget* w, QPainter& g, const QRect& dove) {
-    g.setPen(QPen(w->palette().color(QPalette::Highlight), 1));
-    g.setBrush(Qt::NoBrush);
-    g.drawRect(dove.adjusted(0, 0, -1, -1));
-}
-
-// Screen readers' view of a link label: role Link, its text as the name, and a press
-// action that activates it as Enter does.
-class CollegamentoAccessibile : public QAccessibleWidget {
-public:
-    explicit CollegamentoAccessibile(EtichettaCollegamento* l)
-        : QAccessibleWidget(l, QAccessible::Link) {}
-
-    QString text(QAccessible::Text t) const override {
-        QString testo = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && testo.isEmpty())
-            testo = static_cast<const QLabel*>(widget())->text();
-        return testo;
-    }
-    QStringList actionNames() const override {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& azione) override {
-        if (azione == pressAction())
-            Q_EMIT static_cast<EtichettaCollegamento*>(widget())->Attivato();
-        else
-            QAccessibleWidget::doAction(azione);
-    }
-};
-
-QAccessibleInterface* FabbricaCollegamenti(const QString& classe, QObject* oggetto) {
-    if (classe == QLatin1String(EtichettaCollegamento::staticMetaObject.className()))
-        if (auto* l = qobject_cast<EtichettaCollegamento*>(oggetto))
-            return new CollegamentoAccessibile(l);
-    return nullptr;
+    return quadrix::Veloce(genitore, nome, QIcon(Pittura(d, 16)), dove, suggerimento);
 }
 
 // The credits as one text, for screen readers: the lines that are not empty, one a line.
@@ -187,105 +91,6 @@ QString TestoCrediti(const QStringList& righe) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-PulsanteVeloce::PulsanteVeloce(QWidget* parent) : QToolButton(parent) {
-    setAutoRaise(true);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void PulsanteVeloce::ImpostaPremuto(bool premuto) {
-    m_premuto = premuto;
-    update();
-}
-
-void PulsanteVeloce::keyPressEvent(QKeyEvent* evento) {
-    // Enter presses the button, not the box's default button.
-    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
-        evento->accept();
-        if (isEnabled()) click();
-        return;
-    }
-    QToolButton::keyPressEvent(evento);
-}
-
-void PulsanteVeloce::paintEvent(QPaintEvent*) {
-    QStylePainter g(this);
-    QStyleOptionToolButton opzione;
-    initStyleOption(&opzione);
-    if (m_premuto) {
-        opzione.state |= QStyle::State_On;
-        opzione.state &= ~QStyle::State_Raised;
-    }
-    g.drawComplexControl(QStyle::CC_ToolButton, opzione);
-    if (hasFocus()) DisegnaFuoco(this, g, rect().adjusted(1, 1, -1, -1));
-}
-
-EtichettaCollegamento::EtichettaCollegamento(const QString& testo, QWidget* parent)
-    : QLabel(testo, parent) {
-    static const bool fabbrica = [] {
-        QAccessible::installFactory(FabbricaCollegamenti);
-        return true;
-    }();
-    (void)fabbrica;
-    setTextFormat(Qt::PlainText);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void EtichettaCollegamento::keyPressEvent(QKeyEvent* evento) {
-    switch (evento->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            evento->accept();
-            if (!evento->isAutoRepeat()) Q_EMIT Attivato();
-            return;
-        default:
-            QLabel::keyPressEvent(evento);
-    }
-}
-
-void EtichettaCollegamento::paintEvent(QPaintEvent* evento) {
-    QLabel::paintEvent(evento);
-    if (!hasFocus()) return;
-    QPainter g(this);
-    DisegnaFuoco(this, g, rect());
-}
-
-// ---------------------------------------------------------------------------
-
-MemoCrediti::MemoCrediti(QWidget* parent) : QFrame(parent) {
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(1);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, kBlu);
-    setPalette(p);
-    setCursor(Qt::ArrowCursor);
-}
-
-void MemoCrediti::ImpostaRighe(const QStringList& righe) {
-    m_righe = righe;
-    update();
-}
-
-int MemoCrediti::RigheVisibili() const {
-    const int spazio = contentsRect().height();
-    return std::max(0, spazio / std::max(1, fontMetrics().lineSpacing()));
-}
-
-void MemoCrediti::paintEvent(QPaintEvent* evento) {
-    QFrame::paintEvent(evento);
-    QPainter g(this);
-    g.setPen(palette().color(QPalette::WindowText));
-    g.setFont(font());
-    const QRect area = contentsRect();
-    const int passo = fontMetrics().lineSpacing();
-    const int quante = std::min<int>(RigheVisibili() + 1, static_cast<int>(m_righe.size()));
-    for (int i = 0; i < quante; ++i)
-        g.drawText(QRect(area.left(), area.top() + i * passo, area.width(), passo),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, m_righe.at(i));
-}
 
 QStringList CreditiIniziali() {
     return {
@@ -320,8 +125,7 @@ QString IndirizzoConSchema(const QString& indirizzo) {
 
 // ---------------------------------------------------------------------------
 
-TfrmAbout::TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path fileMusica,
-                     std::unique_ptr<ApriCollegamenti> collegamenti, QWidget* parent)
+TfrmAbout::TfrmAbout(std::unique_ptr<ApriCollegamenti> collegamenti, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -359,8 +163,6 @@ TfrmAbout::TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path
       Label5(Etichetta(pnlAbout, "Label5", QString::fromUtf8(impostazioni::CreditoMusica),
                        {8, 280, 190, 13}, Carattere(Famiglia::SansSerif, 12), Qt::black)),
       btnChiudi(new QPushButton(QStringLiteral("&Chiudi"), pnlAbout)),
-      m_lettore(std::move(lettore)),
-      m_fileMusica(std::move(fileMusica)),
       m_apri(std::move(collegamenti)) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("Quadrix Info..."));
@@ -421,9 +223,7 @@ TfrmAbout::TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path
     connect(spbPlay, &QToolButton::clicked, this, Guarded([this] { spbPlayPauseClick(); }));
 }
 
-TfrmAbout::~TfrmAbout() {
-    SpegniMusica();
-}
+TfrmAbout::~TfrmAbout() = default;
 
 void TfrmAbout::Apri(QWidget& principale, QTimer& timer) {
     const int intervallo = timer.interval();
@@ -560,59 +360,6 @@ bool TfrmAbout::eventFilter(QObject* oggetto, QEvent* evento) {
         }
     });
     return consumato || QDialog::eventFilter(oggetto, evento);
-}
-
-// ---------------------------------------------------------------------------
-// The music.
-
-void TfrmAbout::CollegaMusica(QAction* mnuMusic, QAction* popMusic, QAbstractButton* spbMusic) {
-    m_mnuMusic = mnuMusic;
-    m_popMusic = popMusic;
-    m_spbMusic = spbMusic;
-}
-
-void TfrmAbout::AggiornaDidascalieMusica() {
-    const QString& didascalia = m_musicaAttiva ? kMusicaSi : kMusicaNo;
-    if (m_mnuMusic) m_mnuMusic->setText(didascalia);
-    if (m_popMusic) m_popMusic->setText(didascalia);
-    if (m_spbMusic) m_spbMusic->setToolTip(m_musicaAttiva ? kSuggerimentoSi : kSuggerimentoNo);
-}
-
-void TfrmAbout::SpegniMusica() noexcept {
-    m_musicaAttiva = false;
-    if (m_lettore) m_lettore->Chiudi();
-}
-
-void TfrmAbout::mnuMusicClick() {
-    m_musicaAttiva = !m_musicaAttiva;
-    AggiornaDidascalieMusica();
-    if (m_musicaAttiva) {
-        try {
-            // Open again, so that the tune starts from its beginning.
-            if (m_lettore->Aperto()) m_lettore->Chiudi();
-            m_lettore->Apri(m_fileMusica);
-            m_lettore->Suona();
-        } catch (...) {
-            SpegniMusica();
-            AggiornaDidascalieMusica();
-            throw;
-        }
-    } else if (m_lettore->Aperto()) {
-        m_lettore->Ferma();
-    }
-}
-
-void TfrmAbout::RipetiMusica() {
-    if (!m_lettore->Aperto() || !m_lettore->Fermo()) return;
-    try {
-        m_lettore->Riavvolgi();
-        m_lettore->Suona();
-    } catch (...) {
-        // Off, rather than the same error at every tick.
-        SpegniMusica();
-        AggiornaDidascalieMusica();
-        throw;
-    }
 }
 
 }  // namespace quadrix

@@ -1,100 +1,42 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The about box, TfrmAbout: the product, its version and maker, credits that scroll
-// up one line per tick of the main window's timer, four links, and the player of the
-// background tune, which loops while the music is on.
+// up one line per tick of the main window's timer, and four links. (The background tune
+// is the application's, not the box's: platform/MusicaDiSottofondo.h.)
 //
-// The main window reaches into it even when it is not shown: its music command calls
-// mnuMusicClick, its web and mail commands LinkClick with one of the link labels, and
-// its timer ScorriCrediti (while this box is the active window and ScorrimentoAttivo)
-// and RipetiMusica (while MusicaAttiva). Apri is its about command.
+// The main window uses it even when it is not shown: its web and mail commands call
+// LinkClick with one of the link labels, and its timer ScorriCrediti (while this box is
+// the active window and ScorrimentoAttivo). Apri is its about command.
 //
-// Two things differ on purpose from the box this one follows:
-// - Whatever closes the box (Chiudi, the title bar, the system menu), the credits go
-//   back to what they were at opening; closing by the title bar no longer leaves only
-//   the lines that had not yet scrolled away for every later opening.
-// - A tune that cannot be opened or played leaves the music off, with the captions
-//   saying so, before the player's error reaches the error dialog; switching off
-//   never fails on a player that is not open.
+// Whatever closes the box (Chiudi, the title bar, the system menu), the credits go back
+// to what they were at opening, unlike the box this one follows: closing by the title bar
+// no longer leaves only the lines that had not yet scrolled away for every later opening.
 
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRgb>
 #include <QStringList>
-#include <QToolButton>
 
 #include <array>
-#include <filesystem>
 #include <memory>
 
-class QAbstractButton;
-class QAction;
+#include "platform/EtichettaCollegamento.h"
+#include "platform/MemoCrediti.h"
+#include "platform/PulsanteVeloce.h"
+
 class QTimer;
 
 namespace quadrix {
 
 class ApriCollegamenti;
-class LettoreMidi;
 
 // Text colours of the box, each as dark as a 4.5:1 contrast on the dialog's light grey
 // needs and no darker, in the hue of the colour it replaces.
 inline constexpr QRgb kVerdeCodiceFiscale = 0xff007f00;  // "Codice Fiscale" (was #008000)
 inline constexpr QRgb kGialloVersione = 0xff707000;      // the version (was #ffff00)
 inline constexpr QRgb kRossoCollegamento = 0xffdc0000;   // a link under the mouse (was #ff0000)
-
-// Pausa and Play (spbPause, spbPlay): flat tool buttons, one of them shown pressed. They
-// take the focus and answer Space and Enter; pressing is not toggling, so that they read
-// as push buttons.
-class PulsanteVeloce : public QToolButton {
-    Q_OBJECT
-public:
-    explicit PulsanteVeloce(QWidget* parent = nullptr);
-    bool Premuto() const { return m_premuto; }
-    void ImpostaPremuto(bool premuto);
-
-protected:
-    void keyPressEvent(QKeyEvent* evento) override;
-    void paintEvent(QPaintEvent* evento) override;
-
-private:
-    bool m_premuto = false;
-};
-
-// A link label: it takes the focus, shows it, and Enter or Space activates it as a click
-// does. Screen readers meet it as a link, named by its text, with a press action.
-class EtichettaCollegamento : public QLabel {
-    Q_OBJECT
-public:
-    explicit EtichettaCollegamento(const QString& testo, QWidget* parent = nullptr);
-
-Q_SIGNALS:
-    void Attivato();
-
-protected:
-    void keyPressEvent(QKeyEvent* evento) override;
-    void paintEvent(QPaintEvent* evento) override;
-};
-
-// The credits (memAbout): read-only lines, centred, blue on white, no scroll bars;
-// it shows the first lines that fit in its height.
-class MemoCrediti : public QFrame {
-    Q_OBJECT
-public:
-    explicit MemoCrediti(QWidget* parent = nullptr);
-    const QStringList& Righe() const { return m_righe; }
-    void ImpostaRighe(const QStringList& righe);
-    // The lines that fit in the height, shown from the first.
-    int RigheVisibili() const;
-
-protected:
-    void paintEvent(QPaintEvent* evento) override;
-
-private:
-    QStringList m_righe;
-};
 
 // The 21 lines of the credits, as the box first shows them.
 QStringList CreditiIniziali();
@@ -111,9 +53,7 @@ public:
     // The result of Chiudi (the Windows "abort" result).
     static constexpr int kEsitoChiudi = 3;
 
-    // `fileMusica` is the tune the player opens when the music goes on.
-    TfrmAbout(std::unique_ptr<LettoreMidi> lettore, std::filesystem::path fileMusica,
-              std::unique_ptr<ApriCollegamenti> collegamenti, QWidget* parent = nullptr);
+    explicit TfrmAbout(std::unique_ptr<ApriCollegamenti> collegamenti, QWidget* parent = nullptr);
     ~TfrmAbout() override;
 
     // The about command: sets `timer` to 750 ms, starts the credits scrolling, places
@@ -121,19 +61,12 @@ public:
     // it modally, and puts the timer's interval back when it has closed.
     void Apri(QWidget& principale, QTimer& timer);
 
-    // The three controls of the music command, whose captions (the hint of the tool
-    // button) say what the command will do.
-    void CollegaMusica(QAction* mnuMusic, QAction* popMusic, QAbstractButton* spbMusic);
-
-    bool MusicaAttiva() const { return m_musicaAttiva; }
     bool ScorrimentoAttivo() const { return m_scorrimentoAttivo; }
 
     // The timer's work.
     void ScorriCrediti();
-    void RipetiMusica();
 
     // Handlers.
-    void mnuMusicClick();
     void LinkClick(QObject* mittente);
     void btnChiudiClick();
     void spbPlayPauseClick();
@@ -175,20 +108,12 @@ protected:
 
 private:
     void FormClose();
-    void AggiornaDidascalieMusica();
-    void SpegniMusica() noexcept;
 
-    std::unique_ptr<LettoreMidi> m_lettore;
-    std::filesystem::path m_fileMusica;
     std::unique_ptr<ApriCollegamenti> m_apri;
     QStringList m_mem2About;
-    bool m_musicaAttiva = false;
     bool m_scorrimentoAttivo = false;
     bool m_dopoDoppioClic = false;
     std::array<QLabel*, 4> m_collegamenti{};
-    QPointer<QAction> m_mnuMusic;
-    QPointer<QAction> m_popMusic;
-    QPointer<QAbstractButton> m_spbMusic;
 };
 
 }  // namespace quadrix

@@ -24,8 +24,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 
 #include "base/Win1252.h"
 #include "fogli/Apertura.h"
@@ -165,9 +163,7 @@ void ModelloElenco::ImpostaColonne(const fogli::RigaCelle& intestazione,
     beginResetModel();
     m_intestazione = intestazione;
     m_aggiunte = aggiunte;
-    m_blocchi.clear();
-    m_stati.clear();
-    m_numeri.clear();
+    m_righe.ImpostaColonne(intestazione.size(), aggiunte.size());
     m_visibili.clear();
     endResetModel();
 }
@@ -186,41 +182,15 @@ bool ModelloElenco::NelFiltro(StatoRiga stato) const {
 
 void ModelloElenco::Aggiungi(std::vector<RigaRisultato>&& righe) {
     if (righe.empty()) return;
-    const std::size_t ingresso = m_intestazione.size();
-    const std::size_t aggiunte = m_aggiunte.size();
     std::size_t nuoveVisibili = 0;
     for (const RigaRisultato& r : righe)
         if (m_filtro == Filtro::Tutte || NelFiltro(r.stato)) ++nuoveVisibili;
     const int prima = rowCount();
     if (nuoveVisibili > 0) beginInsertRows({}, prima, prima + static_cast<int>(nuoveVisibili) - 1);
-    for (RigaRisultato& r : righe) {
-        if (m_stati.size() % kRighePerBlocco == 0) {
-            m_blocchi.emplace_back();
-            Blocco& b = m_blocchi.back();
-            b.fini.reserve(kRighePerBlocco * (ingresso + aggiunte));
-            b.tipi.reserve(kRighePerBlocco * ingresso);
-        }
-        Blocco& b = m_blocchi.back();
-        for (std::size_t c = 0; c < ingresso; ++c) {
-            static const Cella kVuota;
-            const Cella& cella = c < r.ingresso.size() ? r.ingresso[c] : kVuota;
-            b.testi += cella.testo;
-            if (cella.tipo == TipoCella::Numero || cella.tipo == TipoCella::Data) {
-                char byte[sizeof(double)];
-                std::memcpy(byte, &cella.numero, sizeof byte);
-                b.testi.append(byte, sizeof byte);
-            }
-            b.fini.push_back(static_cast<std::uint32_t>(b.testi.size()));
-            b.tipi.push_back(cella.tipo);
-        }
-        for (std::size_t c = 0; c < aggiunte; ++c) {
-            if (c < r.aggiunte.size()) b.testi += r.aggiunte[c];
-            b.fini.push_back(static_cast<std::uint32_t>(b.testi.size()));
-        }
+    for (const RigaRisultato& r : righe) {
         if (m_filtro != Filtro::Tutte && NelFiltro(r.stato))
-            m_visibili.push_back(static_cast<std::uint32_t>(m_stati.size()));
-        m_stati.push_back(r.stato);
-        m_numeri.push_back(static_cast<std::uint32_t>(r.numero));
+            m_visibili.push_back(static_cast<std::uint32_t>(m_righe.Righe()));
+        m_righe.Aggiungi(r);
     }
     if (nuoveVisibili > 0) endInsertRows();
 }
@@ -228,8 +198,8 @@ void ModelloElenco::Aggiungi(std::vector<RigaRisultato>&& righe) {
 void ModelloElenco::RicostruisciFiltro() {
     m_visibili.clear();
     if (m_filtro == Filtro::Tutte) return;
-    for (std::size_t i = 0; i < m_stati.size(); ++i)
-        if (NelFiltro(m_stati[i])) m_visibili.push_back(static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < m_righe.Righe(); ++i)
+        if (NelFiltro(m_righe.Stato(i))) m_visibili.push_back(static_cast<std::uint32_t>(i));
 }
 
 void ModelloElenco::ImpostaFiltro(Filtro filtro) {
@@ -245,52 +215,22 @@ std::size_t ModelloElenco::RigaTenuta(int riga) const {
     return m_filtro == Filtro::Tutte ? r : m_visibili[r];
 }
 
-std::string_view ModelloElenco::Testo(std::size_t riga, std::size_t colonna) const {
-    const std::size_t colonne = m_intestazione.size() + m_aggiunte.size();
-    const Blocco& b = m_blocchi[riga / kRighePerBlocco];
-    const std::size_t cella = (riga % kRighePerBlocco) * colonne + colonna;
-    const std::uint32_t inizio = cella == 0 ? 0 : b.fini[cella - 1];
-    std::size_t lunghezza = b.fini[cella] - inizio;
-    if (colonna < m_intestazione.size()) {
-        const TipoCella tipo = b.tipi[(riga % kRighePerBlocco) * m_intestazione.size() + colonna];
-        if (tipo == TipoCella::Numero || tipo == TipoCella::Data) lunghezza -= sizeof(double);
-    }
-    return std::string_view(b.testi).substr(inizio, lunghezza);
-}
-
-Cella ModelloElenco::CellaIngresso(std::size_t riga, std::size_t colonna) const {
-    const Blocco& b = m_blocchi[riga / kRighePerBlocco];
-    Cella c;
-    c.tipo = b.tipi[(riga % kRighePerBlocco) * m_intestazione.size() + colonna];
-    const std::string_view testo = Testo(riga, colonna);
-    c.testo = testo;
-    if (c.tipo == TipoCella::Numero || c.tipo == TipoCella::Data)
-        std::memcpy(&c.numero, testo.data() + testo.size(), sizeof(double));
-    if (c.tipo == TipoCella::Data && testo.size() == 10) {
-        // "GG/MM/AAAA", as the readers write a date.
-        c.data.Giorno = std::atoi(std::string(testo.substr(0, 2)).c_str());
-        c.data.Mese = std::atoi(std::string(testo.substr(3, 2)).c_str());
-        c.data.Anno = std::atoi(std::string(testo.substr(6, 4)).c_str());
-    }
-    return c;
-}
-
 void ModelloElenco::Scrivi(fogli::ScrittoreFoglio& uscita) const {
     uscita.Intestazione(m_intestazione, m_aggiunte);
     fogli::RigaCelle ingresso(m_intestazione.size());
     std::vector<std::string> aggiunte(m_aggiunte.size());
-    for (std::size_t r = 0; r < m_stati.size(); ++r) {
-        for (std::size_t c = 0; c < ingresso.size(); ++c) ingresso[c] = CellaIngresso(r, c);
+    for (std::size_t r = 0; r < m_righe.Righe(); ++r) {
+        for (std::size_t c = 0; c < ingresso.size(); ++c) ingresso[c] = m_righe.CellaIngresso(r, c);
         for (std::size_t c = 0; c < aggiunte.size(); ++c)
             aggiunte[c].assign(Testo(r, ingresso.size() + c));
-        uscita.Riga(ingresso, aggiunte, m_stati[r]);
+        uscita.Riga(ingresso, aggiunte, m_righe.Stato(r));
     }
     uscita.Chiudi();
 }
 
 int ModelloElenco::rowCount(const QModelIndex& padre) const {
     if (padre.isValid()) return 0;
-    return static_cast<int>(m_filtro == Filtro::Tutte ? m_stati.size() : m_visibili.size());
+    return static_cast<int>(m_filtro == Filtro::Tutte ? m_righe.Righe() : m_visibili.size());
 }
 
 int ModelloElenco::columnCount(const QModelIndex& padre) const {
@@ -307,18 +247,14 @@ QVariant ModelloElenco::data(const QModelIndex& indice, int ruolo) const {
         case Qt::ToolTipRole:
             return DaUtf8(Testo(riga, colonna));
         case Qt::ForegroundRole:
-            if (m_stati[riga] == StatoRiga::Errore) return kTestoErrore;
+            if (m_righe.Stato(riga) == StatoRiga::Errore) return kTestoErrore;
             return QColor(Qt::black);
         case Qt::BackgroundRole:
-            if (m_stati[riga] == StatoRiga::Avviso) return kSfondoAvviso;
+            if (m_righe.Stato(riga) == StatoRiga::Avviso) return kSfondoAvviso;
             return QColor(Qt::white);
         case Qt::TextAlignmentRole:
-            if (colonna < m_intestazione.size()) {
-                const Blocco& b = m_blocchi[riga / kRighePerBlocco];
-                if (b.tipi[(riga % kRighePerBlocco) * m_intestazione.size() + colonna] ==
-                    TipoCella::Numero)
-                    return int(Qt::AlignRight | Qt::AlignVCenter);
-            }
+            if (colonna < m_intestazione.size() && m_righe.Tipo(riga, colonna) == TipoCella::Numero)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         default:
             return {};
@@ -329,7 +265,7 @@ QVariant ModelloElenco::headerData(int sezione, Qt::Orientation orientamento, in
     if (ruolo != Qt::DisplayRole && ruolo != Qt::AccessibleTextRole) return {};
     if (orientamento == Qt::Vertical) {
         if (sezione < 0 || sezione >= rowCount()) return {};
-        return QString::number(m_numeri[RigaTenuta(sezione)]);
+        return QString::number(m_righe.Numero(RigaTenuta(sezione)));
     }
     const auto c = static_cast<std::size_t>(sezione);
     if (c < m_intestazione.size()) return DaUtf8(m_intestazione[c].testo);

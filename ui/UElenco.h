@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "elenchi/Esecuzione.h"
+#include "elenchi/RigheCompatte.h"
 
 class QComboBox;
 class QLabel;
@@ -37,10 +38,9 @@ class QTableView;
 
 namespace quadrix {
 
-// The rows of a run's results: the input's cells and the added columns of every row,
-// with its state and number in the sheet. Each lot of rows is one arena of text with
-// the end of each cell; nothing is kept per row beyond that, the row's state and its
-// number. A filter shows all rows, those with an error or those with a note.
+// The rows of a run's results as a table: the rows held compactly (elenchi::RigheCompatte),
+// the header's names, and a filter that shows all rows, those with an error or those with
+// a note.
 class ModelloElenco : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -61,14 +61,16 @@ public:
     Filtro FiltroAttivo() const { return m_filtro; }
 
     // Rows held, whatever the filter.
-    std::size_t Righe() const { return m_stati.size(); }
+    std::size_t Righe() const { return m_righe.Righe(); }
     std::size_t ColonneIngresso() const { return m_intestazione.size(); }
     // The held row that the shown row `riga` is.
     std::size_t RigaTenuta(int riga) const;
     // A held row's cell, UTF-8: the input's cells first, then the added ones.
-    std::string_view Testo(std::size_t riga, std::size_t colonna) const;
-    fogli::StatoRiga Stato(std::size_t riga) const { return m_stati[riga]; }
-    std::size_t Numero(std::size_t riga) const { return m_numeri[riga]; }
+    std::string_view Testo(std::size_t riga, std::size_t colonna) const {
+        return m_righe.Testo(riga, colonna);
+    }
+    fogli::StatoRiga Stato(std::size_t riga) const { return m_righe.Stato(riga); }
+    std::size_t Numero(std::size_t riga) const { return m_righe.Numero(riga); }
 
     // Writes the header and every held row, whatever the filter, then closes `uscita`.
     void Scrivi(fogli::ScrittoreFoglio& uscita) const;
@@ -79,25 +81,12 @@ public:
     QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo) const override;
 
 private:
-    static constexpr std::size_t kRighePerBlocco = 4096;
-    struct Blocco {
-        std::string testi;
-        // The end of each cell in `testi`, row after row; a cell begins where the one
-        // before it ends. A number or date cell of the input has its value's 8 bytes
-        // after its text.
-        std::vector<std::uint32_t> fini;
-        // The kind of each input cell, row after row.
-        std::vector<fogli::TipoCella> tipi;
-    };
     bool NelFiltro(fogli::StatoRiga stato) const;
-    fogli::Cella CellaIngresso(std::size_t riga, std::size_t colonna) const;
     void RicostruisciFiltro();
 
     fogli::RigaCelle m_intestazione;
     std::vector<std::string> m_aggiunte;
-    std::vector<Blocco> m_blocchi;
-    std::vector<fogli::StatoRiga> m_stati;
-    std::vector<std::uint32_t> m_numeri;
+    elenchi::RigheCompatte m_righe;
     Filtro m_filtro = Filtro::Tutte;
     std::vector<std::uint32_t> m_visibili;  // the held rows shown, under a filter
 };

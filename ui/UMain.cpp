@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "ui/UMain.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -14,12 +13,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QShowEvent>
-#include <QStyleOptionMenuItem>
 #include <QTableView>
 #include <QToolButton>
 
@@ -28,9 +25,12 @@
 #include "places/Caricamento.h"
 #include "places/Formato.h"
 #include "platform/Aiuto.h"
+#include "platform/BarraMenu.h"
+#include "platform/Componenti.h"
 #include "platform/EditMaiuscole.h"
 #include "platform/EditMascherato.h"
 #include "platform/Guardia.h"
+#include "platform/MusicaDiSottofondo.h"
 #include "platform/TestoQt.h"
 #include "ui/Caratteri.h"
 #include "ui/Icone.h"
@@ -58,178 +58,44 @@ const QColor kVerdeDidascalie(0, 128, 0);
 // Names `w` after its row of the layout and puts it in its place.
 template <class W>
 W* Colloca(W* w, const PostoComponente& posto) {
-    w->setObjectName(
-        QString::fromLatin1(posto.nome.data(), static_cast<qsizetype>(posto.nome.size())));
-    w->setGeometry(posto.rettangolo);
-    return w;
+    return quadrix::Colloca(w, posto.nome, posto.rettangolo);
 }
 
-// The menu bar's style: the style draws a menu title highlighted only while its menu
-// is open; with the bar focused from the keyboard (Alt, F10) the selected title is
-// drawn so too, so that one sees which menu the arrows are on.
-class StileBarraMenu : public QProxyStyle {
-public:
-    void drawControl(ControlElement elemento, const QStyleOption* opzione, QPainter* pittore,
-                     const QWidget* w) const override {
-        const auto* voce = qstyleoption_cast<const QStyleOptionMenuItem*>(opzione);
-        if (elemento == CE_MenuBarItem && voce && w && w->hasFocus() &&
-            (voce->state & State_Selected)) {
-            QStyleOptionMenuItem premuta(*voce);
-            premuta.state |= State_Sunken;
-            QProxyStyle::drawControl(elemento, &premuta, pittore, w);
-            return;
-        }
-        QProxyStyle::drawControl(elemento, opzione, pittore, w);
-    }
-};
-
-// A menu bar title whose accessible name is not its text ("?" is read "Aiuto"): the
-// action carries the name in this property, and this interface, found by the menu
-// bar for its action, reports it. Otherwise it behaves as the toolkit's own menu
-// item: its child is the menu, pressing it opens the menu.
-constexpr const char* kNomeAccessibile = "quadrixNomeAccessibile";
-
-class VoceBarraAccessibile : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    VoceBarraAccessibile(QAction* azione, QMenuBar* barra) : m_azione(azione), m_barra(barra) {}
-
-    bool isValid() const override { return m_azione && m_barra; }
-    QObject* object() const override { return m_azione; }
-    QWindow* window() const override {
-        QMenuBar* barra = m_barra.data();
-        return barra ? barra->window()->windowHandle() : nullptr;
-    }
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
-        QAccessible::Relation) const override {
-        return {};
-    }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(m_barra.data());
-    }
-    QAccessibleInterface* child(int indice) const override {
-        return indice == 0 && m_azione && m_azione->menu()
-                   ? QAccessible::queryAccessibleInterface(m_azione->menu())
-                   : nullptr;
-    }
-    int childCount() const override { return m_azione && m_azione->menu() ? 1 : 0; }
-    int indexOfChild(const QAccessibleInterface* figlio) const override {
-        return figlio && m_azione && figlio->object() == m_azione->menu() ? 0 : -1;
-    }
-    QString text(QAccessible::Text t) const override {
-        if (!m_azione) return {};
-        if (t == QAccessible::Name) return m_azione->property(kNomeAccessibile).toString();
-        if (t == QAccessible::Accelerator)
-            return QKeySequence::mnemonic(m_azione->text()).toString(QKeySequence::NativeText);
-        return {};
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        QAction* azione = m_azione.data();
-        QMenuBar* barra = m_barra.data();
-        if (!azione || !barra) return {};
-        return barra->actionGeometry(azione).translated(barra->mapToGlobal(QPoint(0, 0)));
-    }
-    QAccessible::Role role() const override { return QAccessible::MenuItem; }
-    QAccessible::State state() const override {
-        QAccessible::State stato;
-        QAction* azione = m_azione.data();
-        QMenuBar* barra = m_barra.data();
-        if (!azione || !barra) return stato;
-        stato.focusable = true;
-        stato.disabled = !azione->isEnabled();
-        stato.invisible = !azione->isVisible() || barra->isHidden();
-        stato.hasPopup = azione->menu() != nullptr;
-        if (barra->activeAction() == azione) {
-            stato.hotTracked = true;
-            stato.focused = barra->hasFocus();
-        }
-        return stato;
-    }
-    void* interface_cast(QAccessible::InterfaceType tipo) override {
-        return tipo == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
-
-    QStringList actionNames() const override { return {pressAction(), showMenuAction()}; }
-    void doAction(const QString& nome) override {
-        QAction* azione = m_azione.data();
-        QMenuBar* barra = m_barra.data();
-        if (!azione || !barra || !azione->isEnabled()) return;
-        if (nome == pressAction() || nome == showMenuAction()) barra->setActiveAction(azione);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QPointer<QAction> m_azione;
-    QPointer<QMenuBar> m_barra;
-};
-
-QAccessibleInterface* InterfacciaVoceBarra(const QString& classe, QObject* oggetto) {
-    if (classe != QLatin1String("QAction")) return nullptr;
-    auto* azione = qobject_cast<QAction*>(oggetto);
-    if (!azione || !azione->property(kNomeAccessibile).isValid()) return nullptr;
-    for (QObject* o : azione->associatedObjects())
-        if (auto* barra = qobject_cast<QMenuBar*>(o))
-            return new VoceBarraAccessibile(azione, barra);
-    return nullptr;
-}
-
-QLabel* Etichetta(QWidget* padre, const PostoComponente& posto, const QString& testo,
-                  const QFont& font, const QColor& colore, bool sfondoBianco, bool aCapo) {
-    auto* l = Colloca(new QLabel(testo, padre), posto);
-    l->setFont(font);
+// A caption or text laid over the card: top left, wrapping or not, never taking the mouse
+// from the card under it; on a white ground of its own or on the card's.
+QLabel* Didascalia(QWidget* padre, const PostoComponente& posto, const QString& testo,
+                   const QFont& font, const QColor& colore, bool sfondoBianco, bool aCapo) {
+    auto* l = Etichetta(padre, posto.nome, testo, posto.rettangolo, font, colore);
     l->setWordWrap(aCapo);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colore);
     if (sfondoBianco) {
+        QPalette p = l->palette();
         p.setColor(QPalette::Window, Qt::white);
+        l->setPalette(p);
         l->setAutoFillBackground(true);
     }
-    l->setPalette(p);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
 
 template <class Campo>
 Campo* CampoSu(QWidget* padre, const PostoComponente& posto, const QFont& font) {
-    auto* c = Colloca(new Campo(padre), posto);
-    c->setFont(font);
-    c->setTextMargins(0, 0, 0, 0);
-    QPalette p = c->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    c->setPalette(p);
-    return c;
+    return quadrix::CampoSu<Campo>(padre, posto.nome, posto.rettangolo, font);
 }
 
+// A command button under the card. The caption uses the window's own font, too small to
+// read, so it is not drawn; the picture carries the word, the caption keeps the access key.
 QPushButton* Pulsante(QWidget* padre, const PostoComponente& posto, const QString& testo,
                       Pittogramma p, const QString& parola) {
-    auto* b = Colloca(new QPushButton(testo, padre), posto);
-    const QRect r = posto.rettangolo;
-    // The caption uses the window's own font, too small to read, so it is not drawn;
-    // the picture carries the word, the caption keeps the access key.
-    b->setFont(Carattere(Famiglia::SansSerif, 2));
-    QPalette tavolozza = b->palette();
-    tavolozza.setColor(QPalette::ButtonText, Qt::transparent);
-    b->setPalette(tavolozza);
-    b->setIcon(IconaPulsante(p, parola, QSize(r.width() - 12, r.height() - 6)));
-    b->setIconSize(QSize(r.width() - 12, r.height() - 6));
-    b->setAutoDefault(false);
-    return b;
+    const QSize lato(posto.rettangolo.width() - 12, posto.rettangolo.height() - 6);
+    return PulsanteFigurato(padre, posto.nome, posto.rettangolo, testo,
+                            IconaPulsante(p, parola, lato), lato,
+                            Carattere(Famiglia::SansSerif, 2));
 }
 
 QLabel* Pannello(QWidget* padre, const PostoComponente& posto) {
-    auto* l = Colloca(new QLabel(padre), posto);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setFont(Carattere(Famiglia::SansSerif, 12));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::blue);
-    l->setPalette(p);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
+    return quadrix::Pannello(padre, posto.nome, posto.rettangolo,
+                             Carattere(Famiglia::SansSerif, 12));
 }
 
 }  // namespace
@@ -261,7 +127,11 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::CollegaAbout(TfrmAbout* about) {
     m_about = about;
-    if (m_about) m_about->CollegaMusica(mnuMusic, popMusic, spbMusic);
+}
+
+void TfrmMain::CollegaMusica(MusicaDiSottofondo* musica) {
+    m_musica = musica;
+    if (m_musica) m_musica->CollegaComandi(mnuMusic, popMusic, spbMusic);
 }
 
 void TfrmMain::Collega(TfrmInpBox* inpBox, TfrmDettagli* dettagli, TfrmException* errori) {
@@ -286,8 +156,8 @@ void TfrmMain::CreaComponenti() {
     QFont piccolo = CarattereDidascalia(8);
     piccolo.setStyleStrategy(QFont::PreferDefault);
     const auto didascalia = [&](const PostoComponente& posto, const char* testo) {
-        return Etichetta(w, posto, QString::fromLatin1(testo), piccolo, kVerdeDidascalie, true,
-                         true);
+        return Didascalia(w, posto, QString::fromLatin1(testo), piccolo, kVerdeDidascalie, true,
+                          true);
     };
     QLabel* descrCF = didascalia(PostoMain("lblDescrCF"), "CODICE FISCALE");
     QLabel* descrCognome = didascalia(PostoMain("lblDescrCognome"), "COGNOME");
@@ -297,25 +167,25 @@ void TfrmMain::CreaComponenti() {
     QLabel* descrData = didascalia(PostoMain("lblDescrDataNascita"), "DATA DI NASCITA");
     QLabel* descrSesso = didascalia(PostoMain("lblDescrSesso"), "SESSO");
     QLabel* ministero =
-        Etichetta(w, PostoMain("lbldescrMinistero"), QStringLiteral("Il Ministero delle Finanze"),
-                  CarattereDidascalia(9), kVerdeDidascalie, true, false);
+        Didascalia(w, PostoMain("lbldescrMinistero"), QStringLiteral("Il Ministero delle Finanze"),
+                   CarattereDidascalia(9), kVerdeDidascalie, true, false);
     // Wide enough to cover the card's own caption, whatever the font's width.
     ministero->resize(std::max(ministero->width(), ministero->sizeHint().width()),
                       ministero->height());
-    QLabel* blocco = Etichetta(w, PostoMain("lblSottoRepubblicaeMinistero"), {}, piccolo, Qt::white,
-                               false, false);
+    QLabel* blocco = Didascalia(w, PostoMain("lblSottoRepubblicaeMinistero"), {}, piccolo,
+                                Qt::white, false, false);
     blocco->setAutoFillBackground(true);
     QPalette pb = blocco->palette();
     pb.setColor(QPalette::Window, QColor(0, 123, 0));
     blocco->setPalette(pb);
     const QFont arial13 = Carattere(Famiglia::Arial, 13);
-    Etichetta(w, PostoMain("lblRepubblicaItaliana"), QStringLiteral("REPUBBLICA ITALIANA"), arial13,
-              Qt::white, false, true);
-    Etichetta(w, PostoMain("lblMinisteroFinanze"), QStringLiteral("MINISTERO DELLE FINANZE"),
-              arial13, Qt::white, false, true);
+    Didascalia(w, PostoMain("lblRepubblicaItaliana"), QStringLiteral("REPUBBLICA ITALIANA"),
+               arial13, Qt::white, false, true);
+    Didascalia(w, PostoMain("lblMinisteroFinanze"), QStringLiteral("MINISTERO DELLE FINANZE"),
+               arial13, Qt::white, false, true);
     lblNonValido =
-        Etichetta(w, PostoMain("lblNonValido"), QStringLiteral("Codice Fiscale non valido !!"),
-                  Carattere(Famiglia::SansSerif, 11, true), Qt::yellow, false, false);
+        Didascalia(w, PostoMain("lblNonValido"), QStringLiteral("Codice Fiscale non valido !!"),
+                   Carattere(Famiglia::SansSerif, 11, true), Qt::yellow, false, false);
     lblNonValido->hide();
 
     // Entry fields.
@@ -420,17 +290,12 @@ void TfrmMain::CreaComponenti() {
     btnControlla->setEnabled(false);
     btnContinua->hide();
     btnContinua->setEnabled(false);
-    btnDettagli =
-        Colloca(new QPushButton(QStringLiteral("D&ettagli"), w), PostoMain("btnDettagli"));
-    btnDettagli->setAutoDefault(false);
     // Its caption, 3 pixels high, would be a yellow smudge: the picture carries it.
-    btnDettagli->setFont(Carattere(Famiglia::SansSerif, 3, true));
-    QPalette tavolozza = btnDettagli->palette();
-    tavolozza.setColor(QPalette::ButtonText, Qt::transparent);
-    btnDettagli->setPalette(tavolozza);
-    btnDettagli->setIcon(
-        IconaPulsante(Pittogramma::Dettagli, QStringLiteral("Dettagli"), QSize(72, 19)));
-    btnDettagli->setIconSize(QSize(72, 19));
+    const PostoComponente dettagli = PostoMain("btnDettagli");
+    btnDettagli = PulsanteFigurato(
+        w, dettagli.nome, dettagli.rettangolo, QStringLiteral("D&ettagli"),
+        IconaPulsante(Pittogramma::Dettagli, QStringLiteral("Dettagli"), QSize(72, 19)),
+        QSize(72, 19), Carattere(Famiglia::SansSerif, 3, true));
     btnDettagli->hide();
     btnDettagli->setEnabled(false);
 
@@ -518,9 +383,7 @@ void TfrmMain::CreaBarraStrumenti() {
 }
 
 void TfrmMain::CreaMenu() {
-    auto* stile = new StileBarraMenu;
-    stile->setParent(menuBar());
-    menuBar()->setStyle(stile);
+    ImpostaStileBarraMenu(*menuBar());
     const auto voce = [](QMenu* menu, QAction*& azione, const char* nome, const char* testo,
                          bool abilitata = true) {
         azione = menu->addAction(QString::fromUtf8(testo));
@@ -551,13 +414,7 @@ void TfrmMain::CreaMenu() {
     voce(opzioni, mnuMusic, "mnuMusic", "Sottofondo &musicale");
     QMenu* guida = menuBar()->addMenu(QStringLiteral("&?"));
     guida->setObjectName(QStringLiteral("mnuGuida"));
-    guida->setAccessibleName(QStringLiteral("Aiuto"));
-    static const bool fabbricaInstallata = [] {
-        QAccessible::installFactory(InterfacciaVoceBarra);
-        return true;
-    }();
-    (void)fabbricaInstallata;
-    guida->menuAction()->setProperty(kNomeAccessibile, QStringLiteral("Aiuto"));
+    ImpostaNomeAccessibileMenu(*guida, QStringLiteral("Aiuto"));
     voce(guida, mnuHelp, "mnuHelp", "&Help");
     mnuHelp->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelp->setShortcutContext(Qt::ApplicationShortcut);
@@ -812,11 +669,9 @@ void TfrmMain::OnTimerNow() {
     AbilitaIncolla(CodiceHaIlFuoco() && testoNegliAppunti);
     pnlNow->setText(QStringLiteral(" ") + TestoOrologio(m_orologio.Adesso()) +
                     QStringLiteral("  "));
-    if (m_about) {
-        if (QApplication::activeWindow() == m_about && m_about->ScorrimentoAttivo())
-            m_about->ScorriCrediti();
-        if (m_about->MusicaAttiva()) m_about->RipetiMusica();
-    }
+    if (m_about && QApplication::activeWindow() == m_about && m_about->ScorrimentoAttivo())
+        m_about->ScorriCrediti();
+    if (m_musica && m_musica->Attiva()) m_musica->Ripeti();
 }
 
 void TfrmMain::mnuEsciClick() {
@@ -832,7 +687,7 @@ void TfrmMain::mnuAboutClick() {
 }
 
 void TfrmMain::mnuMusicClick() {
-    if (m_about) m_about->mnuMusicClick();
+    if (m_musica) m_musica->Alterna();
 }
 
 void TfrmMain::mnuWebSiteClick() {

@@ -54,6 +54,7 @@ namespace quadrix {
 class EditMaiuscole;
 class EditMascherato;
 class ModelloLocalita;
+class MusicaDiSottofondo;
 class Tesserino;
 class WidgetTesserino;
 class TfrmAbout;
@@ -80,8 +81,11 @@ public:
     // The windows the main window works with, created after it (the error dialog may
     // come earlier: the hook shows errors raised while this window is created).
     void Collega(TfrmInpBox* inpBox, TfrmDettagli* dettagli, TfrmException* errori);
-    // The about box, which also owns the background music of the menu and tool bar.
+    // The about box, whose links the web and mail commands open.
     void CollegaAbout(TfrmAbout* about);
+    // The background tune, which the music command switches and the timer loops; the
+    // command's captions follow it. Null: the command does nothing.
+    void CollegaMusica(MusicaDiSottofondo* musica);
 
     // The creation steps: hook already installed by the caller, caption, status,
     // clock, place tables, hints, buttons, year of issue. A place file that cannot be
@@ -224,6 +228,7 @@ private:
     TfrmDettagli* m_dettagli = nullptr;
     TfrmException* m_errori = nullptr;
     TfrmAbout* m_about = nullptr;
+    MusicaDiSottofondo* m_musica = nullptr;
     // The tables as the list windows take them, made with the first list.
     std::unique_ptr<elenchi::LuoghiTabelle> m_luoghiElenchi;
     // The list windows: top-level windows of their own, so that the main window can come

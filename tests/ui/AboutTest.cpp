@@ -1,73 +1,26 @@
 // SPDX-License-Identifier: EUPL-1.2
 // The about box: its elements, the credits and their scrolling, Play and Pause, the
-// ways of closing it, the links and their targets, and the music with a recording
-// player (and once with the real player on a machine without a sound device).
+// ways of closing it, and the links and their targets. (The background tune, which is
+// not the box's, is tested in MusicaTest.cpp.)
 
 #include "ui/UAbout.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/Collegamenti.h"
-#include "platform/Guardia.h"
-#include "platform/LettoreMidi.h"
 #include "tests/ui/Accessibilita.h"
 #include "ui/Impostazioni.h"
-#include "ui/UExcept.h"
 
 namespace quadrix {
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Writes down every call; a call named in `guasto` raises EMCIDeviceError instead.
-struct Registro {
-    std::vector<std::string> chiamate;
-    std::string guasto;
-};
-
-class LettoreRegistratore : public LettoreMidi {
-public:
-    explicit LettoreRegistratore(Registro& r) : m_r(r) {}
-    void Apri(const std::filesystem::path& file) override {
-        Chiama("Apri " + file.filename().string());
-        m_aperto = true;
-        fermo = true;
-    }
-    void Suona() override {
-        Chiama("Suona");
-        fermo = false;
-    }
-    void Ferma() override {
-        Chiama("Ferma");
-        fermo = true;
-    }
-    void Riavvolgi() override { Chiama("Riavvolgi"); }
-    bool Fermo() const override { return m_aperto && fermo; }
-    bool Aperto() const override { return m_aperto; }
-    void Chiudi() noexcept override {
-        if (m_aperto) m_r.chiamate.push_back("Chiudi");
-        m_aperto = false;
-    }
-    bool fermo = false;
-
-private:
-    void Chiama(const std::string& cosa) {
-        m_r.chiamate.push_back(cosa);
-        if (!m_r.guasto.empty() && cosa.starts_with(m_r.guasto))
-            throw EMCIDeviceError("guasto: " + cosa);
-    }
-    Registro& m_r;
-    bool m_aperto = false;
-};
 
 class ApriRegistratore : public ApriCollegamenti {
 public:
@@ -78,37 +31,13 @@ private:
     QStringList& m_aperti;
 };
 
-// The hook's records while a test runs.
-struct Errore {
-    std::string classe, messaggio;
-};
-class Gancio {
-public:
-    Gancio() {
-        m_vecchio =
-            InstallaGestoreEccezioni([this](const std::string& c, const std::string& m, int) {
-                errori.push_back({c, m});
-            });
-    }
-    ~Gancio() { InstallaGestoreEccezioni(m_vecchio); }
-    std::vector<Errore> errori;
-
-private:
-    GestoreEccezioni m_vecchio;
-};
-
 }  // namespace
 
 class AboutTest : public QObject {
     Q_OBJECT
 
-    Registro registro;
     QStringList aperti;
     std::unique_ptr<TfrmAbout> about;
-    LettoreRegistratore* lettore = nullptr;
-    QAction* mnuMusic = nullptr;
-    QAction* popMusic = nullptr;
-    QToolButton* spbMusic = nullptr;
 
     // Runs `mentreAperta` inside the box's modal loop, then Chiudi should it be open.
     void Apri(QWidget& principale, QTimer& timer, std::function<void()> mentreAperta) {
@@ -129,27 +58,10 @@ class AboutTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        registro = {};
         aperti.clear();
-        auto l = std::make_unique<LettoreRegistratore>(registro);
-        lettore = l.get();
-        about = std::make_unique<TfrmAbout>(std::move(l), "/programma/data/Vevoderizuda.mid",
-                                            std::make_unique<ApriRegistratore>(aperti));
-        mnuMusic = new QAction(u"Sottofondo &musicale"_s);
-        popMusic = new QAction(u"Sottofo&ndo musicale"_s);
-        spbMusic = new QToolButton;
-        spbMusic->setToolTip(u"Sottofondo musicale"_s);
-        about->CollegaMusica(mnuMusic, popMusic, spbMusic);
+        about = std::make_unique<TfrmAbout>(std::make_unique<ApriRegistratore>(aperti));
     }
-    void cleanup() {
-        about.reset();
-        // The music controls have no parent: the test owns them.
-        delete mnuMusic;
-        delete popMusic;
-        delete spbMusic;
-        mnuMusic = popMusic = nullptr;
-        spbMusic = nullptr;
-    }
+    void cleanup() { about.reset(); }
 
     void elementi() {
         QCOMPARE(about->windowTitle(), u"Quadrix Info..."_s);
@@ -194,7 +106,6 @@ private Q_SLOTS:
         QVERIFY(about->spbPlay->Premuto() && about->spbPlay->isEnabled() &&
                 about->spbPause->isEnabled());
         QVERIFY(!about->ScorrimentoAttivo());
-        QVERIFY(!about->MusicaAttiva());
         for (QLabel* l : about->Collegamenti()) {
             QCOMPARE(Colore(l), QColor(Qt::blue));
             QVERIFY(l->font().underline());
@@ -304,7 +215,6 @@ private Q_SLOTS:
         QVERIFY(about->spbPlay->Premuto() && !about->spbPlay->isEnabled() &&
                 about->spbPause->isEnabled());
         ApriEChiudi(principale, timer, [&] { QVERIFY(about->ScorrimentoAttivo()); });
-        QVERIFY2(registro.chiamate.empty(), "the buttons never touch the music");
     }
 
     void collegamenti_data() {
@@ -516,94 +426,6 @@ private Q_SLOTS:
         }
         QCOMPARE(Colore(about->lblAnno), QColor::fromRgb(kVerdeCodiceFiscale));
         QCOMPARE(Colore(about->Label4), QColor::fromRgb(kGialloVersione));
-    }
-
-    // On, off, on: the captions follow, and the tune starts from its beginning each time.
-    void musicaAccesaESpenta() {
-        about->mnuMusicClick();
-        QVERIFY(about->MusicaAttiva());
-        QCOMPARE(mnuMusic->text(), u"No Sottofondo &musicale"_s);
-        QCOMPARE(popMusic->text(), u"No Sottofondo &musicale"_s);
-        QCOMPARE(spbMusic->toolTip(), u"No Sottofondo musicale"_s);
-        about->mnuMusicClick();
-        QVERIFY(!about->MusicaAttiva());
-        QCOMPARE(mnuMusic->text(), u"Sottofondo &musicale"_s);
-        QCOMPARE(popMusic->text(), u"Sottofondo &musicale"_s);
-        QCOMPARE(spbMusic->toolTip(), u"Sottofondo musicale"_s);
-        about->mnuMusicClick();
-        QCOMPARE(registro.chiamate,
-                 (std::vector<std::string>{"Apri Vevoderizuda.mid", "Suona", "Ferma", "Chiudi",
-                                           "Apri Vevoderizuda.mid", "Suona"}));
-        // The box's end closes the player.
-        about.reset();
-        QCOMPARE(registro.chiamate.back(), "Chiudi");
-    }
-
-    void ripetiMusica() {
-        about->RipetiMusica();  // not open: nothing
-        about->mnuMusicClick();
-        registro.chiamate.clear();
-        about->RipetiMusica();  // still playing: nothing
-        QVERIFY(registro.chiamate.empty());
-        lettore->fermo = true;  // the tune has played to its end
-        about->RipetiMusica();
-        QCOMPARE(registro.chiamate, (std::vector<std::string>{"Riavvolgi", "Suona"}));
-    }
-
-    // A tune that cannot be opened (no file, no sound device) or played: the error goes on
-    // to the error dialog as an unexpected one, and the music and its captions are off.
-    void musicaCheNonParte_data() {
-        QTest::addColumn<QString>("guasto");
-        QTest::newRow("apertura") << u"Apri"_s;
-        QTest::newRow("riproduzione") << u"Suona"_s;
-    }
-    void musicaCheNonParte() {
-        QFETCH(QString, guasto);
-        registro.guasto = guasto.toStdString();
-        Gancio gancio;
-        Guarded(about.get(), &TfrmAbout::mnuMusicClick)();
-        QCOMPARE(gancio.errori.size(), std::size_t{1});
-        QCOMPARE(gancio.errori[0].classe, "EMCIDeviceError");
-        QVERIFY(TestoErrore(gancio.errori[0].classe, gancio.errori[0].messaggio)
-                    .starts_with("EMCIDeviceError"));
-        QVERIFY(!about->MusicaAttiva());
-        QVERIFY(!lettore->Aperto());
-        QCOMPARE(mnuMusic->text(), u"Sottofondo &musicale"_s);
-        QCOMPARE(spbMusic->toolTip(), u"Sottofondo musicale"_s);
-        // The next click tries again.
-        registro.guasto.clear();
-        Guarded(about.get(), &TfrmAbout::mnuMusicClick)();
-        QVERIFY(about->MusicaAttiva());
-        QCOMPARE(gancio.errori.size(), std::size_t{1});
-    }
-
-    void ripresaCheFallisceSpegneLaMusica() {
-        about->mnuMusicClick();
-        lettore->fermo = true;
-        registro.guasto = "Riavvolgi";
-        Gancio gancio;
-        Guarded([this] { about->RipetiMusica(); })();
-        Guarded([this] { about->RipetiMusica(); })();
-        QCOMPARE(gancio.errori.size(), std::size_t{1});
-        QVERIFY(!about->MusicaAttiva());
-        QCOMPARE(popMusic->text(), u"Sottofondo &musicale"_s);
-    }
-
-    // The real player where there is no sound device: the same clean failure.
-    void senzaDispositivoAudio() {
-        ImpostazioniFluidSynth senza;
-        senza.driverAudio = {"nessuno"};
-        TfrmAbout vero(std::make_unique<LettoreFluidSynth>(senza), QUADRIX_BRANO,
-                       std::make_unique<ApriRegistratore>(aperti));
-        vero.CollegaMusica(mnuMusic, popMusic, spbMusic);
-        Gancio gancio;
-        Guarded(&vero, &TfrmAbout::mnuMusicClick)();
-        QCOMPARE(gancio.errori.size(), std::size_t{1});
-        QCOMPARE(gancio.errori[0].classe, "EMCIDeviceError");
-        QVERIFY(!vero.MusicaAttiva());
-        QCOMPARE(mnuMusic->text(), u"Sottofondo &musicale"_s);
-        Guarded([&] { vero.RipetiMusica(); })();
-        QCOMPARE(gancio.errori.size(), std::size_t{1});
     }
 };
 

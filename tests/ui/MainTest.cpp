@@ -32,6 +32,8 @@
 #include "platform/EditMaiuscole.h"
 #include "platform/EditMascherato.h"
 #include "platform/Guardia.h"
+#include "platform/LettoreMidi.h"
+#include "platform/MusicaDiSottofondo.h"
 #include "platform/TestoQt.h"
 #include "tests/ui/Accessibilita.h"
 #include "ui/Tesserino.h"
@@ -49,6 +51,33 @@ namespace {
 struct Errore {
     std::string classe;
     QString messaggio;
+};
+
+// A player that writes down what it is asked; `fermo` says the tune has played to its end.
+class LettoreScritto : public LettoreMidi {
+public:
+    explicit LettoreScritto(std::vector<std::string>& chiamate) : m_chiamate(chiamate) {}
+    void Apri(const std::filesystem::path&) override {
+        m_chiamate.push_back("Apri");
+        m_aperto = fermo = true;
+    }
+    void Suona() override {
+        m_chiamate.push_back("Suona");
+        fermo = false;
+    }
+    void Ferma() override {
+        m_chiamate.push_back("Ferma");
+        fermo = true;
+    }
+    void Riavvolgi() override { m_chiamate.push_back("Riavvolgi"); }
+    bool Fermo() const override { return m_aperto && fermo; }
+    bool Aperto() const override { return m_aperto; }
+    void Chiudi() noexcept override { m_aperto = false; }
+    bool fermo = false;
+
+private:
+    std::vector<std::string>& m_chiamate;
+    bool m_aperto = false;
 };
 
 }  // namespace
@@ -174,6 +203,7 @@ private Q_SLOTS:
     void textsHaveEnoughContrast_data();
     void textsHaveEnoughContrast();
     void menuBarShowsTheSelectedMenuFromTheKeyboard();
+    void musicCommandsSwitchTheApplicationsTuneAndTheTimerLoopsIt();
 };
 
 void MainTest::init() {
@@ -1274,6 +1304,38 @@ void MainTest::menuBarShowsTheSelectedMenuFromTheKeyboard() {
     QVERIFY2(pixel > selezionato.width() * selezionato.height() / 3,
              qPrintable(QString::number(pixel)));
     QTest::keyClick(barra, Qt::Key_Escape);
+}
+
+// The menu item, the pop-up item and the tool button switch the application's tune, and
+// their captions follow it; the timer starts it again when it has played to its end, and
+// does nothing while it plays or is off. Without a tune the commands do nothing.
+void MainTest::musicCommandsSwitchTheApplicationsTuneAndTheTimerLoopsIt() {
+    Trova<QToolButton>("spbMusic")->click();  // no tune yet: nothing
+    QVERIFY(m_errori.empty());
+    std::vector<std::string> chiamate;
+    auto proprio = std::make_unique<LettoreScritto>(chiamate);
+    LettoreScritto* lettore = proprio.get();
+    MusicaDiSottofondo musica(std::move(proprio), "Vevoderizuda.mid");
+    m_main->CollegaMusica(&musica);
+    auto* spbMusic = Trova<QToolButton>("spbMusic");
+    spbMusic->click();
+    QVERIFY(musica.Attiva());
+    QCOMPARE(m_main->mnuMusic->text(), QStringLiteral("No Sottofondo &musicale"));
+    QCOMPARE(m_main->popMusic->text(), QStringLiteral("No Sottofondo &musicale"));
+    QCOMPARE(spbMusic->toolTip(), QStringLiteral("No Sottofondo musicale"));
+    m_main->OnTimerNow();  // still playing
+    lettore->fermo = true;
+    m_main->OnTimerNow();
+    m_main->mnuMusic->trigger();
+    QVERIFY(!musica.Attiva());
+    m_main->OnTimerNow();  // off: no loop
+    m_main->popMusic->trigger();
+    QVERIFY(musica.Attiva());
+    QCOMPARE(chiamate, (std::vector<std::string>{"Apri", "Suona", "Riavvolgi", "Suona", "Ferma",
+                                                 "Apri", "Suona"}));
+    QCOMPARE(spbMusic->toolTip(), QStringLiteral("No Sottofondo musicale"));
+    QVERIFY(m_errori.empty());
+    m_main->CollegaMusica(nullptr);
 }
 
 QTEST_MAIN(MainTest)
