@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "elenchi/Colonne.h"
 #include "elenchi/Elenco.h"
 #include "elenchi/Luoghi.h"
 #include "engine/Decodifica.h"
@@ -47,46 +48,6 @@ inline bool GiaMaiuscolo(std::string_view campo) {
     }
     return true;
 }
-
-// The columns a list's work reads, as their header names mean them.
-enum class Colonna : unsigned char {
-    CodiceFiscale,
-    Cognome,
-    Nome,
-    Sesso,
-    DataNascita,
-    Luogo,
-    PartitaIva,
-};
-
-// The column a header name stands for: the usual Italian names and their short forms
-// ("codice fiscale", "CF", "Data di nascita", "nato il", "Comune di nascita", "P.IVA",
-// "partita_iva", ...), matched without case, accents, blanks, underscores or dots. `utf8`
-// says how the name is encoded (else Windows-1252). None for any other name.
-std::optional<Colonna> ColonnaDaNome(std::string_view nome, bool utf8);
-
-// The name a column goes by in messages: "codice_fiscale", "cognome", "nome", "sesso",
-// "data_nascita", "luogo", "partita_iva".
-std::string_view NomeDiColonna(Colonna colonna);
-
-// Where each Colonna stands in a header (indexed by the Colonna), the first of its names.
-using PosizioniColonne = std::array<std::optional<std::size_t>, 7>;
-PosizioniColonne TrovaColonne(std::span<const std::string_view> intestazione, bool utf8);
-
-// The person's columns, in the order a computation reads them.
-inline constexpr std::array<Colonna, 5> kColonnePersona = {
-    Colonna::Cognome, Colonna::Nome, Colonna::Sesso, Colonna::DataNascita, Colonna::Luogo};
-
-// What a work reads and adds. A check with `corrispondenza` reads the person's columns
-// after the code and adds "corrispondenza" after its other columns.
-struct ColonneLavoro {
-    std::vector<Colonna> lette;
-    std::vector<std::string_view> aggiunte;
-};
-ColonneLavoro ColonneDi(TipoBatch tipo, bool corrispondenza);
-
-// Whether a header has all of the person's columns.
-bool ConPersona(const PosizioniColonne& posizioni);
 
 // What every row of one list shares.
 struct CompitoRiga {

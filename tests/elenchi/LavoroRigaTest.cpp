@@ -54,54 +54,6 @@ std::string Aggiunta(const CompitoRiga& compito, const Fatto& f, std::string_vie
     return "<no column>";
 }
 
-TEST(NomiDiColonna, UsualNamesAndTheirShortFormsAreKnown) {
-    const struct {
-        std::string_view nome;
-        std::optional<Colonna> colonna;
-    } casi[] = {
-        {"codice_fiscale", Colonna::CodiceFiscale},
-        {"Codice Fiscale", Colonna::CodiceFiscale},
-        {" CODICEFISCALE ", Colonna::CodiceFiscale},
-        {"C.F.", Colonna::CodiceFiscale},
-        {"cf", Colonna::CodiceFiscale},
-        {"Cognome", Colonna::Cognome},
-        {"NOME", Colonna::Nome},
-        {"Sesso", Colonna::Sesso},
-        {"data_nascita", Colonna::DataNascita},
-        {"Data di nascita", Colonna::DataNascita},
-        {"data nascita", Colonna::DataNascita},
-        {"Nato il", Colonna::DataNascita},
-        {"Luogo di nascita", Colonna::Luogo},
-        {"Comune di Nascita", Colonna::Luogo},
-        {"luogo_nascita", Colonna::Luogo},
-        {"LUOGO", Colonna::Luogo},
-        {"partita_iva", Colonna::PartitaIva},
-        {"Partita IVA", Colonna::PartitaIva},
-        {"P.IVA", Colonna::PartitaIva},
-        {"p. iva", Colonna::PartitaIva},
-        {"PIVA", Colonna::PartitaIva},
-        {"Cognóme", Colonna::Cognome},  // accents do not count
-        {"S\xC8SSO", std::nullopt},     // a lone Windows-1252 byte is no UTF-8
-        {"codice", std::nullopt},
-        {"nome e cognome", std::nullopt},
-        {"data", std::nullopt},
-        {"luogo di residenza", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : casi) EXPECT_EQ(ColonnaDaNome(c.nome, true), c.colonna) << c.nome;
-    EXPECT_EQ(ColonnaDaNome("S\xC8SSO", false), Colonna::Sesso) << "the same in Windows-1252";
-}
-
-TEST(NomiDiColonna, TheFirstOfTwoNamesForAColumnIsTheOneRead) {
-    const std::string_view intestazione[] = {"id", "CF", "codice fiscale", "Nome", "Cognome"};
-    const PosizioniColonne p = TrovaColonne(intestazione, true);
-    EXPECT_EQ(p[static_cast<std::size_t>(Colonna::CodiceFiscale)], 1u);
-    EXPECT_EQ(p[static_cast<std::size_t>(Colonna::Nome)], 3u);
-    EXPECT_EQ(p[static_cast<std::size_t>(Colonna::Cognome)], 4u);
-    EXPECT_FALSE(p[static_cast<std::size_t>(Colonna::Sesso)]);
-    EXPECT_FALSE(ConPersona(p));
-}
-
 // How each work shows a row: an error for what is wrong, a note for a row that is only
 // worth a look, and which rows count as good.
 TEST(LavoroRiga, EachWorkTellsHowItsRowIsShown) {

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: EUPL-1.2
+#pragma once
+// The columns of a list: which column a header's name stands for, where each stands in a
+// header, and which columns each kind of work reads and adds.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "elenchi/Elenco.h"
+
+namespace quadrix::elenchi {
+
+// The columns a list's work reads, as their header names mean them.
+enum class Colonna : unsigned char {
+    CodiceFiscale,
+    Cognome,
+    Nome,
+    Sesso,
+    DataNascita,
+    Luogo,
+    PartitaIva,
+};
+
+// A name a header may give a column: capitals, without accents, blanks, underscores or
+// dots.
+struct NomeColonna {
+    std::string_view nome;
+    Colonna colonna;
+};
+
+// Every name a header may give a column, as ColonnaDaNome matches them.
+std::span<const NomeColonna> NomiColonne();
+
+// The column a header name stands for: the usual Italian names and their short forms
+// ("codice fiscale", "CF", "Data di nascita", "nato il", "Comune di nascita", "P.IVA",
+// "partita_iva", ...), matched without case, accents, blanks, underscores or dots. `utf8`
+// says how the name is encoded (else Windows-1252). None for any other name.
+std::optional<Colonna> ColonnaDaNome(std::string_view nome, bool utf8);
+
+// The name a column goes by in messages: "codice_fiscale", "cognome", "nome", "sesso",
+// "data_nascita", "luogo", "partita_iva".
+std::string_view NomeDiColonna(Colonna colonna);
+
+// Where each Colonna stands in a header (indexed by the Colonna), the first of its names.
+using PosizioniColonne = std::array<std::optional<std::size_t>, 7>;
+PosizioniColonne TrovaColonne(std::span<const std::string_view> intestazione, bool utf8);
+
+// The person's columns, in the order a computation reads them.
+inline constexpr std::array<Colonna, 5> kColonnePersona = {
+    Colonna::Cognome, Colonna::Nome, Colonna::Sesso, Colonna::DataNascita, Colonna::Luogo};
+
+// What a work reads and adds. A check with `corrispondenza` reads the person's columns
+// after the code and adds "corrispondenza" after its other columns.
+struct ColonneLavoro {
+    std::vector<Colonna> lette;
+    std::vector<std::string_view> aggiunte;
+};
+ColonneLavoro ColonneDi(TipoBatch tipo, bool corrispondenza);
+
+// Whether a header has all of the person's columns.
+bool ConPersona(const PosizioniColonne& posizioni);
+
+}  // namespace quadrix::elenchi
