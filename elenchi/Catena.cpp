@@ -5,8 +5,6 @@
 
 #include <thread>
 
-#include "elenchi/CatenaDi.h"
-
 namespace quadrix::elenchi {
 
 namespace {

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "elenchi/Catena.h"
-#include "elenchi/CatenaDi.h"
 #include "elenchi/LavoroRiga.h"
 #include "engine/Tabelle.h"
 #include "fogli/Apertura.h"
