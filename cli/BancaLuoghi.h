@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "cli/Comandi.h"
-#include "elenchi/DateLuoghi.h"
-#include "elenchi/LuoghiTabelle.h"
 #include "engine/Calcolo.h"
+#include "places/DateLuoghi.h"
 #include "places/IndiceNomi.h"
+#include "places/LuoghiTabelle.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
 
@@ -46,7 +46,7 @@ private:
     TabellaAggregazioni m_aggregazioni;
     TabellaValidita m_validita;
     // Made once the tables are read.
-    std::optional<elenchi::LuoghiTabelle> m_luoghi;
+    std::optional<quadrix::LuoghiTabelle> m_luoghi;
     bool m_integra = false;
 };
 

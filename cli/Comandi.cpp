@@ -4,14 +4,14 @@
 #include <string>
 
 #include "base/Win1252.h"
-#include "elenchi/DateLuoghi.h"
 #include "engine/Calcolo.h"
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
+#include "places/DateLuoghi.h"
 
 namespace quadrix::cli {
 
-using elenchi::CalcolaCampi;
+using quadrix::CalcolaCampi;
 
 void ScriviRiga(std::FILE* f, std::string_view win1252) {
     const std::string utf8 = Win1252InUtf8(win1252);

@@ -8,27 +8,27 @@
 #include <string>
 #include <string_view>
 
-#include "elenchi/Campi.h"
 #include "elenchi/Elenco.h"
-#include "elenchi/Luoghi.h"
+#include "engine/Campi.h"
+#include "places/Luoghi.h"
 
 namespace quadrix::cli {
 
-using elenchi::ApostrofiTipografici;
 using elenchi::Batch;
-using elenchi::CampoCodice;
-using elenchi::DateLuoghi;
 using elenchi::kEsitoFormato;
 using elenchi::kEsitoNo;
 using elenchi::kEsitoOk;
 using elenchi::kMassimoLavoratori;
-using elenchi::Luoghi;
-using elenchi::LuogoScelto;
 using elenchi::OpzioniBatch;
-using elenchi::TestoCampo;
 using elenchi::TipoBatch;
 using elenchi::Uscite;
 using fogli::Codifica;
+using quadrix::ApostrofiTipografici;
+using quadrix::CampoCodice;
+using quadrix::DateLuoghi;
+using quadrix::Luoghi;
+using quadrix::LuogoScelto;
+using quadrix::TestoCampo;
 
 // Writes a Windows-1252 text to `f` in UTF-8, as a line of its own.
 void ScriviRiga(std::FILE* f, std::string_view win1252);

@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "base/Win1252.h"
-#include "elenchi/Campi.h"
 #include "elenchi/Catena.h"
-#include "elenchi/DateLuoghi.h"
 #include "elenchi/LavoroRiga.h"
 #include "engine/Calcolo.h"
+#include "engine/Campi.h"
 #include "engine/Confronto.h"
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
 #include "engine/Tabelle.h"
 #include "fogli/csv/RecordCsv.h"
+#include "places/DateLuoghi.h"
 #include "places/Tabelle.h"
 
 namespace quadrix::elenchi {

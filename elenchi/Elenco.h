@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "elenchi/Luoghi.h"
 #include "fogli/csv/RecordCsv.h"
+#include "places/Luoghi.h"
 
 namespace quadrix::elenchi {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "elenchi/Elenco.h"
-#include "elenchi/Luoghi.h"
 #include "fogli/Foglio.h"
+#include "places/Luoghi.h"
 
 namespace quadrix::elenchi {
 

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "base/Win1252.h"
-#include "elenchi/Campi.h"
-#include "elenchi/DateLuoghi.h"
 #include "engine/Calcolo.h"
+#include "engine/Campi.h"
 #include "engine/PartitaIva.h"
 #include "engine/Tabelle.h"
 #include "fogli/csv/RecordCsv.h"
 #include "places/Corrispondenza.h"
+#include "places/DateLuoghi.h"
 
 namespace quadrix::elenchi {
 

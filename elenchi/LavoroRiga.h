@@ -20,9 +20,9 @@
 
 #include "elenchi/Colonne.h"
 #include "elenchi/Elenco.h"
-#include "elenchi/Luoghi.h"
 #include "engine/Decodifica.h"
 #include "fogli/Foglio.h"
+#include "places/Luoghi.h"
 
 namespace quadrix::fogli {
 class UscitaCsv;

@@ -280,7 +280,7 @@ QVariant ModelloElenco::headerData(int sezione, Qt::Orientation orientamento, in
 namespace {
 
 std::unique_ptr<elenchi::Esecuzione> Apri(const std::filesystem::path& file,
-                                          const elenchi::Luoghi& luoghi, int anno) {
+                                          const quadrix::Luoghi& luoghi, int anno) {
     try {
         return std::make_unique<elenchi::Esecuzione>(file, luoghi, anno);
     } catch (const fogli::ErroreFoglio& e) {
@@ -290,7 +290,7 @@ std::unique_ptr<elenchi::Esecuzione> Apri(const std::filesystem::path& file,
 
 }  // namespace
 
-TfrmElenco::TfrmElenco(const std::filesystem::path& file, const elenchi::Luoghi& luoghi,
+TfrmElenco::TfrmElenco(const std::filesystem::path& file, const quadrix::Luoghi& luoghi,
                        int annoCorrente, ApriCodice apriCodice, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_file(file),

@@ -100,7 +100,7 @@ public:
     // Opens `file` and reads its header: raises EMyException with the list machinery's
     // message for a file that cannot be read or lacks the columns of any work, and then
     // no window is made. `luoghi` must outlive the window. The run starts with Avvia().
-    TfrmElenco(const std::filesystem::path& file, const elenchi::Luoghi& luoghi, int annoCorrente,
+    TfrmElenco(const std::filesystem::path& file, const quadrix::Luoghi& luoghi, int annoCorrente,
                ApriCodice apriCodice, QWidget* parent = nullptr);
     ~TfrmElenco() override;
 

@@ -20,10 +20,10 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "elenchi/LuoghiTabelle.h"
 #include "engine/Decodifica.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
+#include "places/LuoghiTabelle.h"
 #include "platform/Aiuto.h"
 #include "platform/BarraMenu.h"
 #include "platform/Componenti.h"

@@ -62,9 +62,7 @@ class TfrmDettagli;
 class TfrmException;
 class TfrmInpBox;
 class TfrmElenco;
-namespace elenchi {
 class LuoghiTabelle;
-}
 
 enum class StatoRisultato { Nessuno, Calcolato, Controllato };
 enum class Modo { ModoCalcolo, ModoControllo, ModoPartitaIVA, ModoStampa, ModoAnnoEmissione };
@@ -230,7 +228,7 @@ private:
     TfrmAbout* m_about = nullptr;
     MusicaDiSottofondo* m_musica = nullptr;
     // The tables as the list windows take them, made with the first list.
-    std::unique_ptr<elenchi::LuoghiTabelle> m_luoghiElenchi;
+    std::unique_ptr<quadrix::LuoghiTabelle> m_luoghiElenchi;
     // The list windows: top-level windows of their own, so that the main window can come
     // before them, and destroyed with it at the latest.
     std::vector<QPointer<TfrmElenco>> m_elenchi;

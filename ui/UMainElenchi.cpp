@@ -11,8 +11,8 @@
 
 #include <system_error>
 
-#include "elenchi/Campi.h"
-#include "elenchi/LuoghiTabelle.h"
+#include "engine/Campi.h"
+#include "places/LuoghiTabelle.h"
 #include "platform/EditMascherato.h"
 #include "platform/Guardia.h"
 #include "ui/UElenco.h"
@@ -74,7 +74,7 @@ TfrmElenco* TfrmMain::ApriElenco(const std::filesystem::path& file) {
     }
     if (!m_luoghiElenchi)
         m_luoghiElenchi =
-            std::make_unique<elenchi::LuoghiTabelle>(m_localita, m_validita, m_orologio.Oggi());
+            std::make_unique<quadrix::LuoghiTabelle>(m_localita, m_validita, m_orologio.Oggi());
     auto* elenco =
         new TfrmElenco(file, m_luoghiElenchi->Luoghi(), m_orologio.AnnoCorrente(),
                        [this](const std::string& codice) { MostraCodiceDaElenco(codice); });
@@ -113,7 +113,7 @@ void TfrmMain::MostraCodiceDaElenco(const std::string& codice) {
     edmCodiceFiscale->SetText({});
     edmCodiceFiscale->SetSelStart(0);
     edmCodiceFiscale->SetSelLength(0);
-    edmCodiceFiscale->PasteText(elenchi::CampoCodice(codice));
+    edmCodiceFiscale->PasteText(quadrix::CampoCodice(codice));
     btnControllaClick();
     if (spbDettagli->isEnabled()) btnDettagliClick();
 }

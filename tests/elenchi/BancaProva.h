@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "base/Data.h"
-#include "elenchi/Luoghi.h"
-#include "elenchi/LuoghiTabelle.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
+#include "places/Luoghi.h"
+#include "places/LuoghiTabelle.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
 

@@ -4,13 +4,13 @@
 // index, places in time, and the look-ups of Luoghi over them.
 
 #include "base/Data.h"
-#include "elenchi/DateLuoghi.h"
-#include "elenchi/Luoghi.h"
+#include "places/DateLuoghi.h"
 #include "places/IndiceNomi.h"
+#include "places/Luoghi.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
 
-namespace quadrix::elenchi {
+namespace quadrix {
 
 class LuoghiTabelle {
 public:
@@ -23,13 +23,13 @@ public:
 
     const IndiceNomi& Nomi() const { return m_nomi; }
     const DateLuoghi& Date() const { return m_date; }
-    const elenchi::Luoghi& Luoghi() const { return m_luoghi; }
+    const quadrix::Luoghi& Luoghi() const { return m_luoghi; }
 
 private:
     const TabellaLocalita& m_localita;
     IndiceNomi m_nomi;
     DateLuoghi m_date;
-    elenchi::Luoghi m_luoghi;
+    quadrix::Luoghi m_luoghi;
 };
 
-}  // namespace quadrix::elenchi
+}  // namespace quadrix

@@ -1,23 +1,15 @@
 // SPDX-License-Identifier: EUPL-1.2
-#include "elenchi/Campi.h"
+#include "engine/Campi.h"
 
 #include <algorithm>
 
 #include "base/Win1252.h"
-#include "elenchi/DateLuoghi.h"
-#include "engine/Confronto.h"
 #include "engine/Decodifica.h"
 #include "engine/Tabelle.h"
 
-namespace quadrix::elenchi {
+namespace quadrix {
 
 namespace {
-
-// The sex field keeps only "F" or "M".
-std::string_view Sesso(std::string_view campo) {
-    campo = Trim(campo);
-    return campo == "M" || campo == "F" ? campo : std::string_view();
-}
 
 // The lines of a message or of a decoding's report on one line, as a CSV cell shows
 // them: joined by " | ", blank lines left out. Out of line, away from the common row.
@@ -63,25 +55,6 @@ std::string InUnaRiga(const EsitoDecodifica& e) {
     return testo;
 }
 
-// `avviso` receives the warning of a place not in use on the birth date, "" for none.
-EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::string_view sesso,
-                          std::string_view data, std::string_view luogo, const Luoghi& luoghi,
-                          int annoCorrente, std::string& avviso) {
-    const DataDaLeggere d = DataPerIlCalcolo(data, annoCorrente);
-    avviso.clear();
-    const std::optional<LuogoScelto> scelto =
-        luoghi.date ? luoghi.date->Risolvi(Trim(luogo), d.testo, d.anno, d.annoCompleto, avviso)
-                    : luoghi.risolvi(Trim(luogo));
-    DatiAnagrafici dati{cognome,
-                        nome,
-                        Sesso(sesso),
-                        scelto.has_value(),
-                        scelto ? scelto->Provincia : std::string_view(),
-                        scelto ? scelto->Codice : std::string_view(),
-                        d.testo};
-    return CalcolaCodice(dati, d.anno);
-}
-
 std::string TestoCampo(std::string_view utf8) {
     std::string testo = Utf8InWin1252(utf8);
     for (char& c : testo) c = Maiuscola(c);
@@ -99,4 +72,4 @@ void ApostrofiTipografici(std::string& win1252) {
         if (c == '\x91' || c == '\x92' || c == '\xB4' || c == '`') c = '\'';
 }
 
-}  // namespace quadrix::elenchi
+}  // namespace quadrix

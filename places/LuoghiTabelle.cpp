@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: EUPL-1.2
-#include "elenchi/LuoghiTabelle.h"
+#include "places/LuoghiTabelle.h"
 
 #include <optional>
 #include <string_view>
 
-namespace quadrix::elenchi {
+namespace quadrix {
 
 LuoghiTabelle::LuoghiTabelle(const TabellaLocalita& localita, const TabellaValidita& validita,
                              const Data& oggi)
@@ -21,4 +21,4 @@ LuoghiTabelle::LuoghiTabelle(const TabellaLocalita& localita, const TabellaValid
     if (!validita.Vuota()) m_luoghi.date = &m_date;
 }
 
-}  // namespace quadrix::elenchi
+}  // namespace quadrix

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: EUPL-1.2
-#include "elenchi/DateLuoghi.h"
+#include "places/DateLuoghi.h"
 
 #include <cstdio>
 
 #include "base/Win1252.h"
 #include "places/Dettagli.h"
 
-namespace quadrix::elenchi {
+namespace quadrix {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::vector<std::string> DateLuoghi::RighePeriodi(std::size_t riga) const {
     return righe;
 }
 
-}  // namespace quadrix::elenchi
+}  // namespace quadrix

@@ -14,15 +14,15 @@
 #include <string_view>
 #include <vector>
 
-#include "elenchi/Luoghi.h"
 #include "engine/Calcolo.h"
 #include "engine/Decodifica.h"
 #include "places/IndiceNomi.h"
+#include "places/Luoghi.h"
 #include "places/RisolutoreLuoghi.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
 
-namespace quadrix::elenchi {
+namespace quadrix {
 
 class DateLuoghi {
 public:
@@ -77,4 +77,4 @@ private:
     RisolutoreLuoghi m_risolutore;
 };
 
-}  // namespace quadrix::elenchi
+}  // namespace quadrix

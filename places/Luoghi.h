@@ -5,11 +5,13 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "engine/Calcolo.h"
 #include "engine/Luogo.h"
 
-namespace quadrix::elenchi {
+namespace quadrix {
 
 class DateLuoghi;
 
@@ -24,9 +26,16 @@ struct Luoghi {
     // A place as the place field would accept it: a name, "NOME (PR)" or a code.
     // The text is Windows-1252 in capitals, trimmed.
     std::function<std::optional<LuogoScelto>(std::string_view)> risolvi;
-    // When set, places in time (elenchi/DateLuoghi.h): the notes of a check about the day
+    // When set, places in time (places/DateLuoghi.h): the notes of a check about the day
     // of birth, and the choice of a place by name on the birth date with its warning.
     const DateLuoghi* date = nullptr;
 };
 
-}  // namespace quadrix::elenchi
+// The code of a person, with the place resolved as the place field would (on the birth
+// date when `luoghi` knows dates). `avviso` receives the warning of a place not in use on
+// the birth date, "" for none.
+EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::string_view sesso,
+                          std::string_view data, std::string_view luogo, const Luoghi& luoghi,
+                          int annoCorrente, std::string& avviso);
+
+}  // namespace quadrix

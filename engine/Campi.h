@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
-// The fields of a person or a code as the engine takes them, shared by the per-row work
-// of a list and the companion's single commands.
+// The fields of a person or a code as the engine takes them, and a report on one line:
+// shared by the per-row work of a list, the companion's single commands and the window.
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "elenchi/Luoghi.h"
 #include "engine/Calcolo.h"
 #include "engine/Decodifica.h"
 
-namespace quadrix::elenchi {
+namespace quadrix {
 
 // A typed text as the window's fields receive it: Windows-1252, in capitals.
 std::string TestoCampo(std::string_view utf8);
@@ -34,15 +33,8 @@ std::string_view PrimaRiga(std::string_view testo);
 std::string InUnaRiga(std::string_view messaggio);
 std::string InUnaRiga(const EsitoDecodifica& e);
 
-// The code of a person, with the place resolved as the place field would (on the birth
-// date when `luoghi` knows dates). `avviso` receives the warning of a place not in use on
-// the birth date, "" for none.
-EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::string_view sesso,
-                          std::string_view data, std::string_view luogo, const Luoghi& luoghi,
-                          int annoCorrente, std::string& avviso);
-
 // The typographic apostrophes ’ ‘ ´ and the grave accent ` of a Windows-1252 surname or
 // name, as typed in word processors, made the apostrophe ' that the computation drops.
 void ApostrofiTipografici(std::string& win1252);
 
-}  // namespace quadrix::elenchi
+}  // namespace quadrix
