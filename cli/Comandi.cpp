@@ -43,7 +43,7 @@ int Controlla(std::string_view testo, const Luoghi& luoghi, int annoCorrente, Us
         ScriviRiga(io.err, rifiuto->Messaggio);
         return kEsitoFormato;
     }
-    const EsitoDecodifica e = DecodificaCodice(Trim(codice), luoghi.perCodice, annoCorrente);
+    const EsitoDecodifica e = DecodificaCodice(Trim(codice), luoghi.tabella, annoCorrente);
     ScriviRiga(io.out, e.Valido ? "valido" : "non valido");
     if (e.Sesso) ScriviRiga(io.out, std::string("sesso: ") + e.Sesso);
     if (e.Data) ScriviRiga(io.out, "data di nascita: " + std::string(e.DataTesto()));

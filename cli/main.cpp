@@ -146,10 +146,10 @@ const Data& Oggi() {
 
 // The VAT check needs no place.
 const Luoghi& NessunaBanca() {
-    static const NessunLuogo nessuno;
-    static const Luoghi luoghi{nessuno,
-                               [](std::string_view) { return std::optional<LuogoScelto>(); }};
-    return luoghi;
+    static const TabellaLocalita nessunLuogo;
+    static const TabellaValidita nessunaData;
+    static const LuoghiTabelle luoghi(nessunLuogo, nessunaData, Oggi());
+    return luoghi.Luoghi();
 }
 
 // The command line, options apart from the words.

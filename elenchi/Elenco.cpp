@@ -70,8 +70,8 @@ private:
 // What every row of one batch shares: where its columns are, and how its text is written.
 struct Lavoro {
     CompitoRiga compito;
-    // The place table that a check looks codes up in, when it is one: its rows are asked
-    // of memory a record ahead. Null for other work.
+    // The place table that a check looks codes up in: its rows are asked of memory a
+    // record ahead. Null for other work.
     const TabellaLocalita* tabella = nullptr;
     std::vector<std::size_t> indici;  // the read columns in the input record
     std::size_t colonneInput = 0;     // fields of the header
@@ -280,8 +280,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     const PosizioniColonne posizioni = TrovaColonne(intestazione.campi, lavoro.compito.utf8);
     lavoro.compito.corrispondenza =
         tipo == TipoBatch::Controlla && luoghi.date != nullptr && ConPersona(posizioni);
-    if (tipo == TipoBatch::Controlla)
-        lavoro.tabella = dynamic_cast<const TabellaLocalita*>(&luoghi.perCodice);
+    if (tipo == TipoBatch::Controlla) lavoro.tabella = &luoghi.tabella;
     const ColonneLavoro colonne = ColonneDi(tipo, lavoro.compito.corrispondenza);
     for (Colonna c : colonne.lette) {
         const auto i = posizioni[static_cast<std::size_t>(c)];

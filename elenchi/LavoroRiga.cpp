@@ -145,7 +145,7 @@ EsitoRiga LavoroRiga<Uscita>::Controlla(Uscita& u) {
         return {StatoRiga::Errore, false};
     }
     const EsitoDecodifica e =
-        DecodificaCodice(Trim(codice), m_compito.luoghi->perCodice, m_compito.annoCorrente);
+        DecodificaCodice(Trim(codice), m_compito.luoghi->tabella, m_compito.annoCorrente);
     std::string verdetto, rifiuto;
     if (m_compito.corrispondenza) Corrispondenza(Trim(codice), verdetto, rifiuto);
     u.CampoSemplice(e.Valido ? "1" : "0");

@@ -23,9 +23,14 @@ EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::
                           int annoCorrente, std::string& avviso) {
     const DataDaLeggere d = DataPerIlCalcolo(data, annoCorrente);
     avviso.clear();
-    const std::optional<LuogoScelto> scelto =
-        luoghi.date ? luoghi.date->Risolvi(Trim(luogo), d.testo, d.anno, d.annoCompleto, avviso)
-                    : luoghi.risolvi(Trim(luogo));
+    std::optional<LuogoScelto> scelto;
+    if (luoghi.date) {
+        scelto = luoghi.date->Risolvi(Trim(luogo), d.testo, d.anno, d.annoCompleto, avviso);
+    } else if (const auto r = luoghi.risolutore.Risolvi(Trim(luogo))) {
+        // Without dates: the first place of a name in table order.
+        const Localita& l = luoghi.tabella.Riga(r->Riga);
+        scelto = LuogoScelto{l.Provincia(), l.Codice()};
+    }
     DatiAnagrafici dati{cognome,
                         nome,
                         Sesso(sesso),

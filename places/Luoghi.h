@@ -3,13 +3,13 @@
 // What the per-row work of a list, and the companion's single commands, need of the place
 // database. Text is Windows-1252 in capitals, as the window's fields hold it.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/Calcolo.h"
-#include "engine/Luogo.h"
+#include "places/RisolutoreLuoghi.h"
+#include "places/Tabelle.h"
 
 namespace quadrix {
 
@@ -22,10 +22,10 @@ struct LuogoScelto {
 };
 
 struct Luoghi {
-    const RicercaLuogo& perCodice;
+    // The place table, which codes are looked up in.
+    const TabellaLocalita& tabella;
     // A place as the place field would accept it: a name, "NOME (PR)" or a code.
-    // The text is Windows-1252 in capitals, trimmed.
-    std::function<std::optional<LuogoScelto>(std::string_view)> risolvi;
+    const RisolutoreLuoghi& risolutore;
     // When set, places in time (places/DateLuoghi.h): the notes of a check about the day
     // of birth, and the choice of a place by name on the birth date with its warning.
     const DateLuoghi* date = nullptr;

@@ -26,7 +26,6 @@ public:
     const quadrix::Luoghi& Luoghi() const { return m_luoghi; }
 
 private:
-    const TabellaLocalita& m_localita;
     IndiceNomi m_nomi;
     DateLuoghi m_date;
     quadrix::Luoghi m_luoghi;

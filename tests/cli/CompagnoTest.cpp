@@ -15,7 +15,7 @@
 
 #include "Esegui.h"
 #include "cli/Comandi.h"
-#include "engine/Luogo.h"
+#include "places/LuoghiTabelle.h"
 
 namespace quadrix::test {
 namespace {
@@ -727,9 +727,10 @@ TEST(Compagno, BatchTellsAnInputThatShrankWhileRead) {
         ASSERT_TRUE(in && out && err);
         std::fputs(input.c_str(), in);
         std::rewind(in);
-        const NessunLuogo nessuno;
-        const cli::Luoghi luoghi{
-            nessuno, [](std::string_view) { return std::optional<cli::LuogoScelto>(); }};
+        const TabellaLocalita nessunLuogo;
+        const TabellaValidita nessunaData;
+        const LuoghiTabelle tabelle(nessunLuogo, nessunaData, Data{1, 1, 2024});
+        const cli::Luoghi& luoghi = tabelle.Luoghi();
         const int esito =
             cli::Batch(cli::TipoBatch::Piva, in, totale, luoghi, 2024, {out, err}, {});
         std::string messaggi(256, '\0');
