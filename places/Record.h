@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/Data.h"
 #include "engine/Tabelle.h"
 #include "places/Formato.h"
 
@@ -86,10 +87,19 @@ struct Variazione : Record<formato::kLunghezzaVariazione> {
     friend bool operator==(const Variazione&, const Variazione&) = default;
 };
 
+// A day packed as year x 512 + month x 32 + day: comparing the numbers compares the days.
+constexpr std::uint32_t GiornoPacchetto(const Data& d) {
+    return static_cast<std::uint32_t>(d.Anno) * 512 + static_cast<std::uint32_t>(d.Mese) * 32 +
+           static_cast<std::uint32_t>(d.Giorno);
+}
+constexpr Data DataDaPacchetto(std::uint32_t giorno) {
+    return {static_cast<int>(giorno % 32), static_cast<int>(giorno / 32 % 16),
+            static_cast<int>(giorno / 512)};
+}
+
 // One period of a place row (9 bytes of WxDllclt2.xde): the row, its first and its last
-// day in force, both ends included. The days are packed (GiornoPacchetto in
-// places/Validita.h); Dal is kDalIgnoto when the start is not known, Al kAlAperto while
-// the row is in force.
+// day in force, both ends included. The days are packed (GiornoPacchetto); Dal is kDalIgnoto when
+// the start is not known, Al kAlAperto while the row is in force.
 struct RecordValidita : Record<formato::kLunghezzaValidita> {
     std::uint32_t Riga() const { return Numero(formato::kValRiga); }
     std::uint32_t Dal() const { return Numero(formato::kValDal); }

@@ -22,16 +22,6 @@
 
 namespace quadrix {
 
-// A day packed as year x 512 + month x 32 + day: comparing the numbers compares the days.
-constexpr std::uint32_t GiornoPacchetto(const Data& d) {
-    return static_cast<std::uint32_t>(d.Anno) * 512 + static_cast<std::uint32_t>(d.Mese) * 32 +
-           static_cast<std::uint32_t>(d.Giorno);
-}
-constexpr Data DataDaPacchetto(std::uint32_t giorno) {
-    return {static_cast<int>(giorno % 32), static_cast<int>(giorno / 32 % 16),
-            static_cast<int>(giorno / 512)};
-}
-
 // One period in force, both ends included.
 struct Periodo {
     std::uint32_t Dal = formato::kDalIgnoto;  // packed day; kDalIgnoto: start not known

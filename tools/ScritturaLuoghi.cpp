@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/Win1252.h"
+#include "engine/Calcolo.h"
 #include "places/Formato.h"
 #include "places/Manifesto.h"
 #include "places/Record.h"
-#include "places/Validita.h"
 #include "tools/Abbreviazione.h"
 #include "tools/ElenchiCsv.h"
 
