@@ -22,11 +22,22 @@ endfunction()
 # Every test carries one of these ctest labels (ctest -L / -LE), so that a run can pick
 # its tier: unit (the libraries, no window), companion (quadrix-cf run as a program),
 # window (the windows on the offscreen platform), slow (a real client such as
-# LibreOffice; run once, by its own script).
+# LibreOffice; run once, by its own script). The tests of quadrix_gtest and
+# quadrix_qtest also carry the name of their folder under tests/ (elenchi, places, ui...),
+# so that an area can be picked whatever its test programs are called.
 set(QUADRIX_ETICHETTE unit companion window slow)
 function(quadrix_controlla_etichetta name label)
     if(NOT label IN_LIST QUADRIX_ETICHETTE)
         message(FATAL_ERROR "${name}: label '${label}' is not one of ${QUADRIX_ETICHETTE}")
+    endif()
+endfunction()
+# The folder's name as a label of every test of the folder (a directory property, which
+# also reaches the tests that gtest_discover_tests finds).
+function(quadrix_etichetta_area)
+    get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    get_directory_property(etichette LABELS)
+    if(NOT area IN_LIST etichette)
+        set_property(DIRECTORY APPEND PROPERTY LABELS ${area})
     endif()
 endfunction()
 
@@ -43,6 +54,7 @@ function(quadrix_gtest name)
         set(ARG_LABEL unit)
     endif()
     quadrix_controlla_etichetta(${name} ${ARG_LABEL})
+    quadrix_etichetta_area()
     add_executable(${name} ${ARG_SOURCES})
     quadrix_settings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
@@ -71,6 +83,7 @@ function(quadrix_qtest name)
         set(ARG_LABEL window)
     endif()
     quadrix_controlla_etichetta(${name} ${ARG_LABEL})
+    quadrix_etichetta_area()
     add_executable(${name} ${ARG_SOURCES})
     quadrix_settings(${name})
     quadrix_qt(${name})
