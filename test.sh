@@ -33,12 +33,13 @@ esac
 scripts/install-deps.sh
 scripts/check-format.sh
 scripts/build.sh
-# Every test of the build but those labelled slow, which the scripts below run.
-ctest --preset release -j"$(nproc)"
 if ((quick)); then
+    ctest --preset quick -j"$(nproc)"
     echo "Quick tests passed (./test.sh runs them all)."
     exit 0
 fi
+# Every test of the build but those labelled slow, which the scripts below run.
+ctest --preset release -j"$(nproc)"
 
 scripts/a11y-test.sh
 scripts/libreoffice-test.sh build
