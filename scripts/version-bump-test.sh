@@ -47,7 +47,7 @@ for caso in "${casi[@]}"; do
         DEBEMAIL=${DEBEMAIL%>}
         export DEBFULLNAME DEBEMAIL
         dch --newversion "$versione" --distribution unstable --force-distribution \
-            "Rebuilt by $DEBFULLNAME." 2>/dev/null
+            "Rebuilt by $DEBFULLNAME." >/dev/null 2>&1
     )
     head -n 1 "$copia/debian/changelog" | grep -qF "quadrix ($versione)" ||
         { fail "$versione: dch wrote $(head -n 1 "$copia/debian/changelog")"; continue; }
