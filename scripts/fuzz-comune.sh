@@ -1,17 +1,16 @@
 # SPDX-License-Identifier: EUPL-1.2
 # Sourced by the fuzzing scripts. fuzz_prepara TARGET builds a libFuzzer target of the
-# tests in build-fuzz (clang, core only) and makes an empty corpus folder, $corpus,
-# removed on exit; fuzz_esegui NAME TARGET MAX_LEN then runs the target over it for
-# FUZZ_SECONDS (20 by default) from FUZZ_SEED (1 by default), so that a run of the tests
-# is repeatable; another seed searches further. Its log is build-fuzz/NAME.log; a
+# tests in build-fuzz (the fuzz preset: clang, core only, through ccache) and makes an
+# empty corpus folder, $corpus, removed on exit; fuzz_esegui NAME TARGET MAX_LEN then
+# runs the target over it for FUZZ_SECONDS (20 by default) from FUZZ_SEED (1 by
+# default), so that a run of the tests is repeatable; another seed searches further. Its log is build-fuzz/NAME.log; a
 # failure leaves its input in build-fuzz/fuzz-artifacts and ends the script with 1.
 build=build-fuzz
 seconds=${FUZZ_SECONDS:-20}
 
 fuzz_prepara() {
-    CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DQUADRIX_FUZZ=ON -DQUADRIX_CORE_ONLY=ON -DQUADRIX_BENCHMARKS=OFF >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target "$1" >/dev/null
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j"$(nproc)" --target "$1" >/dev/null
     corpus=$(mktemp -d)
     trap 'rm -rf "$corpus"' EXIT
 }

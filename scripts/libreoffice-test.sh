@@ -3,7 +3,9 @@
 # LibreOffice as the real client of the result workbooks: the XLSX and ODS files the
 # writers make are converted to CSV by soffice (headless, a profile of its own, one at a
 # time) and must give back the values written. Unlike the ctest entry, which skips where
-# soffice is missing, this fails then. Usage: scripts/libreoffice-test.sh [BUILD_DIR]
+# soffice is missing, this fails then. ./test.sh runs it here only, on the release build
+# (the entry is labelled slow, which the presets' ctest runs leave out).
+# Usage: scripts/libreoffice-test.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build}

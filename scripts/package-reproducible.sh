@@ -6,8 +6,10 @@
 #   scripts/package-reproducible.sh [FIRST-DEB]
 # With FIRST-DEB (a package that scripts/package.sh has just built from this tree) only
 # the second build is made; otherwise both. When they differ, the files that differ are
-# named. The second build starts from a fresh copy like the first, so only the compiler
-# cache is shared (it never caches a compilation that reads the clock).
+# named. The second build starts from a fresh copy like the first, and compiles every
+# file again (CCACHE_RECACHE: the compiler cache is written but not read), so that a
+# compilation that gives other bytes each time cannot hide behind the cached objects
+# of the first build.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -S Timestamp)
@@ -16,7 +18,7 @@ export SOURCE_DATE_EPOCH
 primo=${1:-}
 [[ -n $primo ]] || primo=$(scripts/package.sh build/riproducibile-1)
 primo=$(realpath "$primo")
-secondo=$(scripts/package.sh build/riproducibile-2)
+secondo=$(CCACHE_RECACHE=1 scripts/package.sh build/riproducibile-2)
 if cmp -s "$primo" "$secondo"; then
     echo "package-reproducible: two builds give the same $(basename "$primo")" \
         "($(stat -c %s "$primo") bytes)"

@@ -16,7 +16,9 @@
 #   - the control data name the dependencies and the recommendations, and the version
 #     is the programs' own;
 #   - lintian finds no error and no warning, in the binary and in the source package
-#     (a missing lintian fails too).
+#     (a missing lintian fails too);
+#   - a version bump signed by others than the upstream author configures and gives
+#     programs and metadata of the new version (scripts/version-bump-test.sh).
 # Needs the packages of scripts/packages.txt.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -30,6 +32,10 @@ root=$work/radice
 mkdir -p "$work/lavoro" "$work/vuota"
 dpkg-deb -x "$deb" "$root"
 version=$(dpkg-deb -f "$deb" Version)
+# What the programs, the manual pages and the metadata say: the leading numbers of the
+# upstream part of the package's version (cmake/QuadrixVersione.cmake), so 0.1.1 for
+# 1:0.1.1-1~bpo12+1 or 0.1.1+office1.
+upstream=$(scripts/versione-upstream.sh "$version")
 failed=0
 fail() {
     echo "package-test: $*" >&2
@@ -80,7 +86,7 @@ export XDG_DATA_DIRS=$work/vuota
 cd "$work/lavoro"
 expect "calcola" RSSMRA80A01H501U \
     "$("$root/usr/bin/quadrix-cf" calcola Rossi Mario M 01/01/1980 Roma)"
-expect "--version" "quadrix-cf $version" "$("$root/usr/bin/quadrix-cf" --version | head -n 1)"
+expect "--version" "quadrix-cf $upstream" "$("$root/usr/bin/quadrix-cf" --version | head -n 1)"
 expect "--version, the date of the place data" "dati dei luoghi al 13/06/2025" \
     "$("$root/usr/bin/quadrix-cf" --version | sed -n 2p)"
 "$root/usr/bin/quadrix-cf" controlla RSSMRA80A01H501U | grep -qx "luogo di nascita: ROMA (RM)" ||
@@ -105,14 +111,14 @@ for opzione in --help --version; do
         fail "quadrix $opzione wrote to standard error: $(cat "$work/quadrix.err")"
     fi
 done
-expect "quadrix --version" "quadrix $version" "$out"
+expect "quadrix --version" "quadrix $upstream" "$out"
 env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/quadrix" -h | grep -q "^Uso: quadrix" ||
     fail "quadrix -h shows no usage"
 
 # The desktop program: starts, finds everything in the unpacked root, loads the places.
 out=$(QT_QPA_PLATFORM=offscreen QUADRIX_PROVA_AVVIO=1 timeout 60 "$root/usr/bin/quadrix" 2>"$work/quadrix.err") ||
     fail "quadrix did not start: $(cat "$work/quadrix.err")"
-grep -qx "quadrix $version" <<<"$out" || fail "quadrix version: $out"
+grep -qx "quadrix $upstream" <<<"$out" || fail "quadrix version: $out"
 grep -qx "cartella dei dati: $root/usr/share/quadrix" <<<"$out" || fail "quadrix data folder: $out"
 grep -qx "guida: $root/usr/share/quadrix/Quadrix.hlp" <<<"$out" || fail "quadrix help file: $out"
 grep -qx "musica: $root/usr/share/quadrix/Vevoderizuda.mid" <<<"$out" || fail "quadrix tune: $out"
@@ -124,8 +130,8 @@ cd - >/dev/null
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
     { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
-grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
-    fail "the metadata's release is not $version"
+grep -q "<release version=\"$upstream\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
+    fail "the metadata's release is not $upstream"
 
 # The man pages, the full Italian ones and the short English ones: compressed without
 # name or time, rendered without a warning, of this version.
@@ -134,8 +140,8 @@ for gz in "$root"/usr/share/man/{it/,}man1/quadrix{,-cf}.1.gz; do
     file -b "$gz" | grep -q "max compression" || fail "$page: $(file -b "$gz")"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$gz" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "man $page: $warnings"
-    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$gz" 2>/dev/null | grep -q "Quadrix $version" ||
-        fail "man $page does not name version $version"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$gz" 2>/dev/null | grep -q "Quadrix $upstream" ||
+        fail "man $page does not name version $upstream"
 done
 
 # The completion: commands, --csv and --elenco after a batch command, lists after them,
@@ -183,6 +189,9 @@ elif ! lintian --fail-on error,warning --pedantic "$deb" "$dsc" >"$work/lintian.
 else
     grep -v "running with root privileges" "$work/lintian.log" || true
 fi
+
+# A new version by someone else than the upstream author.
+scripts/version-bump-test.sh || failed=1
 
 [[ $failed -eq 0 ]] || exit 1
 echo "package-test: passed"

@@ -1153,8 +1153,10 @@ TEST(Compagno, ListFilesThatCannotBeUsed) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     // A workbook LibreOffice saved in the legacy format, and the start of an XLSX cut off.
-    const std::filesystem::path fogli =
-        std::filesystem::path(std::getenv("QUADRIX_TEST_DATA")) / "fogli";
+    const char* dati = std::getenv("QUADRIX_TEST_DATA");
+    ASSERT_NE(dati, nullptr) << "QUADRIX_TEST_DATA is not set: ctest sets it to tests/data; "
+                                "set it so to run cli_tests by hand";
+    const std::filesystem::path fogli = std::filesystem::path(dati) / "fogli";
     const std::string vecchio = (dir / "vecchio.xls").string();
     std::filesystem::copy_file(fogli / "elenco.xls", vecchio);
     const std::string troncato = (dir / "troncato.xlsx").string();

@@ -355,13 +355,40 @@ TEST(CaricaLocalita, RefusesWhatIsNotARegularFileOfAPlausibleSize) {
     EXPECT_EQ(tabella.Righe(), 10u) << "a regular file of a plausible size is read";
 }
 
-TEST(CaricaLocalita, FileWithoutReadPermissionRaisesAccessDeniedUnlessRoot) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions";
+// Root reads a file whatever its permissions: run as root (as in CI), the load is made
+// as the unprivileged user nobody, through the effective user id, given back after.
+class ComeNessuno {
+public:
+    ComeNessuno() {
+        if (::geteuid() != 0) return;
+        if (::setegid(kNessuno) != 0 || ::seteuid(kNessuno) != 0)
+            throw std::runtime_error("cannot become the user nobody");
+        m_root = true;
+    }
+    ~ComeNessuno() {
+        if (m_root && (::seteuid(0) != 0 || ::setegid(0) != 0)) std::abort();
+    }
+    ComeNessuno(const ComeNessuno&) = delete;
+    ComeNessuno& operator=(const ComeNessuno&) = delete;
+
+private:
+    static constexpr uid_t kNessuno = 65534;
+    bool m_root = false;
+};
+
+TEST(CaricaLocalita, FileWithoutReadPermissionRaisesAccessDenied) {
     CartellaTemporanea cartella;
+    // The folder open to anyone, so that only the file's own permission refuses.
+    ::chmod(cartella.Percorso().c_str(), 0755);
     const auto percorso = cartella.Scrivi("WxDllclt0.xde", "");
     ::chmod(percorso.c_str(), 0);
     TabellaLocalita tabella;
-    EXPECT_EQ(Errore([&] { CaricaLocalita(percorso, tabella); }).Message(), "Access denied");
+    std::string messaggio;
+    {
+        const ComeNessuno nessuno;
+        messaggio = Errore([&] { CaricaLocalita(percorso, tabella); }).Message();
+    }
+    EXPECT_EQ(messaggio, "Access denied");
 }
 
 TEST(CaricaLocalita, ReadsAWholeFileFromDisk) {

@@ -342,6 +342,11 @@ void ElencoTest::theMainWindowTakesItsListsWithIt() {
     std::string testo = "codice_fiscale\n";
     for (int i = 0; i < 100000; ++i) testo += "RSSMRA80A01H501U\n";
     const QString file = Scrivi(QStringLiteral("grande.csv"), testo);
+    const auto fili = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto filiPrima = fili();
     QPointer<TfrmElenco> elenco;
     Protetto([&] { elenco = m_main->ApriElenco(file.toStdString()); });
     QVERIFY(elenco);
@@ -349,7 +354,11 @@ void ElencoTest::theMainWindowTakesItsListsWithIt() {
     m_main.reset();
     QVERIFY(elenco.isNull());
     m_cartella.reset();
-    QTest::qWait(200);
+    // The run is over when its thread is: then whatever it sent is queued, and is
+    // delivered here before the check.
+    QVERIFY(QTest::qWaitFor([&] { return fili() <= filiPrima; }, 60000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
 }
 

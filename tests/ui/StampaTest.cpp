@@ -360,7 +360,10 @@ private Q_SLOTS:
                 coda);
         QVERIFY2(mostrato.startsWith(atteso), qPrintable(mostrato));
         QVERIFY2(mostrato.contains(u"Prego segnalare errore"_s), qPrintable(mostrato));
-        QTest::qWait(2000);
+        // A refused job never exists in CUPS: with no job of the queue held, pending or
+        // ended, no page can come out later.
+        const QByteArray lavori = Esegui(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s, coda});
+        QVERIFY2(lavori.isEmpty(), lavori.constData());
         QVERIFY(QDir(uscita).entryList({u"*.pdf"_s}, QDir::Files).isEmpty());
     }
 
