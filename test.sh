@@ -32,6 +32,7 @@ esac
 
 scripts/install-deps.sh
 scripts/check-format.sh
+scripts/check-layers.sh
 scripts/build.sh
 if ((quick)); then
     ctest --preset quick -j"$(nproc)"
