@@ -42,8 +42,7 @@ bool DataEsiste(const Data& d) {
 }
 
 std::int64_t GiorniDaData(int anno, int mese, int giorno) {
-    const cr::sys_days primo =
-        cr::year{anno} / cr::month{static_cast<unsigned>(mese)} / cr::day{1};
+    const cr::sys_days primo = cr::year{anno} / cr::month{static_cast<unsigned>(mese)} / cr::day{1};
     return (primo - kGiornoZero).count() + giorno - 1;
 }
 

@@ -14,9 +14,9 @@ TEST(Calendario, LeapYearsSkipThreeCenturiesInFour) {
         int anno;
         bool bisestile;
     };
-    for (const Caso& c : {Caso{2024, true}, Caso{2023, false}, Caso{1900, false},
-                          Caso{2000, true}, Caso{2100, false}, Caso{2400, true}, Caso{0, true},
-                          Caso{4, true}, Caso{1, false}, Caso{9996, true}, Caso{-4, true}})
+    for (const Caso& c : {Caso{2024, true}, Caso{2023, false}, Caso{1900, false}, Caso{2000, true},
+                          Caso{2100, false}, Caso{2400, true}, Caso{0, true}, Caso{4, true},
+                          Caso{1, false}, Caso{9996, true}, Caso{-4, true}})
         EXPECT_EQ(Bisestile(c.anno), c.bisestile) << c.anno;
 }
 
@@ -45,12 +45,11 @@ TEST(Calendario, CountsDaysFromTheSpreadsheetsDayZero) {
         Data data;
         std::int64_t giorni;
     };
-    for (const Caso& c : {Caso{{30, 12, 1899}, 0}, Caso{{1, 1, 1900}, 2},
-                          Caso{{1, 3, 1900}, 61}, Caso{{1, 1, 1970}, 25569},
-                          Caso{{1, 1, 1980}, 29221}, Caso{{29, 2, 2000}, 36585},
-                          Caso{{1, 1, 1}, -693593}, Caso{{31, 12, 9999}, 2958465}}) {
-        EXPECT_EQ(GiorniDaData(c.data.Anno, c.data.Mese, c.data.Giorno), c.giorni)
-            << c.giorni;
+    for (const Caso& c :
+         {Caso{{30, 12, 1899}, 0}, Caso{{1, 1, 1900}, 2}, Caso{{1, 3, 1900}, 61},
+          Caso{{1, 1, 1970}, 25569}, Caso{{1, 1, 1980}, 29221}, Caso{{29, 2, 2000}, 36585},
+          Caso{{1, 1, 1}, -693593}, Caso{{31, 12, 9999}, 2958465}}) {
+        EXPECT_EQ(GiorniDaData(c.data.Anno, c.data.Mese, c.data.Giorno), c.giorni) << c.giorni;
         EXPECT_EQ(DataDaGiorni(c.giorni), c.data) << c.giorni;
     }
     // A day beyond its month's end runs on into the next month.
@@ -155,8 +154,7 @@ TEST(Calendario, ThePlaceDataRuleNeverGoesBeyondToday) {
              Caso{{0, 4, 80}, {1, 1, 2026}, std::nullopt},
              Caso{{1, 13, 80}, {1, 1, 2026}, std::nullopt},
          })
-        EXPECT_EQ(GiornoNonOltreOggi(c.giorno.Giorno, c.giorno.Mese, c.giorno.Anno, c.oggi),
-                  c.data)
+        EXPECT_EQ(GiornoNonOltreOggi(c.giorno.Giorno, c.giorno.Mese, c.giorno.Anno, c.oggi), c.data)
             << c.giorno.Giorno << "/" << c.giorno.Mese << "/" << c.giorno.Anno;
 }
 
