@@ -22,10 +22,12 @@ struct Inizio {
 constexpr Inizio InizioDi(unsigned char b) {
     if (b < 0x80) return {};
     if (b >= 0xC2 && b <= 0xDF) return {1};
-    if (b >= 0xE0 && b <= 0xEF) return {2, true, b == 0xE0 ? std::uint8_t{0xA0} : std::uint8_t{0x80},
-                                        b == 0xED ? std::uint8_t{0x9F} : std::uint8_t{0xBF}};
-    if (b >= 0xF0 && b <= 0xF4) return {3, true, b == 0xF0 ? std::uint8_t{0x90} : std::uint8_t{0x80},
-                                        b == 0xF4 ? std::uint8_t{0x8F} : std::uint8_t{0xBF}};
+    if (b >= 0xE0 && b <= 0xEF)
+        return {2, true, b == 0xE0 ? std::uint8_t{0xA0} : std::uint8_t{0x80},
+                b == 0xED ? std::uint8_t{0x9F} : std::uint8_t{0xBF}};
+    if (b >= 0xF0 && b <= 0xF4)
+        return {3, true, b == 0xF0 ? std::uint8_t{0x90} : std::uint8_t{0x80},
+                b == 0xF4 ? std::uint8_t{0x8F} : std::uint8_t{0xBF}};
     return {0, false};
 }
 
@@ -68,6 +70,31 @@ constexpr char32_t Leggi(std::string_view s, std::size_t& i) {
          --seguenti)
         ++i;
     return 0xFFFD;
+}
+
+// Writes the code point `cp` (up to U+10FFFF) at `out`, room for four bytes; returns the
+// bytes written.
+constexpr std::size_t Scrivi(char32_t cp, char* out) {
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
 }
 
 // Tells whether a text, given in pieces, is well-formed UTF-8; runs of ASCII go by eight

@@ -16,21 +16,8 @@ constexpr std::array<char32_t, 32> kCp1252Alto = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 void AccodaUtf8(std::string& uscita, char32_t c) {
-    if (c < 0x80) {
-        uscita.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        uscita.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        uscita.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        uscita.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        uscita.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        uscita.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        uscita.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        uscita.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        uscita.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        uscita.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    char byte[4];
+    uscita.append(byte, utf8::Scrivi(c, byte));
 }
 
 }  // namespace

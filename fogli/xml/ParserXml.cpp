@@ -84,30 +84,6 @@ std::ptrdiff_t Utf8Valido(const unsigned char* p, std::size_t n) {
     return static_cast<std::ptrdiff_t>(i);
 }
 
-// Writes code point `v` as UTF-8 at `out`; returns the bytes written.
-std::size_t Codifica(std::uint32_t v, char* out) {
-    if (v < 0x80) {
-        out[0] = static_cast<char>(v);
-        return 1;
-    }
-    if (v < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (v >> 6));
-        out[1] = static_cast<char>(0x80 | (v & 0x3F));
-        return 2;
-    }
-    if (v < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (v >> 12));
-        out[1] = static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (v & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (v >> 18));
-    out[1] = static_cast<char>(0x80 | ((v >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (v & 0x3F));
-    return 4;
-}
-
 }  // namespace
 
 const char* Attributo(const char** attributi, std::string_view nome) {
@@ -278,7 +254,7 @@ private:
                         Errore(buono ? "reference to invalid character number"
                                      : "not well-formed (invalid token)");
                     }
-                    w += Codifica(v, s + w);
+                    w += utf8::Scrivi(v, s + w);
                 } else {
                     char r;
                     if (nome == "lt")

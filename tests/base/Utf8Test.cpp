@@ -61,19 +61,23 @@ TEST(Utf8, DecodesOneWellFormedCharacter) {
         {"\xEF\xBF\xBF", 3, 0xFFFF},
         {"\xF0\x90\x80\x80", 4, 0x10000},
         {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
-        {"\xC3\x92rest", 2, 0xD2},  // only the first character
-        {"\x80", 0, 0},             // a continuation byte alone
-        {"\xC1\xBF", 0, 0},         // overlong
-        {"\xE0\x9F\xBF", 0, 0},     // overlong
+        {"\xC3\x92rest", 2, 0xD2},   // only the first character
+        {"\x80", 0, 0},              // a continuation byte alone
+        {"\xC1\xBF", 0, 0},          // overlong
+        {"\xE0\x9F\xBF", 0, 0},      // overlong
         {"\xF0\x8F\xBF\xBF", 0, 0},  // overlong
         {"\xED\xA0\x80", 0, 0},      // surrogate
         {"\xF4\x90\x80\x80", 0, 0},  // above U+10FFFF
         {"\xF5\x80\x80\x80", 0, 0},
         {"\xFF", 0, 0},
-        {"\xC3", 0, 0},              // cut short
+        {"\xC3", 0, 0},  // cut short
         {"\xE2\x82", 0, 0},
-        {"\xE2\x82" "A", 0, 0},      // not continued
-        {"\xF0\x9F\x98" "A", 0, 0},
+        {"\xE2\x82"
+         "A",
+         0, 0},  // not continued
+        {"\xF0\x9F\x98"
+         "A",
+         0, 0},
     };
     for (const auto& c : casi) {
         char32_t cp = 0;
@@ -81,6 +85,32 @@ TEST(Utf8, DecodesOneWellFormedCharacter) {
         if (c.lunghezza != 0) {
             EXPECT_EQ(cp, c.cp) << c.testo;
         }
+    }
+}
+
+// The writer gives the shortest form, which the decoder reads back.
+TEST(Utf8, WritesTheShortestFormOfACodePoint) {
+    const struct {
+        char32_t cp;
+        std::string_view byte;
+    } casi[] = {
+        {0, std::string_view("\0", 1)},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0x20AC, "\xE2\x82\xAC"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& c : casi) {
+        char byte[4] = {};
+        const std::size_t n = Scrivi(c.cp, byte);
+        EXPECT_EQ(std::string_view(byte, n), c.byte) << static_cast<std::uint32_t>(c.cp);
+        char32_t letto = 0;
+        EXPECT_EQ(Carattere(std::string_view(byte, n), 0, letto), n);
+        EXPECT_EQ(letto, c.cp);
     }
 }
 
@@ -92,16 +122,26 @@ TEST(Utf8, ReadsMalformedSequencesAsOneReplacementEach) {
         std::vector<char32_t> letti;
     } casi[] = {
         {"a\xC3\x92z", {U'a', 0xD2, U'z'}},
-        {"\xC0\xAF" "a", {0xFFFD, U'a'}},              // overlong: both bytes go
-        {"\xE0\x80\x80" "a", {0xFFFD, U'a'}},          // overlong of three
-        {"\xED\xA0\x80" "a", {0xFFFD, U'a'}},          // surrogate
-        {"\xF4\x90\x80\x80" "a", {0xFFFD, U'a'}},      // above U+10FFFF
-        {"\xE2\x82" "a", {0xFFFD, U'a'}},              // cut short by a letter
-        {"\xE2\x82", {0xFFFD}},                        // cut short by the end
-        {"\x80\x80", {0xFFFD, 0xFFFD}},                // stray continuations
-        {"\xF5\x80", {0xFFFD, 0xFFFD}},                // no lead byte
-        {"\xC3\x92\x80", {0xD2, 0xFFFD}},              // one continuation too many
-        {"\xEF\xBF\xBD", {0xFFFD}},                    // U+FFFD itself
+        {"\xC0\xAF"
+         "a",
+         {0xFFFD, U'a'}},  // overlong: both bytes go
+        {"\xE0\x80\x80"
+         "a",
+         {0xFFFD, U'a'}},  // overlong of three
+        {"\xED\xA0\x80"
+         "a",
+         {0xFFFD, U'a'}},  // surrogate
+        {"\xF4\x90\x80\x80"
+         "a",
+         {0xFFFD, U'a'}},  // above U+10FFFF
+        {"\xE2\x82"
+         "a",
+         {0xFFFD, U'a'}},                  // cut short by a letter
+        {"\xE2\x82", {0xFFFD}},            // cut short by the end
+        {"\x80\x80", {0xFFFD, 0xFFFD}},    // stray continuations
+        {"\xF5\x80", {0xFFFD, 0xFFFD}},    // no lead byte
+        {"\xC3\x92\x80", {0xD2, 0xFFFD}},  // one continuation too many
+        {"\xEF\xBF\xBD", {0xFFFD}},        // U+FFFD itself
     };
     for (const auto& c : casi) {
         std::vector<char32_t> letti;
