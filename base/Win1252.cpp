@@ -37,19 +37,7 @@ constexpr std::array<SequenzaUtf8, 256> TabellaUtf8() {
     for (std::size_t b = 0; b < t.size(); ++b) {
         const char32_t cp = win1252::CodePoint(static_cast<unsigned char>(b));
         SequenzaUtf8& s = t[b];
-        if (cp < 0x80) {
-            s.byte[0] = static_cast<char>(cp);
-            s.lunghezza = 1;
-        } else if (cp < 0x800) {
-            s.byte[0] = static_cast<char>(0xC0 | (cp >> 6));
-            s.byte[1] = static_cast<char>(0x80 | (cp & 0x3F));
-            s.lunghezza = 2;
-        } else {
-            s.byte[0] = static_cast<char>(0xE0 | (cp >> 12));
-            s.byte[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s.byte[2] = static_cast<char>(0x80 | (cp & 0x3F));
-            s.lunghezza = 3;
-        }
+        s.lunghezza = static_cast<std::uint8_t>(utf8::Scrivi(cp, s.byte.data()));
     }
     return t;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Utf8.h"
+
 namespace quadrix {
 
 namespace win1252 {
@@ -34,23 +36,10 @@ constexpr char32_t CodePoint(unsigned char b) {
     return (b >= 0x80 && b <= 0x9F) ? kAlti[b - 0x80u] : char32_t{b};
 }
 
-// Reads one UTF-8 sequence at s[i]; advances i. Returns U+FFFD for a malformed one.
+// Reads one UTF-8 sequence at s[i]; advances i. Returns U+FFFD for a malformed one
+// (utf8::Leggi).
 constexpr char32_t LeggiUtf8(std::string_view s, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i++]);
-    if (b0 < 0x80) return b0;
-    int seguenti = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
-    if (seguenti < 0 || b0 > 0xF4) return 0xFFFD;
-    char32_t cp = b0 & (0x3Fu >> seguenti);
-    for (int k = 0; k < seguenti; ++k) {
-        if (i >= s.size()) return 0xFFFD;
-        const auto b = static_cast<unsigned char>(s[i]);
-        if ((b & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (b & 0x3Fu);
-        ++i;
-    }
-    constexpr char32_t kMinimo[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimo[seguenti] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-    return cp;
+    return utf8::Leggi(s, i);
 }
 
 template <std::size_t N>

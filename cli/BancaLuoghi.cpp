@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Calendario.h"
 #include "base/Eccezioni.h"
 #include "base/Win1252.h"
 #include "engine/Tabelle.h"
@@ -97,11 +98,7 @@ int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {
 std::string RigaVersioneDati(const TabellaValidita& validita) {
     const auto giorno = validita.UltimoGiorno();
     if (!giorno) return "dati dei luoghi: date non disponibili";
-    const Data d = DataDaPacchetto(*giorno);
-    char testo[48];
-    std::snprintf(testo, sizeof testo, "dati dei luoghi al %02d/%02d/%04d", d.Giorno % 100,
-                  d.Mese % 100, d.Anno % 10000);
-    return testo;
+    return "dati dei luoghi al " + TestoData(DataDaPacchetto(*giorno));
 }
 
 int Confronta(const std::string (&a)[6], const BancaLuoghi& banca, int annoCorrente, Uscite io) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "elenchi/RigheCompatte.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+
+#include "base/Calendario.h"
 
 namespace quadrix::elenchi {
 
@@ -74,12 +76,10 @@ Cella RigheCompatte::CellaIngresso(std::size_t riga, std::size_t colonna) const 
     const std::string_view testo = Testo(riga, colonna);
     c.testo = testo;
     if (ConValore(c.tipo)) std::memcpy(&c.numero, testo.data() + testo.size(), sizeof(double));
-    if (c.tipo == TipoCella::Data && testo.size() == 10) {
-        // "GG/MM/AAAA", as the readers write a date.
-        c.data.Giorno = std::atoi(std::string(testo.substr(0, 2)).c_str());
-        c.data.Mese = std::atoi(std::string(testo.substr(3, 2)).c_str());
-        c.data.Anno = std::atoi(std::string(testo.substr(6, 4)).c_str());
-    }
+    // The day of a date cell as the readers make one (CellaData): its serial, which is kept
+    // with the text "GG/MM/AAAA".
+    if (c.tipo == TipoCella::Data && testo.size() == kLunghezzaTestoData)
+        c.data = DataDaGiorni(static_cast<std::int64_t>(c.numero));
     return c;
 }
 

@@ -66,12 +66,6 @@ std::array<char, 3> CodiceDaLettere(std::string_view lettere, bool nome) {
     return r;
 }
 
-constexpr int GiorniDelMese(int mese, int anno) {
-    constexpr int kGiorni[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool bisestile = (anno % 4 == 0 && anno % 100 != 0) || anno % 400 == 0;
-    return mese == 2 && bisestile ? 29 : kGiorni[mese - 1];
-}
-
 // Writes 0-99 as two digits.
 void DueCifre(int n, char* out) {
     constexpr std::string_view kCifre =
@@ -165,38 +159,11 @@ void RichiediAnnoCorrente(int annoCorrente) {
 
 std::optional<Data> LeggiData(std::string_view testo, int annoCorrente) {
     RichiediAnnoCorrente(annoCorrente);
-    std::array<int, 3> numeri{};
-    std::size_t i = 0;
-    const auto saltaBlank = [&] {
-        while (i < testo.size() && testo[i] == ' ') ++i;
-    };
-    for (std::size_t k = 0; k < numeri.size(); ++k) {
-        saltaBlank();
-        std::size_t cifre = 0;
-        int valore = 0;
-        while (i < testo.size() && Cifra(testo[i])) {
-            valore = valore * 10 + (testo[i] - '0');
-            ++i;
-            if (++cifre > 2) return std::nullopt;
-        }
-        if (cifre == 0) return std::nullopt;
-        numeri[k] = valore;
-        saltaBlank();
-        if (k + 1 < numeri.size()) {
-            if (i >= testo.size() || testo[i] != '/') return std::nullopt;
-            ++i;
-        } else if (i != testo.size()) {
-            return std::nullopt;
-        }
-    }
-    const Data d{numeri[0], numeri[1], 100 * (annoCorrente / 100) + numeri[2]};
+    const std::optional<DataDueCifre> letta = LeggiDataDueCifre(testo);
+    if (!letta) return std::nullopt;
+    const Data d{letta->Giorno, letta->Mese, AnnoNelSecoloCorrente(letta->Anno, annoCorrente)};
     if (!DataEsiste(d)) return std::nullopt;
     return d;
-}
-
-bool DataEsiste(const Data& d) {
-    return d.Mese >= 1 && d.Mese <= 12 && d.Giorno >= 1 &&
-           d.Giorno <= GiorniDelMese(d.Mese, d.Anno);
 }
 
 bool DataValida(std::string_view testo, int annoCorrente) {

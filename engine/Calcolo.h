@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Calendario.h"
 #include "base/Data.h"
 
 namespace quadrix {
@@ -92,14 +93,11 @@ std::optional<std::string> NormalizzaLettere(std::string_view testo);
 std::array<char, 3> CodiceCognome(std::string_view lettere);
 std::array<char, 3> CodiceNome(std::string_view lettere);
 
-// Reads "GG/MM/AA": three runs of one or two digits separated by "/", blanks
-// skipped before a number, before a separator and at the end. The two-digit year
-// lies in the century of `annoCorrente` (1-9999, else std::invalid_argument). Empty
-// when the text is no valid date.
+// Reads "GG/MM/AA" as LeggiDataDueCifre does (base/Calendario.h), the two-digit year in
+// the century of `annoCorrente` (1-9999, else std::invalid_argument). Empty when the text
+// is no valid date.
 std::optional<Data> LeggiData(std::string_view testo, int annoCorrente);
 bool DataValida(std::string_view testo, int annoCorrente);
-// Whether the day exists in that month of that full year (Gregorian leap years).
-bool DataEsiste(const Data& data);
 // "DD/MM/YY", each part with two digits.
 std::array<char, kLunghezzaData> DataNormalizzata(const Data& data);
 

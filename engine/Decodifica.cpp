@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "engine/Decodifica.h"
 
+#include "base/Calendario.h"
 #include "engine/Calcolo.h"
 #include "engine/Messaggi.h"
 #include "engine/Tabelle.h"
@@ -158,7 +159,7 @@ EsitoDecodifica DecodificaCodice(std::string_view codice, const RicercaLuogo& lu
     const auto carattere = [&](std::size_t pos) { return presente(pos) ? semplice[pos] : ' '; };
     const std::optional<int> anno = NumeroAnno(carattere(6), carattere(7));
     if (giornoLetto && anno) {
-        const Data data{numeroGiorno, mese, 100 * (annoCorrente / 100) + *anno};
+        const Data data{numeroGiorno, mese, AnnoNelSecoloCorrente(*anno, annoCorrente)};
         if (DataEsiste(data)) e.Data = DataNormalizzata(data);
     }
     if (!e.Data) e.Blocchi |= kR5Data;

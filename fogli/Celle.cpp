@@ -40,62 +40,13 @@ void CellaNumero(double valore, Cella& cella) {
     ScriviNumero(valore, cella.testo);
 }
 
-namespace {
-
-// Days between 30/12/1899 and 01/01/1970.
-constexpr std::int64_t kEpocaUnix = 25569;
-
-// Howard Hinnant's days_from_civil / civil_from_days.
-std::int64_t GiorniUnix(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-Data DataUnix(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return Data{static_cast<int>(d), static_cast<int>(m), static_cast<int>(y + (m <= 2))};
-}
-
-void ScriviData(const Data& d, std::string& testo) {
-    char buf[16];
-    buf[0] = static_cast<char>('0' + d.Giorno / 10);
-    buf[1] = static_cast<char>('0' + d.Giorno % 10);
-    buf[2] = '/';
-    buf[3] = static_cast<char>('0' + d.Mese / 10);
-    buf[4] = static_cast<char>('0' + d.Mese % 10);
-    buf[5] = '/';
-    buf[6] = static_cast<char>('0' + d.Anno / 1000);
-    buf[7] = static_cast<char>('0' + d.Anno / 100 % 10);
-    buf[8] = static_cast<char>('0' + d.Anno / 10 % 10);
-    buf[9] = static_cast<char>('0' + d.Anno % 10);
-    testo.assign(buf, 10);
-}
-
-}  // namespace
-
-std::int64_t GiorniDaData(int anno, int mese, int giorno) {
-    return GiorniUnix(anno, static_cast<unsigned>(mese), static_cast<unsigned>(giorno)) +
-           kEpocaUnix;
-}
-
 bool CellaData(std::int64_t giorni, Cella& cella) {
     if (giorni < GiorniDaData(1, 1, 1) || giorni > GiorniDaData(9999, 12, 31)) return false;
     cella.tipo = TipoCella::Data;
     cella.numero = static_cast<double>(giorni);
-    cella.data = DataUnix(giorni - kEpocaUnix);
-    ScriviData(cella.data, cella.testo);
+    cella.data = DataDaGiorni(giorni);
+    const auto testo = ScriviData(cella.data);
+    cella.testo.assign(testo.data(), testo.size());
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Calendario.h"
 #include "fogli/Foglio.h"
 
 namespace quadrix::fogli {
@@ -36,10 +37,9 @@ std::optional<double> LeggiNumero(std::string_view testo);
 // Makes `cella` a number cell.
 void CellaNumero(double valore, Cella& cella);
 // Makes `cella` a date cell from the days since 30/12/1899; false (cella untouched) when
-// the day is outside 01/01/0001..31/12/9999.
+// the day is outside 01/01/0001..31/12/9999 (GiorniDaData of base/Calendario.h counts
+// the days).
 bool CellaData(std::int64_t giorni, Cella& cella);
-// Days since 30/12/1899 of a calendar day (proleptic Gregorian).
-std::int64_t GiorniDaData(int anno, int mese, int giorno);
 // A spreadsheet serial in a date-formatted cell, in the 1900 or 1904 date system, made
 // into the date it shows (the time of day dropped). The 1900 system counts a 29/02/1900
 // that never was: serials below 61 are one day ahead of the calendar, and 60 itself is

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "places/DateLuoghi.h"
 
-#include <cstdio>
-
+#include "base/Calendario.h"
 #include "base/Win1252.h"
 #include "places/Dettagli.h"
 
@@ -11,10 +10,7 @@ namespace quadrix {
 namespace {
 
 std::string DataLunga(const Data& d) {
-    char testo[16];
-    std::snprintf(testo, sizeof testo, "%02d/%02d/%04d", d.Giorno % 100, d.Mese % 100,
-                  d.Anno % 10000);
-    return testo;
+    return TestoData(d);
 }
 
 }  // namespace

@@ -56,12 +56,11 @@ std::optional<LuogoRisolto> RisolutoreLuoghi::Risolvi(std::string_view testo,
     // The birth days: the day itself when its year is known, else every day its two digits
     // may stand for, in order of preference. A date that cannot be read leaves the first.
     Letture giorni;
-    if (const std::optional<Data> d =
-            LeggiData(nascita.Data, nascita.Anno ? *nascita.Anno : kAnnoDueCifre)) {
-        if (nascita.Anno)
+    if (nascita.Anno) {
+        if (const std::optional<Data> d = LeggiData(nascita.Data, *nascita.Anno))
             giorni.Aggiungi(*d);
-        else
-            giorni = LettureAnno(d->Giorno, d->Mese, d->Anno, m_oggi);
+    } else if (const std::optional<DataDueCifre> d = LeggiDataDueCifre(nascita.Data)) {
+        giorni = LettureAnno(d->Giorno, d->Mese, d->Anno, m_oggi);
     }
     if (giorni.empty()) return LuogoRisolto{prima};
     for (const Data& d : giorni)

@@ -136,7 +136,7 @@ Letture LettureAnno(int giorno, int mese, int aa, const Data& oggi) {
     const std::uint32_t limite = GiornoPacchetto(oggi);
     const int secoloRegola = oggi.Anno / 100;
     const auto prova = [&](int secolo) {
-        const Data d{giorno, mese, secolo * 100 + aa};
+        const Data d{giorno, mese, AnnoNelSecolo(aa, secolo)};
         if (d.Anno >= kPrimoAnno && DataEsiste(d) && GiornoPacchetto(d) <= limite)
             letture.Aggiungi(d);
     };
@@ -192,19 +192,16 @@ LuogoAllaNascita CercaLuogoAllaNascita(const TabellaLocalita& tabella,
 }
 
 std::optional<std::uint32_t> GiornoDellaRegolaDelSecolo(std::string_view testo, const Data& oggi) {
-    const auto cifre = [&](std::size_t i) -> int {
-        const char a = testo[i], b = testo[i + 1];
-        if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
-        return (a - '0') * 10 + (b - '0');
-    };
-    if (testo.size() != 8 || testo[2] != '/' || testo[5] != '/') return std::nullopt;
-    const int giorno = cifre(0), mese = cifre(3), aa = cifre(6);
-    if (giorno < 1 || mese < 1 || mese > 12 || aa < 0 || (giorno == 29 && mese == 2))
-        return std::nullopt;
-    Data d{giorno, mese, oggi.Anno / 100 * 100 + aa};
-    if (GiornoPacchetto(d) > GiornoPacchetto(oggi)) d.Anno -= 100;
-    if (!DataEsiste(d)) return std::nullopt;
-    return GiornoPacchetto(d);
+    constexpr std::string_view kForma = "00/00/00";
+    if (testo.size() != kForma.size()) return std::nullopt;
+    for (std::size_t i = 0; i < kForma.size(); ++i)
+        if (kForma[i] == '/' ? testo[i] != '/' : testo[i] < '0' || testo[i] > '9')
+            return std::nullopt;
+    const std::optional<DataDueCifre> letta = LeggiDataDueCifre(testo);
+    if (!letta) return std::nullopt;
+    const std::optional<Data> d = GiornoNonOltreOggi(letta->Giorno, letta->Mese, letta->Anno, oggi);
+    if (!d) return std::nullopt;
+    return GiornoPacchetto(*d);
 }
 
 NotaNascita NotaPerNascita(const TabellaLocalita& tabella, const TabellaValidita& validita,
@@ -221,10 +218,9 @@ NotaNascita NotaPerNascita(const TabellaLocalita& tabella, const TabellaValidita
     if (const auto giorno = GiornoDellaRegolaDelSecolo(dataDecodificata, oggi);
         giorno && validita.InVigore(*rigaDiOggi, *giorno))
         return nota;
-    // "DD/MM/YY" as the decoder writes it; the year's two digits count, not its century,
-    // so it is read in the first century (year 1's), where the year is those digits.
+    // "DD/MM/YY" as the decoder writes it; the year's two digits count, not its century.
     // Among the days it may be, the place of today is preferred where it was in force.
-    const std::optional<Data> letta = LeggiData(dataDecodificata, kAnnoDueCifre);
+    const std::optional<DataDueCifre> letta = LeggiDataDueCifre(dataDecodificata);
     if (!letta) return nota;
     const Letture letture = LettureAnno(letta->Giorno, letta->Mese, letta->Anno, oggi);
     const LuogoAllaNascita luogo =

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Calendario.h"
 #include "engine/Calcolo.h"
 #include "places/Formato.h"
 #include "places/Record.h"
@@ -103,12 +104,8 @@ private:
     std::size_t m_quante = 0;
 };
 
-// The current year that makes LeggiData keep a two-digit year as it is (0-99): any year of
-// the first century; LettureAnno then gives it its possible centuries.
-inline constexpr int kAnnoDueCifre = 1;
-
 // The first of the days LettureAnno gives for "DD/MM/YY" (exactly that shape), packed: the
-// day in the century of `oggi`, or in the century before when that day is after `oggi`.
+// day the place data's century rule gives (GiornoNonOltreOggi, base/Calendario.h).
 // Nothing for text of another shape, for a day that does not exist, and for 29 February,
 // whose readings differ from century to century: LettureAnno tells those.
 std::optional<std::uint32_t> GiornoDellaRegolaDelSecolo(std::string_view testo, const Data& oggi);

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "base/Calendario.h"
 #include "base/Win1252.h"
 #include "engine/Calcolo.h"
 #include "places/Formato.h"
@@ -56,20 +57,12 @@ public:
     // A day written YYYY-MM-DD, packed; `vuoto` for an empty field.
     std::uint32_t Giorno(const std::string& testo, std::uint32_t vuoto, const char* nome) const {
         if (testo.empty()) return vuoto;
-        const auto cifre = [&](std::size_t inizio, std::size_t n) {
-            int valore = 0;
-            for (std::size_t i = inizio; i < inizio + n; ++i) {
-                if (testo[i] < '0' || testo[i] > '9') return -1;
-                valore = valore * 10 + (testo[i] - '0');
-            }
-            return valore;
-        };
-        const Data d = testo.size() == 10 && testo[4] == '-' && testo[7] == '-'
-                           ? Data{cifre(8, 2), cifre(5, 2), cifre(0, 4)}
-                           : Data{};
-        if (!DataEsiste(d) || d.Anno < 1)
+        // The ISO form without a time of day, and no year before year 1.
+        const std::optional<Data> d =
+            testo.size() == 10 ? LeggiDataIso(testo) : std::optional<Data>();
+        if (!d || d->Anno < 1)
             Errore(std::string(nome) + " \"" + testo + "\" is not a day written YYYY-MM-DD");
-        return GiornoPacchetto(d);
+        return GiornoPacchetto(*d);
     }
 
     // A name, abbreviated when it is longer than a record holds, blank-padded.

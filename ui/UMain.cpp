@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "base/Calendario.h"
 #include "engine/Decodifica.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
@@ -616,10 +617,9 @@ void TfrmMain::keyPressEvent(QKeyEvent* evento) {
 }
 
 QString TfrmMain::TestoOrologio(const DataOra& d) {
-    return QStringLiteral("%1/%2/%3 - %4:%5")
-        .arg(d.Giorno, 2, 10, QLatin1Char('0'))
-        .arg(d.Mese, 2, 10, QLatin1Char('0'))
-        .arg(d.Anno, 4, 10, QLatin1Char('0'))
+    const auto giorno = ScriviData(d);
+    return QStringLiteral("%1 - %2:%3")
+        .arg(QLatin1String(giorno.data(), static_cast<qsizetype>(giorno.size())))
         .arg(d.Ore, 2, 10, QLatin1Char('0'))
         .arg(d.Minuti, 2, 10, QLatin1Char('0'));
 }

@@ -35,7 +35,7 @@ void ComeData(Cella& cella) {
     if (cella.tipo != TipoCella::Testo || t.size() != 10 || t[2] != '/' || t[5] != '/' ||
         !Cifre(t, 0, 2) || !Cifre(t, 3, 2) || !Cifre(t, 6, 4))
         return;
-    CellaData(GiorniDaData(Numero(t, 6, 4), Numero(t, 3, 2), Numero(t, 0, 2)), cella);
+    CellaData(quadrix::GiorniDaData(Numero(t, 6, 4), Numero(t, 3, 2), Numero(t, 0, 2)), cella);
 }
 
 }  // namespace

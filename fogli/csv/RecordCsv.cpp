@@ -15,6 +15,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/Utf8.h"
+
 namespace quadrix::fogli {
 
 namespace {
@@ -344,58 +346,10 @@ void UscitaCsv::CampoTraVirgolette(std::string_view testo) {
     Accoda('"');
 }
 
-bool ValidatoreUtf8::Aggiungi(std::string_view testo) {
-    const auto* d = reinterpret_cast<const unsigned char*>(testo.data());
-    const std::size_t n = testo.size();
-    std::size_t i = 0;
-    while (m_valido && i < n) {
-        if (m_seguenti > 0) {
-            const unsigned char b = d[i++];
-            if (b < m_minimo || b > m_massimo) return m_valido = false;
-            m_minimo = 0x80, m_massimo = 0xBF;
-            --m_seguenti;
-            continue;
-        }
-        // Plain ASCII, 32 and then eight bytes at a time.
-        while (i + 32 <= n) {
-            std::uint64_t a, b, c, e;
-            std::memcpy(&a, d + i, 8);
-            std::memcpy(&b, d + i + 8, 8);
-            std::memcpy(&c, d + i + 16, 8);
-            std::memcpy(&e, d + i + 24, 8);
-            if (((a | b | c | e) & 0x8080808080808080u) != 0) break;
-            i += 32;
-        }
-        while (i + 8 <= n) {
-            std::uint64_t otto;
-            std::memcpy(&otto, d + i, 8);
-            if ((otto & 0x8080808080808080u) != 0) break;
-            i += 8;
-        }
-        if (i >= n) break;
-        const unsigned char b = d[i++];
-        if (b < 0x80) continue;
-        if (b >= 0xC2 && b <= 0xDF)
-            m_seguenti = 1;
-        else if (b >= 0xE0 && b <= 0xEF)
-            m_seguenti = 2;
-        else if (b >= 0xF0 && b <= 0xF4)
-            m_seguenti = 3;
-        else
-            return m_valido = false;
-        // No overlong form, no surrogate, nothing above U+10FFFF.
-        if (b == 0xE0) m_minimo = 0xA0;
-        if (b == 0xED) m_massimo = 0x9F;
-        if (b == 0xF0) m_minimo = 0x90;
-        if (b == 0xF4) m_massimo = 0x8F;
-    }
-    return m_valido;
-}
-
 bool InUtf8(std::FILE* in, long long da, std::string_view inizio) {
     const int fd = fileno(in);
     struct stat st {};
-    ValidatoreUtf8 v;
+    utf8::Validatore v;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && da >= 0) {
         // The room read into sits at the same place within its page as the data within
         // the file's. The kernel's copy out of the page cache runs several times slower on

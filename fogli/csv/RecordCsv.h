@@ -264,23 +264,9 @@ private:
     std::array<bool, 256> m_speciali{};  // what makes a field need quotes
 };
 
-// Tells whether a text, given in pieces, is well-formed UTF-8.
-class ValidatoreUtf8 {
-public:
-    // False once the text so far cannot be UTF-8.
-    bool Aggiungi(std::string_view testo);
-    // Whether the whole text is UTF-8, with no sequence left open.
-    bool Valido() const { return m_valido && m_seguenti == 0; }
-
-private:
-    bool m_valido = true;
-    int m_seguenti = 0;                               // continuation bytes still expected
-    unsigned char m_minimo = 0x80, m_massimo = 0xBF;  // the range of the next one
-};
-
 // The input's encoding: UTF-8 when the whole of a regular file from byte `da` on, or else
-// the text at hand, is valid UTF-8; Windows-1252 otherwise. `da` is where the input began
-// in a file, -1 when it is no file. The file's own position is left as it is.
+// the text at hand, is valid UTF-8 (utf8::Validatore, base/Utf8.h); Windows-1252 otherwise. `da` is
+// where the input began in a file, -1 when it is no file. The file's own position is left as it is.
 bool InUtf8(std::FILE* in, long long da, std::string_view inizio);
 
 }  // namespace quadrix::fogli

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/Calendario.h"
 #include "fogli/Celle.h"
 #include "fogli/xml/ParserXml.h"
 #include "fogli/zip/ArchivioZip.h"
@@ -87,21 +88,9 @@ std::uint64_t Conteggio(const char** a, string_view nome) {
 
 // "2026-12-17" or "2026-12-17T10:30:00" as days since 30/12/1899.
 std::optional<std::int64_t> GiorniIso(string_view t) {
-    if (t.size() < 10 || t[4] != '-' || t[7] != '-' || (t.size() > 10 && t[10] != 'T'))
-        return std::nullopt;
-    int anno = 0, mese = 0, giorno = 0;
-    const auto leggi = [&](string_view s, int& v) {
-        const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-        return r.ec == std::errc{} && r.ptr == s.data() + s.size();
-    };
-    if (!leggi(t.substr(0, 4), anno) || !leggi(t.substr(5, 2), mese) ||
-        !leggi(t.substr(8, 2), giorno) || mese < 1 || mese > 12 || giorno < 1 || giorno > 31)
-        return std::nullopt;
-    // A day that its month does not have (31/04, 29/02/2023) is no date.
-    const std::int64_t g = GiorniDaData(anno, mese, giorno);
-    if (g >= (mese < 12 ? GiorniDaData(anno, mese + 1, 1) : GiorniDaData(anno + 1, 1, 1)))
-        return std::nullopt;
-    return g;
+    const std::optional<Data> d = LeggiDataIso(t);
+    if (!d) return std::nullopt;
+    return GiorniDaData(d->Anno, d->Mese, d->Giorno);
 }
 
 enum class Tipo : unsigned char { Nessuno, Numero, Data, Booleano, Testo };

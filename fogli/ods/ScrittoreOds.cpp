@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/Calendario.h"
+
 namespace quadrix::fogli {
 namespace {
 
@@ -267,11 +269,8 @@ void ScrittoreOds::Data(std::size_t colonna, const quadrix::Data& giorno) {
     m_xml += '-';
     AccodaCifre(m_xml, giorno.Giorno, 2);
     m_xml += "\"><x:p>";
-    AccodaCifre(m_xml, giorno.Giorno, 2);
-    m_xml += '/';
-    AccodaCifre(m_xml, giorno.Mese, 2);
-    m_xml += '/';
-    AccodaCifre(m_xml, giorno.Anno, 4);
+    const auto testo = ScriviData(giorno);
+    m_xml.append(testo.data(), testo.size());
     m_xml += "</x:p></t:table-cell>";
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "base/Calendario.h"
 #include "fogli/Celle.h"
 #include "fogli/xml/ParserXml.h"
 #include "fogli/zip/ArchivioZip.h"
@@ -490,18 +491,10 @@ struct LettoreXlsx::Stato final : GestoreXml {
                 c.testo = valore == "1" || valore == "true" ? kVero : kFalso;
                 return;
             case 'd':
-                if (valore.size() >= 10 && valore[4] == '-' && valore[7] == '-') {
-                    const auto anno = Intero(string_view(valore).substr(0, 4));
-                    const auto mese = Intero(string_view(valore).substr(5, 2));
-                    const auto giorno = Intero(string_view(valore).substr(8, 2));
-                    if (anno && mese && giorno && *mese >= 1 && *mese <= 12 && *giorno >= 1 &&
-                        *giorno <= 31 &&
-                        CellaData(GiorniDaData(static_cast<int>(*anno), static_cast<int>(*mese),
-                                               static_cast<int>(*giorno)),
-                                  c) &&
-                        c.data.Giorno == static_cast<int>(*giorno))
-                        return;
-                }
+                // The day in ISO form; whatever follows it (a time of day) is dropped.
+                if (const std::optional<Data> d = LeggiDataIso(string_view(valore).substr(0, 10));
+                    d && CellaData(GiorniDaData(d->Anno, d->Mese, d->Giorno), c))
+                    return;
                 break;
             case 'n':
                 if (const auto v = LeggiNumero(valore)) {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Utf8.h"
+
 namespace quadrix::fogli {
 
 namespace {
@@ -64,60 +66,22 @@ std::ptrdiff_t Utf8Valido(const unsigned char* p, std::size_t n) {
             ++i;
             continue;
         }
-        std::size_t lunghezza;
-        std::uint32_t v;
-        if (c >= 0xC2 && c <= 0xDF) {
-            lunghezza = 2;
-            v = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            lunghezza = 3;
-            v = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            lunghezza = 4;
-            v = c & 0x07u;
-        } else {
-            return -1;
-        }
+        const utf8::Inizio inizio = utf8::InizioDi(c);
+        if (!inizio.Valido) return -1;
+        const std::size_t lunghezza = std::size_t{inizio.Seguenti} + 1;
         if (i + lunghezza > n) {
             // Cut at the end: what is there must still be able to become a character.
             for (std::size_t k = i + 1; k < n; ++k)
-                if ((p[k] & 0xC0) != 0x80) return -1;
+                if (!utf8::Continuazione(p[k])) return -1;
             return static_cast<std::ptrdiff_t>(i);
         }
-        for (std::size_t k = 1; k < lunghezza; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return -1;
-            v = (v << 6) | (p[i + k] & 0x3Fu);
-        }
-        if ((lunghezza == 3 && (v < 0x800 || (v >= 0xD800 && v <= 0xDFFF) || v >= 0xFFFE)) ||
-            (lunghezza == 4 && (v < 0x10000 || v > 0x10FFFF)))
+        char32_t v = 0;
+        if (utf8::Carattere({reinterpret_cast<const char*>(p + i), lunghezza}, 0, v) == 0 ||
+            v == 0xFFFE || v == 0xFFFF)
             return -1;
         i += lunghezza;
     }
     return static_cast<std::ptrdiff_t>(i);
-}
-
-// Writes code point `v` as UTF-8 at `out`; returns the bytes written.
-std::size_t Codifica(std::uint32_t v, char* out) {
-    if (v < 0x80) {
-        out[0] = static_cast<char>(v);
-        return 1;
-    }
-    if (v < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (v >> 6));
-        out[1] = static_cast<char>(0x80 | (v & 0x3F));
-        return 2;
-    }
-    if (v < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (v >> 12));
-        out[1] = static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (v & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (v >> 18));
-    out[1] = static_cast<char>(0x80 | ((v >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (v & 0x3F));
-    return 4;
 }
 
 }  // namespace
@@ -290,7 +254,7 @@ private:
                         Errore(buono ? "reference to invalid character number"
                                      : "not well-formed (invalid token)");
                     }
-                    w += Codifica(v, s + w);
+                    w += utf8::Scrivi(v, s + w);
                 } else {
                     char r;
                     if (nome == "lt")

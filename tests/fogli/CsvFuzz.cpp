@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "fogli/csv/RecordCsv.h"
 
 namespace {
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     }
 
     // The UTF-8 check gives the same answer whole and in pieces.
-    ValidatoreUtf8 intero, aPezzi;
+    utf8::Validatore intero, aPezzi;
     intero.Aggiungi(testo);
     for (std::size_t i = 0; i < testo.size(); i += piccolo)
         aPezzi.Aggiungi(testo.substr(i, piccolo));

@@ -272,39 +272,6 @@ TEST(UscitaCsv, WritesEmptyFieldsAndGrowsAcrossASeparator) {
     EXPECT_EQ(testo, ",,a,\nb,,,," + lungo + "\n\n");
 }
 
-TEST(ValidatoreUtf8, AcceptsOnlyWellFormedUtf8) {
-    const struct {
-        std::string testo;
-        bool valido;
-    } casi[] = {
-        {"plain ASCII, long enough for the eight-byte steps", true},
-        {"D\xE2\x80\x99"
-         "AMICO",
-         true},                      // D’AMICO
-        {"NICOL\xC3\x92", true},     // NICOLÒ
-        {"\xF0\x9F\x98\x80", true},  // an emoji
-        {"NICOL\xD2", false},        // NICOLÒ in Windows-1252
-        {"D\x92"
-         "AMICO",
-         false},                                         // D’AMICO in Windows-1252
-        {"\xC0\xAF", false},                             // an overlong slash
-        {"\xED\xA0\x80", false},                         // a surrogate
-        {"\xF4\x90\x80\x80", false},                     // above U+10FFFF
-        {"\xE2\x80", false},                             // cut short
-        {std::string(70, 'a') + "NICOL\xC3\x92", true},  // past the 32-byte steps
-        {std::string(70, 'a') + "NICOL\xD2", false},
-        {std::string(33, 'a') + "\xD2" + std::string(40, 'a'), false},
-    };
-    for (const auto& c : casi) {
-        ValidatoreUtf8 v;
-        v.Aggiungi(c.testo);
-        EXPECT_EQ(v.Valido(), c.valido) << c.testo;
-        ValidatoreUtf8 aPezzi;  // the same text one byte at a time
-        for (char b : c.testo) aPezzi.Aggiungi(std::string_view(&b, 1));
-        EXPECT_EQ(aPezzi.Valido(), c.valido) << c.testo;
-    }
-}
-
 // A regular file is checked whole from where the input began, over several reads, a
 // character cut by the edge of one read included; what comes before that is not looked at.
 TEST(InUtf8, ChecksARegularFileFromWhereTheInputBegan) {
