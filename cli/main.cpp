@@ -312,9 +312,10 @@ int EsecuzioneDa(TipoBatch tipo, const Riga& riga, const std::filesystem::path& 
     Esecuzione esecuzione(ingresso, luoghi, Oggi().Anno, opzioni);
     std::unique_ptr<ScrittoreFoglio> uscita;
     if (riga.uscita)
-        uscita = ApriScrittore(*FormatoDaNome(*riga.uscita), *riga.uscita, ingresso);
+        uscita = ApriScrittore(*FormatoDaNome(*riga.uscita), *riga.uscita, ingresso,
+                               esecuzione.DialettoUscita());
     else
-        uscita = std::make_unique<ScrittoreCsv>(stdout);
+        uscita = std::make_unique<ScrittoreCsv>(stdout, esecuzione.DialettoUscita());
     esecuzione.Esegui(uscita.get(), {}, {});
     return kEsitoOk;
 }

@@ -24,6 +24,7 @@
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
 #include "engine/Tabelle.h"
+#include "fogli/csv/DialettoCsv.h"
 #include "fogli/csv/RecordCsv.h"
 #include "places/Tabelle.h"
 
@@ -76,8 +77,7 @@ struct Lavoro {
     std::vector<std::size_t> indici;  // the read columns in the input record
     std::size_t colonneInput = 0;     // fields of the header
     std::size_t colonneAggiunte = 0;
-    char separatore = ',';
-    std::string_view fineRiga = "\n";
+    fogli::DialettoCsv dialetto;  // the input's, kept by the output
 };
 
 // Turns a record into its output row: the input's columns, the added ones, then any
@@ -113,8 +113,8 @@ private:
 };
 
 std::size_t Elaboratore::Blocco(std::string_view testo, std::string& uscita) {
-    ParserCsv parser(testo, m_lavoro.separatore);
-    UscitaCsv u(uscita, m_lavoro.separatore, m_lavoro.fineRiga, true);
+    ParserCsv parser(testo, m_lavoro.dialetto.separatore);
+    UscitaCsv u(uscita, m_lavoro.dialetto.separatore, m_lavoro.dialetto.fineRiga, true);
     const std::size_t n = m_lavoro.colonneInput;
     if (m_lavoro.tabella == nullptr) {
         while (parser.Prossimo(m_record, n)) Riga(m_record, u);
@@ -264,19 +264,19 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     lavoro.compito.tipo = tipo;
     lavoro.compito.luoghi = &luoghi;
     lavoro.compito.annoCorrente = annoCorrente;
-    lavoro.separatore = lettore.Separatore();
-    ParserCsv parser(blocco, lavoro.separatore);
+    ParserCsv parser(blocco, lettore.Separatore());
     // The header is the first record with something in it; blank lines before it are
     // left out, so that the output begins with its header.
     RecordCsv intestazione;
     bool trovata = false;
     while (!trovata && parser.Prossimo(intestazione)) trovata = !RecordVuoto(intestazione);
     if (!trovata) return intestazioneMancante();
-    if (intestazione.fineRiga.starts_with("\r")) lavoro.fineRiga = "\r\n";
     lavoro.compito.utf8 =
         opzioni.codifica == Codifica::Automatica
             ? lettore.Bom() || InUtf8(in, static_cast<long long>(inizioFile), blocco)
             : opzioni.codifica == Codifica::Utf8;
+    lavoro.dialetto = fogli::DialettoDiCsv(lettore.Separatore(), lettore.Bom(), lavoro.compito.utf8,
+                                           intestazione.fineRiga);
     const PosizioniColonne posizioni = TrovaColonne(intestazione.campi, lavoro.compito.utf8);
     lavoro.compito.corrispondenza =
         tipo == TipoBatch::Controlla && luoghi.date != nullptr && ConPersona(posizioni);
@@ -298,9 +298,9 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     righe = parser.Righe();
 
     std::string uscita;
-    if (lettore.Bom()) uscita = "\xEF\xBB\xBF";
+    if (lavoro.dialetto.bom) uscita = "\xEF\xBB\xBF";
     {
-        UscitaCsv u(uscita, lavoro.separatore, lavoro.fineRiga);
+        UscitaCsv u(uscita, lavoro.dialetto.separatore, lavoro.dialetto.fineRiga);
         for (std::string_view c : intestazione.campi) u.Campo(c);
         for (std::string_view c : colonne.aggiunte) u.CampoSemplice(c);
         u.FineRiga();

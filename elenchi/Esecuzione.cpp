@@ -11,6 +11,7 @@
 #include "engine/Tabelle.h"
 #include "fogli/Apertura.h"
 #include "fogli/Formato.h"
+#include "fogli/csv/LettoreCsvCelle.h"
 
 namespace quadrix::elenchi {
 
@@ -83,6 +84,7 @@ struct Esecuzione::Stato {
     std::vector<std::string> aggiunte;
     CompitoRiga compito;
     std::vector<std::size_t> indici;  // the read columns in the row
+    fogli::DialettoCsv dialetto = fogli::kDialettoFogli;
 };
 
 Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luoghi,
@@ -126,6 +128,9 @@ void Esecuzione::LeggiIntestazione() {
                nomi(TipoBatch::Calcola) + ", oppure" + nomi(TipoBatch::Piva);
     };
     if (!trovata) throw ErroreFoglio("Intestazione mancante: " + servono(opzioni.tipo));
+    if (const auto* csv = dynamic_cast<const fogli::LettoreCsvCelle*>(s.lettore.get()))
+        s.dialetto =
+            fogli::DialettoDiCsv(csv->Separatore(), csv->Bom(), csv->Utf8(), csv->FineRiga());
     while (!s.intestazione.empty() && CellaVuota(s.intestazione.back())) s.intestazione.pop_back();
 
     std::vector<std::string_view> nomi;
@@ -183,6 +188,10 @@ const RigaCelle& Esecuzione::Intestazione() const {
 
 const std::vector<std::string>& Esecuzione::ColonneAggiunte() const {
     return m_stato->aggiunte;
+}
+
+const fogli::DialettoCsv& Esecuzione::DialettoUscita() const {
+    return m_stato->dialetto;
 }
 
 Riepilogo Esecuzione::Esegui(

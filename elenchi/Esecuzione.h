@@ -18,6 +18,7 @@
 #include "elenchi/Elenco.h"
 #include "elenchi/Luoghi.h"
 #include "fogli/Foglio.h"
+#include "fogli/csv/DialettoCsv.h"
 
 namespace quadrix::elenchi {
 
@@ -73,6 +74,10 @@ public:
     // The header's cells, then the names of the added columns.
     const fogli::RigaCelle& Intestazione() const;
     const std::vector<std::string>& ColonneAggiunte() const;
+    // How the results go out as CSV, whoever writes them (fogli/csv/DialettoCsv.h): a CSV
+    // list's own separator, encoding, byte-order mark and line end of its header; a
+    // workbook's kDialettoFogli.
+    const fogli::DialettoCsv& DialettoUscita() const;
 
     // Works every row. Each result goes, in order and on the calling thread, to `riga`
     // when given and to `uscita` when given (after its header); `progresso` gets the bytes

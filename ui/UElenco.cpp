@@ -644,7 +644,8 @@ void TfrmElenco::Salva(const std::filesystem::path& uscita) {
     const fogli::FormatoFoglio formato =
         fogli::FormatoDaNome(uscita).value_or(fogli::FormatoFoglio::Csv);
     try {
-        const auto scrittore = fogli::ApriScrittore(formato, uscita, m_file);
+        const auto scrittore =
+            fogli::ApriScrittore(formato, uscita, m_file, m_esecuzione->DialettoUscita());
         m_modello->Scrivi(*scrittore);
     } catch (const fogli::ErroreFoglio& e) {
         Solleva(e.what());
