@@ -213,6 +213,24 @@ bool RecordVuoto(const RecordCsv& r) {
 
 }  // namespace
 
+std::string ColonneCheServono(std::optional<TipoBatch> tipo) {
+    const auto nomi = [](TipoBatch t) {
+        std::string n;
+        for (Colonna c : ColonneDi(t, false).lette) {
+            n += ' ';
+            n += NomeDiColonna(c);
+        }
+        return n;
+    };
+    if (tipo) return "servono le colonne" + nomi(*tipo);
+    return "servono le colonne" + nomi(TipoBatch::Controlla) + ", oppure" +
+           nomi(TipoBatch::Calcola) + ", oppure" + nomi(TipoBatch::Piva);
+}
+
+std::string IntestazioneMancante(std::optional<TipoBatch> tipo) {
+    return "Intestazione mancante: " + ColonneCheServono(tipo);
+}
+
 int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi, int annoCorrente,
           Uscite io, const OpzioniBatch& opzioni) {
     if (StessoFile(in, io.out)) {
@@ -221,12 +239,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         return kEsitoNo;
     }
     const auto intestazioneMancante = [&] {
-        std::fprintf(io.err, "quadrix-cf: Intestazione CSV mancante: servono le colonne");
-        for (Colonna c : ColonneDi(tipo, false).lette) {
-            const std::string_view nome = NomeDiColonna(c);
-            std::fprintf(io.err, " %.*s", int(nome.size()), nome.data());
-        }
-        std::fputc('\n', io.err);
+        std::fprintf(io.err, "quadrix-cf: %s\n", IntestazioneMancante(tipo).c_str());
         return kEsitoNo;
     };
     const off_t inizioFile = lseek(fileno(in), 0, SEEK_CUR);

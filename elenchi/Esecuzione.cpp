@@ -117,17 +117,7 @@ void Esecuzione::LeggiIntestazione() {
         ++s.numeroIntestazione;
         trovata = !RigaVuota(s.intestazione);
     }
-    const auto servono = [&](std::optional<TipoBatch> tipo) {
-        const auto nomi = [&](TipoBatch t) {
-            std::string n;
-            for (Colonna c : ColonneDi(t, false).lette) n += " " + std::string(NomeDiColonna(c));
-            return n;
-        };
-        if (tipo) return "servono le colonne" + nomi(*tipo);
-        return "servono le colonne" + nomi(TipoBatch::Controlla) + ", oppure" +
-               nomi(TipoBatch::Calcola) + ", oppure" + nomi(TipoBatch::Piva);
-    };
-    if (!trovata) throw ErroreFoglio("Intestazione mancante: " + servono(opzioni.tipo));
+    if (!trovata) throw ErroreFoglio(IntestazioneMancante(opzioni.tipo));
     if (const auto* csv = dynamic_cast<const fogli::LettoreCsvCelle*>(s.lettore.get()))
         s.dialetto =
             fogli::DialettoDiCsv(csv->Separatore(), csv->Bom(), csv->Utf8(), csv->FineRiga());
@@ -149,7 +139,8 @@ void Esecuzione::LeggiIntestazione() {
     else if (c(Colonna::PartitaIva))
         tipo = TipoBatch::Piva;
     else
-        throw ErroreFoglio("Colonne mancanti nell'intestazione: " + servono(std::nullopt));
+        throw ErroreFoglio("Colonne mancanti nell'intestazione: " +
+                           ColonneCheServono(std::nullopt));
 
     s.compito.tipo = tipo;
     s.compito.luoghi = &luoghi;
