@@ -335,8 +335,7 @@ int BatchDa(TipoBatch tipo, const Riga& riga, const Luoghi& luoghi) {
     opzioni.nome = percorso;
     try {
         if (riga.uscita) {
-            std::error_code e;
-            if (std::filesystem::equivalent(percorso, *riga.uscita, e)) {
+            if (StessoFile(percorso, *riga.uscita)) {
                 std::fprintf(stderr, "quadrix-cf: %s: il file d'ingresso è il file d'uscita\n",
                              percorso.c_str());
                 return kEsitoNo;

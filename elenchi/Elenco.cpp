@@ -24,6 +24,7 @@
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
 #include "engine/Tabelle.h"
+#include "fogli/FileSicuro.h"
 #include "fogli/csv/DialettoCsv.h"
 #include "fogli/csv/RecordCsv.h"
 #include "places/Tabelle.h"
@@ -202,7 +203,7 @@ bool StessoFile(std::FILE* in, std::FILE* out) {
     struct stat a {
     }, b{};
     return fstat(fileno(in), &a) == 0 && fstat(fileno(out), &b) == 0 && S_ISREG(a.st_mode) &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+           fogli::StessoFile(a, b);
 }
 
 // Whether a record holds nothing but blanks: no header, and before the header no row.

@@ -9,7 +9,15 @@
 #include <span>
 #include <string>
 
+struct stat;
+
 namespace quadrix::fogli {
+
+// Whether `a` and `b` are one file (same device and inode, links followed), as an output
+// that is its own input: the input would be destroyed by its own results. The one rule of
+// every command that reads a list and writes its results; false when either is not there.
+bool StessoFile(const struct stat& a, const struct stat& b);
+bool StessoFile(const std::string& a, const std::string& b);
 
 class FileSicuro {
 public:

@@ -341,6 +341,31 @@ TEST(FileSicuro, RifiutaLaCartellaEIlFileLetto) {
     EXPECT_EQ(c.Nomi(), (std::vector<std::string>{"elenco.csv", "fisso.csv", "link.csv", "sotto"}));
 }
 
+// The one test of an output that is its own input, which the companion and the batch ask
+// too: one file by any name, never two files alike or a file that is not there.
+TEST(FileSicuro, StessoFileDaOgniNome) {
+    Cartella c;
+    Scrivi(c / "elenco.csv", "cf\n");
+    Scrivi(c / "copia.csv", "cf\n");
+    fs::create_directory(c / "sotto");
+    fs::create_symlink(c / "elenco.csv", c / "link.csv");
+    fs::create_hard_link(c / "elenco.csv", c / "fisso.csv");
+    const struct {
+        std::string a, b;
+        bool stesso;
+    } casi[] = {
+        {c / "elenco.csv", c / "elenco.csv", true},
+        {c / "elenco.csv", c / "sotto/../elenco.csv", true},
+        {c / "link.csv", c / "elenco.csv", true},
+        {c / "elenco.csv", c / "fisso.csv", true},
+        {c / "elenco.csv", c / "copia.csv", false},
+        {c / "elenco.csv", c / "manca.csv", false},
+        {c / "manca.csv", c / "manca.csv", false},
+    };
+    for (const auto& caso : casi)
+        EXPECT_EQ(StessoFile(caso.a, caso.b), caso.stesso) << caso.a << " " << caso.b;
+}
+
 // =======================================================================================
 // The XLSX writer
 
