@@ -61,14 +61,14 @@ struct EsitoBlocco {
     std::uint64_t letti = 0;
 };
 
+}  // namespace
+
 std::string ConPunti(std::size_t n) {
     std::string cifre = std::to_string(n);
     for (auto i = static_cast<std::ptrdiff_t>(cifre.size()) - 3; i > 0; i -= 3)
         cifre.insert(static_cast<std::size_t>(i), 1, '.');
     return cifre;
 }
-
-}  // namespace
 
 struct Esecuzione::Stato {
     Stato(const Luoghi& l, int anno, const OpzioniElenco& o)

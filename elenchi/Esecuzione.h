@@ -102,8 +102,12 @@ private:
 // "Calcolo dei codici fiscali" or "Controllo delle partite IVA". UTF-8.
 std::string TestoCompito(TipoBatch tipo, bool corrispondenza);
 
-// The summary of a run, with the Italian thousands separator: "1.250 righe: 1.180 valide,
-// 70 non valide, 12 con avvisi" (a check), "N righe: C calcolati, R rifiutate, A con
+// `n` with the Italian thousands separator, as the summary and the list window write
+// counts: "7", "1.250", "1.048.576".
+std::string ConPunti(std::size_t n);
+
+// The summary of a run, with the Italian thousands separator (ConPunti): "1.250 righe: 1.180
+// valide, 70 non valide, 12 con avvisi" (a check), "N righe: C calcolati, R rifiutate, A con
 // avvisi" (a computation), "N righe: C corrette, E errate" (VAT numbers). UTF-8.
 std::string TestoRiepilogo(const Riepilogo& riepilogo);
 

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -63,7 +62,7 @@ bool NomeDelCodice(std::string_view nome) {
 }
 
 QString Migliaia(std::size_t n) {
-    return QLocale(QLocale::Italian, QLocale::Italy).toString(static_cast<qulonglong>(n));
+    return QString::fromStdString(elenchi::ConPunti(n));
 }
 
 // A cell of the table: its ground, its text on one line, elided at the right when it is
