@@ -868,8 +868,7 @@ TEST_P(Scrittori, UnaRigaOltreIlFoglioRifiutataSenzaLasciareNulla) {
         auto s = GetParam().crea(c / (std::string("esito") + GetParam().estensione), {});
         s->Intestazione(std::vector<Cella>{T("cf")}, {});
         const std::vector<Cella> vuota;
-        for (std::uint32_t i = 1; i < ScrittoreTabella::kMassimoRighe; ++i)
-            s->Riga(vuota, {}, StatoRiga::Normale);
+        for (std::uint32_t i = 1; i < kMassimoRighe; ++i) s->Riga(vuota, {}, StatoRiga::Normale);
         try {
             s->Riga(vuota, {}, StatoRiga::Normale);
             ADD_FAILURE() << "accettata";
