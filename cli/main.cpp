@@ -153,7 +153,7 @@ const Luoghi& NessunaBanca() {
 }
 
 // The command line, options apart from the words.
-struct Riga {
+struct RigaDiComando {
     bool aiuto = false;
     bool versione = false;
     bool csv = false;
@@ -176,7 +176,7 @@ std::string NomeOpzione(char* const* argv, int indice) {
 // Reads the options with getopt_long, wherever they stand among the words: joined to
 // their values or not ("-j2", "-j 2", "--codifica=utf-8", "--codifica utf-8"); after
 // "--" everything is a word. Returns the exit status of a usage error.
-std::optional<int> LeggiOpzioni(int argc, char** argv, Riga& riga) {
+std::optional<int> LeggiOpzioni(int argc, char** argv, RigaDiComando& riga) {
     static const option kLunghe[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, kOpzVersione},
@@ -301,7 +301,7 @@ int BatchInFile(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi&
 }
 
 // A list through the worksheet run: a workbook read, or results written as a workbook.
-int EsecuzioneDa(TipoBatch tipo, const Riga& riga, const std::filesystem::path& ingresso,
+int EsecuzioneDa(TipoBatch tipo, const RigaDiComando& riga, const std::filesystem::path& ingresso,
                  const Luoghi& luoghi) {
     OpzioniElenco opzioni;
     opzioni.tipo = tipo;
@@ -320,7 +320,7 @@ int EsecuzioneDa(TipoBatch tipo, const Riga& riga, const std::filesystem::path& 
     return kEsitoOk;
 }
 
-int BatchDa(TipoBatch tipo, const Riga& riga, const Luoghi& luoghi) {
+int BatchDa(TipoBatch tipo, const RigaDiComando& riga, const Luoghi& luoghi) {
     std::vector<std::string_view> resto(riga.parole.begin() + 1, riga.parole.end());
     if (riga.elenco) resto.insert(resto.begin(), *riga.elenco);
     if (resto.size() > 1) return Uso("con --elenco o --csv si legge un solo FILE");
@@ -355,7 +355,7 @@ int BatchDa(TipoBatch tipo, const Riga& riga, const Luoghi& luoghi) {
 }
 
 int Comando(int argc, char** argv) {
-    Riga riga;
+    RigaDiComando riga;
     if (const std::optional<int> errore = LeggiOpzioni(argc, argv, riga)) return *errore;
     if (riga.aiuto) {
         std::fputs(kAiuto, stdout);
