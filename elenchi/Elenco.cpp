@@ -325,7 +325,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         ScriviErroreScrittura(io.err, io.out, errno);
         return kEsitoNo;
     }
-    std::size_t byteScritti = parser.Posizione() + (lettore.Bom() ? 3 : 0);
+    std::size_t byteLetti = parser.Posizione() + (lettore.Bom() ? 3 : 0);
     blocco.erase(0, parser.Posizione());
     bool primo = true;
 
@@ -350,12 +350,12 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     };
     catena.scrivi = [&](std::string_view u, std::size_t linee, std::size_t letti) {
         righe += linee;
-        byteScritti += letti;
+        byteLetti += letti;
         if (std::fwrite(u.data(), 1, u.size(), io.out) != u.size()) {
             erroreScrittura = errno;
             return false;
         }
-        progresso.Aggiorna(byteScritti);
+        progresso.Aggiorna(byteLetti);
         return true;
     };
     Esegui(catena, lavoratori, 2 * std::size_t{lavoratori} + 2);
@@ -371,11 +371,11 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
                      "--codifica windows-1252\n",
                      nonValide, nonValide == 1 ? "riga non è" : "righe non sono");
     const int esito = fineInput(stato);
-    if (esito == kEsitoOk && totale > 0 && byteScritti < totale) {
+    if (esito == kEsitoOk && totale > 0 && byteLetti < totale) {
         std::fprintf(io.err,
                      "quadrix-cf: %s: il file si è accorciato durante la lettura (%zu byte "
                      "letti su %zu): l'ultima riga può essere troncata\n",
-                     opzioni.nome.empty() ? "-" : opzioni.nome.c_str(), byteScritti, totale);
+                     opzioni.nome.empty() ? "-" : opzioni.nome.c_str(), byteLetti, totale);
         return kEsitoNo;
     }
     return esito;
