@@ -52,10 +52,16 @@ struct BloccoRighe {
     std::uint64_t letti = 0;  // bytes read once the block was
 };
 
-// The outcome of a row, for the counts: 0 an empty row, 1 a good one, 2 a bad one.
+// What a row adds to the counts of the summary.
+enum class Conto : unsigned char {
+    Vuota,    // an empty row: none
+    Buona,    // a valid code, a code computed, a correct VAT number
+    Cattiva,  // an invalid code, a refused row, a wrong VAT number
+};
+
 struct EsitoBlocco {
     std::vector<RigaRisultato> righe;
-    std::vector<unsigned char> conti;
+    std::vector<Conto> conti;
     std::vector<StatoRiga> stati;
     std::size_t n = 0;
     std::uint64_t letti = 0;
@@ -238,7 +244,7 @@ Riepilogo Esecuzione::Esegui(
                 celle.resize(larghezza);
                 out.aggiunte.assign(s.aggiunte.size(), std::string());
                 out.stato = StatoRiga::Normale;
-                e.conti[k] = 0;
+                e.conti[k] = Conto::Vuota;
             } else {
                 bool nonValido = false;
                 for (std::size_t j = 0; j < s.indici.size(); ++j) {
@@ -258,7 +264,7 @@ Riepilogo Esecuzione::Esegui(
                     out.aggiunte.push_back(celle[j].testo);
                 celle.resize(larghezza);
                 out.stato = esito.stato;
-                e.conti[k] = esito.buona ? 1 : 2;
+                e.conti[k] = esito.buona ? Conto::Buona : Conto::Cattiva;
             }
             e.stati[k] = out.stato;
             e.n = k + 1;
@@ -268,8 +274,8 @@ Riepilogo Esecuzione::Esegui(
         for (std::size_t k = 0; k < e.n; ++k) {
             if (annullato()) return false;
             ++riepilogo.righe;
-            if (e.conti[k] == 1) ++riepilogo.buone;
-            if (e.conti[k] == 2) ++riepilogo.cattive;
+            if (e.conti[k] == Conto::Buona) ++riepilogo.buone;
+            if (e.conti[k] == Conto::Cattiva) ++riepilogo.cattive;
             if (e.stati[k] == StatoRiga::Avviso) ++riepilogo.avvisi;
             RigaRisultato& r = e.righe[k];
             if (uscita != nullptr) uscita->Riga(r.ingresso, r.aggiunte, r.stato);
