@@ -63,7 +63,7 @@ protected:
 private:
     void Scrivi(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
                 StileRiga stile);
-    void Cellula(std::size_t colonna, const Cella& cella, StileRiga stile);
+    void EmettiCella(std::size_t colonna, const Cella& cella, StileRiga stile);
     void Testuale(std::size_t colonna, std::string_view testo, StileRiga stile);
     void Misura(std::size_t colonna, std::size_t caratteri);
 
