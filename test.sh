@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: EUPL-1.2
 # Installs what is missing, checks the formatting, builds, and runs every test: the
 # normal build, the windows read through the accessibility bus as a screen reader
-# reads them, the Debian package as a user's machine meets it and built twice to
+# reads them, the companion over randomly damaged place files (refused, or the same
+# answers), the Debian package as a user's machine meets it and built twice to
 # the same bytes, the publiccode.yml metadata, the sanitizer build (everything again,
 # windows included, with clang) and a short fuzzing run of the data-file loaders and
 # the readers of CSV, XLSX and ODS lists; LibreOffice opens the workbooks we write.
@@ -12,6 +13,7 @@ scripts/install-deps.sh
 scripts/check-format.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/fault-places.sh build/bin/quadrix-cf
 scripts/a11y-test.sh
 scripts/libreoffice-test.sh build
 scripts/cups-test.sh
