@@ -27,6 +27,10 @@ std::string Base(const std::string& nome) {
 
 }  // namespace
 
+void ErroreGiaChiuso(const std::string& nome) {
+    throw ErroreFoglio("il file «" + nome + "» è già chiuso");
+}
+
 bool StessoFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -110,7 +114,7 @@ std::FILE* FileSicuro::Flusso() {
 }
 
 void FileSicuro::Commit() {
-    if (m_confermato || m_fd < 0) throw ErroreFoglio("il file «" + m_nome + "» è già chiuso");
+    if (m_confermato || m_fd < 0) ErroreGiaChiuso(m_nome);
     const std::string cosa = "impossibile scrivere «" + m_nome + "»";
     if (m_flusso != nullptr && (std::fflush(m_flusso) != 0 || std::ferror(m_flusso) != 0)) {
         const int errore = errno != 0 ? errno : EIO;

@@ -19,6 +19,10 @@ namespace quadrix::fogli {
 bool StessoFile(const struct stat& a, const struct stat& b);
 bool StessoFile(const std::string& a, const std::string& b);
 
+// Raises ErroreFoglio: the file that will be `nome` is already closed. The one message of
+// every writer asked to write or close once more.
+[[noreturn]] void ErroreGiaChiuso(const std::string& nome);
+
 class FileSicuro {
 public:
     // Creates the temporary file beside `nome` (a hidden name, mode 0666 less the umask,

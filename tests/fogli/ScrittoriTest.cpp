@@ -879,5 +879,31 @@ TEST_P(Scrittori, UnaRigaOltreIlFoglioRifiutataSenzaLasciareNulla) {
     EXPECT_TRUE(c.Nomi().empty());
 }
 
+// A closed workbook takes no more rows and no second close, with the one message, and
+// the file written stays as it was.
+TEST_P(Scrittori, ChiusoNonScrivePiu) {
+    Cartella c;
+    const std::string nome = c / (std::string("esito") + GetParam().estensione);
+    auto s = GetParam().crea(nome, {});
+    s->Intestazione(std::vector<Cella>{T("cf")}, {});
+    s->Riga(std::vector<Cella>{T("RSSMRA80A01H501U")}, {}, StatoRiga::Normale);
+    s->Chiudi();
+    const std::string scritto = Leggi(nome);
+    const std::function<void()> dopo[] = {
+        [&] { s->Riga(std::vector<Cella>{T("altro")}, {}, StatoRiga::Normale); },
+        [&] { s->Chiudi(); },
+    };
+    for (const auto& azione : dopo) {
+        try {
+            azione();
+            ADD_FAILURE() << "accettato";
+        } catch (const ErroreFoglio& e) {
+            EXPECT_EQ(std::string(e.what()), "il file «" + nome + "» è già chiuso");
+        }
+    }
+    EXPECT_EQ(Leggi(nome), scritto);
+    EXPECT_EQ(c.Nomi(), std::vector<std::string>{std::string("esito") + GetParam().estensione});
+}
+
 }  // namespace
 }  // namespace quadrix::fogli
