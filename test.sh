@@ -5,6 +5,7 @@
 #   ./test.sh          everything, each check once:
 #     - the release build (build/, GCC) and its unit, companion and window tests;
 #     - the windows read through the accessibility bus as a screen reader reads them;
+#     - the companion over randomly damaged place files (refused, or the same answers);
 #     - the real clients, once each and on the release build, the one users get
 #       (their results do not depend on the build, so the sanitizer build leaves them
 #       out): LibreOffice opens the workbooks we write, and a CUPS daemon of the
@@ -41,7 +42,7 @@ if ((quick)); then
 fi
 # Every test of the build but those labelled slow, which the scripts below run.
 ctest --preset release -j"$(nproc)"
-
+scripts/fault-places.sh build/bin/quadrix-cf
 scripts/a11y-test.sh
 scripts/libreoffice-test.sh build
 scripts/cups-test.sh

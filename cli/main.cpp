@@ -153,7 +153,7 @@ const Luoghi& NessunaBanca() {
 }
 
 // The command line, options apart from the words.
-struct Riga {
+struct RigaDiComando {
     bool aiuto = false;
     bool versione = false;
     bool csv = false;
@@ -176,7 +176,7 @@ std::string NomeOpzione(char* const* argv, int indice) {
 // Reads the options with getopt_long, wherever they stand among the words: joined to
 // their values or not ("-j2", "-j 2", "--codifica=utf-8", "--codifica utf-8"); after
 // "--" everything is a word. Returns the exit status of a usage error.
-std::optional<int> LeggiOpzioni(int argc, char** argv, Riga& riga) {
+std::optional<int> LeggiOpzioni(int argc, char** argv, RigaDiComando& riga) {
     static const option kLunghe[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, kOpzVersione},
@@ -301,7 +301,7 @@ int BatchInFile(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi&
 }
 
 // A list through the worksheet run: a workbook read, or results written as a workbook.
-int EsecuzioneDa(TipoBatch tipo, const Riga& riga, const std::filesystem::path& ingresso,
+int EsecuzioneDa(TipoBatch tipo, const RigaDiComando& riga, const std::filesystem::path& ingresso,
                  const Luoghi& luoghi) {
     OpzioniElenco opzioni;
     opzioni.tipo = tipo;
@@ -312,14 +312,15 @@ int EsecuzioneDa(TipoBatch tipo, const Riga& riga, const std::filesystem::path& 
     Esecuzione esecuzione(ingresso, luoghi, Oggi().Anno, opzioni);
     std::unique_ptr<ScrittoreFoglio> uscita;
     if (riga.uscita)
-        uscita = ApriScrittore(*FormatoDaNome(*riga.uscita), *riga.uscita, ingresso);
+        uscita = ApriScrittore(*FormatoDaNome(*riga.uscita), *riga.uscita, ingresso,
+                               esecuzione.DialettoUscita());
     else
-        uscita = std::make_unique<ScrittoreCsv>(stdout);
+        uscita = std::make_unique<ScrittoreCsv>(stdout, esecuzione.DialettoUscita());
     esecuzione.Esegui(uscita.get(), {}, {});
     return kEsitoOk;
 }
 
-int BatchDa(TipoBatch tipo, const Riga& riga, const Luoghi& luoghi) {
+int BatchDa(TipoBatch tipo, const RigaDiComando& riga, const Luoghi& luoghi) {
     std::vector<std::string_view> resto(riga.parole.begin() + 1, riga.parole.end());
     if (riga.elenco) resto.insert(resto.begin(), *riga.elenco);
     if (resto.size() > 1) return Uso("con --elenco o --csv si legge un solo FILE");
@@ -334,8 +335,7 @@ int BatchDa(TipoBatch tipo, const Riga& riga, const Luoghi& luoghi) {
     opzioni.nome = percorso;
     try {
         if (riga.uscita) {
-            std::error_code e;
-            if (std::filesystem::equivalent(percorso, *riga.uscita, e)) {
+            if (StessoFile(percorso, *riga.uscita)) {
                 std::fprintf(stderr, "quadrix-cf: %s: il file d'ingresso è il file d'uscita\n",
                              percorso.c_str());
                 return kEsitoNo;
@@ -355,7 +355,7 @@ int BatchDa(TipoBatch tipo, const Riga& riga, const Luoghi& luoghi) {
 }
 
 int Comando(int argc, char** argv) {
-    Riga riga;
+    RigaDiComando riga;
     if (const std::optional<int> errore = LeggiOpzioni(argc, argv, riga)) return *errore;
     if (riga.aiuto) {
         std::fputs(kAiuto, stdout);

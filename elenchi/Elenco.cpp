@@ -23,6 +23,8 @@
 #include "engine/Decodifica.h"
 #include "engine/PartitaIva.h"
 #include "engine/Tabelle.h"
+#include "fogli/FileSicuro.h"
+#include "fogli/csv/DialettoCsv.h"
 #include "fogli/csv/RecordCsv.h"
 #include "places/DateLuoghi.h"
 #include "places/Tabelle.h"
@@ -76,8 +78,7 @@ struct Lavoro {
     std::vector<std::size_t> indici;  // the read columns in the input record
     std::size_t colonneInput = 0;     // fields of the header
     std::size_t colonneAggiunte = 0;
-    char separatore = ',';
-    std::string_view fineRiga = "\n";
+    fogli::DialettoCsv dialetto;  // the input's, kept by the output
 };
 
 // Turns a record into its output row: the input's columns, the added ones, then any
@@ -113,8 +114,8 @@ private:
 };
 
 std::size_t Elaboratore::Blocco(std::string_view testo, std::string& uscita) {
-    ParserCsv parser(testo, m_lavoro.separatore);
-    UscitaCsv u(uscita, m_lavoro.separatore, m_lavoro.fineRiga, true);
+    ParserCsv parser(testo, m_lavoro.dialetto.separatore);
+    UscitaCsv u(uscita, m_lavoro.dialetto.separatore, m_lavoro.dialetto.fineRiga, true);
     const std::size_t n = m_lavoro.colonneInput;
     if (m_lavoro.tabella == nullptr) {
         while (parser.Prossimo(m_record, n)) Riga(m_record, u);
@@ -202,7 +203,7 @@ bool StessoFile(std::FILE* in, std::FILE* out) {
     struct stat a {
     }, b{};
     return fstat(fileno(in), &a) == 0 && fstat(fileno(out), &b) == 0 && S_ISREG(a.st_mode) &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+           fogli::StessoFile(a, b);
 }
 
 // Whether a record holds nothing but blanks: no header, and before the header no row.
@@ -213,6 +214,24 @@ bool RecordVuoto(const RecordCsv& r) {
 
 }  // namespace
 
+std::string ColonneCheServono(std::optional<TipoBatch> tipo) {
+    const auto nomi = [](TipoBatch t) {
+        std::string n;
+        for (Colonna c : ColonneDi(t, false).lette) {
+            n += ' ';
+            n += NomeDiColonna(c);
+        }
+        return n;
+    };
+    if (tipo) return "servono le colonne" + nomi(*tipo);
+    return "servono le colonne" + nomi(TipoBatch::Controlla) + ", oppure" +
+           nomi(TipoBatch::Calcola) + ", oppure" + nomi(TipoBatch::Piva);
+}
+
+std::string IntestazioneMancante(std::optional<TipoBatch> tipo) {
+    return "Intestazione mancante: " + ColonneCheServono(tipo);
+}
+
 int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi, int annoCorrente,
           Uscite io, const OpzioniBatch& opzioni) {
     if (StessoFile(in, io.out)) {
@@ -221,12 +240,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         return kEsitoNo;
     }
     const auto intestazioneMancante = [&] {
-        std::fprintf(io.err, "quadrix-cf: Intestazione CSV mancante: servono le colonne");
-        for (Colonna c : ColonneDi(tipo, false).lette) {
-            const std::string_view nome = NomeDiColonna(c);
-            std::fprintf(io.err, " %.*s", int(nome.size()), nome.data());
-        }
-        std::fputc('\n', io.err);
+        std::fprintf(io.err, "quadrix-cf: %s\n", IntestazioneMancante(tipo).c_str());
         return kEsitoNo;
     };
     const off_t inizioFile = lseek(fileno(in), 0, SEEK_CUR);
@@ -264,19 +278,19 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     lavoro.compito.tipo = tipo;
     lavoro.compito.luoghi = &luoghi;
     lavoro.compito.annoCorrente = annoCorrente;
-    lavoro.separatore = lettore.Separatore();
-    ParserCsv parser(blocco, lavoro.separatore);
+    ParserCsv parser(blocco, lettore.Separatore());
     // The header is the first record with something in it; blank lines before it are
     // left out, so that the output begins with its header.
     RecordCsv intestazione;
     bool trovata = false;
     while (!trovata && parser.Prossimo(intestazione)) trovata = !RecordVuoto(intestazione);
     if (!trovata) return intestazioneMancante();
-    if (intestazione.fineRiga.starts_with("\r")) lavoro.fineRiga = "\r\n";
     lavoro.compito.utf8 =
         opzioni.codifica == Codifica::Automatica
             ? lettore.Bom() || InUtf8(in, static_cast<long long>(inizioFile), blocco)
             : opzioni.codifica == Codifica::Utf8;
+    lavoro.dialetto = fogli::DialettoDiCsv(lettore.Separatore(), lettore.Bom(), lavoro.compito.utf8,
+                                           intestazione.fineRiga);
     const PosizioniColonne posizioni = TrovaColonne(intestazione.campi, lavoro.compito.utf8);
     lavoro.compito.corrispondenza =
         tipo == TipoBatch::Controlla && luoghi.date != nullptr && ConPersona(posizioni);
@@ -297,9 +311,9 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     righe = parser.Righe();
 
     std::string uscita;
-    if (lettore.Bom()) uscita = "\xEF\xBB\xBF";
+    if (lavoro.dialetto.bom) uscita = "\xEF\xBB\xBF";
     {
-        UscitaCsv u(uscita, lavoro.separatore, lavoro.fineRiga);
+        UscitaCsv u(uscita, lavoro.dialetto.separatore, lavoro.dialetto.fineRiga);
         for (std::string_view c : intestazione.campi) u.Campo(c);
         for (std::string_view c : colonne.aggiunte) u.CampoSemplice(c);
         u.FineRiga();
@@ -310,7 +324,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         ScriviErroreScrittura(io.err, io.out, errno);
         return kEsitoNo;
     }
-    std::size_t byteScritti = parser.Posizione() + (lettore.Bom() ? 3 : 0);
+    std::size_t byteLetti = parser.Posizione() + (lettore.Bom() ? 3 : 0);
     blocco.erase(0, parser.Posizione());
     bool primo = true;
 
@@ -335,12 +349,12 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     };
     catena.scrivi = [&](std::string_view u, std::size_t linee, std::size_t letti) {
         righe += linee;
-        byteScritti += letti;
+        byteLetti += letti;
         if (std::fwrite(u.data(), 1, u.size(), io.out) != u.size()) {
             erroreScrittura = errno;
             return false;
         }
-        progresso.Aggiorna(byteScritti);
+        progresso.Aggiorna(byteLetti);
         return true;
     };
     Esegui(catena, lavoratori, 2 * std::size_t{lavoratori} + 2);
@@ -356,11 +370,11 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
                      "--codifica windows-1252\n",
                      nonValide, nonValide == 1 ? "riga non è" : "righe non sono");
     const int esito = fineInput(stato);
-    if (esito == kEsitoOk && totale > 0 && byteScritti < totale) {
+    if (esito == kEsitoOk && totale > 0 && byteLetti < totale) {
         std::fprintf(io.err,
                      "quadrix-cf: %s: il file si è accorciato durante la lettura (%zu byte "
                      "letti su %zu): l'ultima riga può essere troncata\n",
-                     opzioni.nome.empty() ? "-" : opzioni.nome.c_str(), byteScritti, totale);
+                     opzioni.nome.empty() ? "-" : opzioni.nome.c_str(), byteLetti, totale);
         return kEsitoNo;
     }
     return esito;

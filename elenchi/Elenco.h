@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "fogli/csv/RecordCsv.h"
@@ -32,6 +33,13 @@ struct OpzioniBatch {
     unsigned lavoratori = 0;  // threads working on the rows; 0: one per core
     std::string nome;         // the input file's name for messages; empty for stdin
 };
+
+// What a list without the columns of `tipo` is told it needs: "servono le colonne
+// codice_fiscale"; without a `tipo`, the columns of each work, joined by ", oppure".
+std::string ColonneCheServono(std::optional<TipoBatch> tipo);
+
+// The message of a list without a header, the same from every command.
+std::string IntestazioneMancante(std::optional<TipoBatch> tipo);
 
 // Reads CSV from `in` and writes CSV to io.out, one output row per input record: the
 // record's fields (as many as the header's, empty ones added to a shorter record), the

@@ -10,6 +10,7 @@
 #include "engine/Tabelle.h"
 #include "fogli/Apertura.h"
 #include "fogli/Formato.h"
+#include "fogli/csv/LettoreCsvCelle.h"
 
 namespace quadrix::elenchi {
 
@@ -50,14 +51,22 @@ struct BloccoRighe {
     std::uint64_t letti = 0;  // bytes read once the block was
 };
 
-// The outcome of a row, for the counts: 0 an empty row, 1 a good one, 2 a bad one.
+// What a row adds to the counts of the summary.
+enum class Conto : unsigned char {
+    Vuota,    // an empty row: none
+    Buona,    // a valid code, a code computed, a correct VAT number
+    Cattiva,  // an invalid code, a refused row, a wrong VAT number
+};
+
 struct EsitoBlocco {
     std::vector<RigaRisultato> righe;
-    std::vector<unsigned char> conti;
+    std::vector<Conto> conti;
     std::vector<StatoRiga> stati;
     std::size_t n = 0;
     std::uint64_t letti = 0;
 };
+
+}  // namespace
 
 std::string ConPunti(std::size_t n) {
     std::string cifre = std::to_string(n);
@@ -65,8 +74,6 @@ std::string ConPunti(std::size_t n) {
         cifre.insert(static_cast<std::size_t>(i), 1, '.');
     return cifre;
 }
-
-}  // namespace
 
 struct Esecuzione::Stato {
     Stato(const Luoghi& l, int anno, const OpzioniElenco& o)
@@ -82,6 +89,7 @@ struct Esecuzione::Stato {
     std::vector<std::string> aggiunte;
     CompitoRiga compito;
     std::vector<std::size_t> indici;  // the read columns in the row
+    fogli::DialettoCsv dialetto = fogli::kDialettoFogli;
 };
 
 Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luoghi,
@@ -114,17 +122,10 @@ void Esecuzione::LeggiIntestazione() {
         ++s.numeroIntestazione;
         trovata = !RigaVuota(s.intestazione);
     }
-    const auto servono = [&](std::optional<TipoBatch> tipo) {
-        const auto nomi = [&](TipoBatch t) {
-            std::string n;
-            for (Colonna c : ColonneDi(t, false).lette) n += " " + std::string(NomeDiColonna(c));
-            return n;
-        };
-        if (tipo) return "servono le colonne" + nomi(*tipo);
-        return "servono le colonne" + nomi(TipoBatch::Controlla) + ", oppure" +
-               nomi(TipoBatch::Calcola) + ", oppure" + nomi(TipoBatch::Piva);
-    };
-    if (!trovata) throw ErroreFoglio("Intestazione mancante: " + servono(opzioni.tipo));
+    if (!trovata) throw ErroreFoglio(IntestazioneMancante(opzioni.tipo));
+    if (const auto* csv = dynamic_cast<const fogli::LettoreCsvCelle*>(s.lettore.get()))
+        s.dialetto =
+            fogli::DialettoDiCsv(csv->Separatore(), csv->Bom(), csv->Utf8(), csv->FineRiga());
     while (!s.intestazione.empty() && CellaVuota(s.intestazione.back())) s.intestazione.pop_back();
 
     std::vector<std::string_view> nomi;
@@ -143,7 +144,8 @@ void Esecuzione::LeggiIntestazione() {
     else if (c(Colonna::PartitaIva))
         tipo = TipoBatch::Piva;
     else
-        throw ErroreFoglio("Colonne mancanti nell'intestazione: " + servono(std::nullopt));
+        throw ErroreFoglio("Colonne mancanti nell'intestazione: " +
+                           ColonneCheServono(std::nullopt));
 
     s.compito.tipo = tipo;
     s.compito.luoghi = &luoghi;
@@ -182,6 +184,10 @@ const RigaCelle& Esecuzione::Intestazione() const {
 
 const std::vector<std::string>& Esecuzione::ColonneAggiunte() const {
     return m_stato->aggiunte;
+}
+
+const fogli::DialettoCsv& Esecuzione::DialettoUscita() const {
+    return m_stato->dialetto;
 }
 
 Riepilogo Esecuzione::Esegui(
@@ -237,7 +243,7 @@ Riepilogo Esecuzione::Esegui(
                 celle.resize(larghezza);
                 out.aggiunte.assign(s.aggiunte.size(), std::string());
                 out.stato = StatoRiga::Normale;
-                e.conti[k] = 0;
+                e.conti[k] = Conto::Vuota;
             } else {
                 bool nonValido = false;
                 for (std::size_t j = 0; j < s.indici.size(); ++j) {
@@ -257,7 +263,7 @@ Riepilogo Esecuzione::Esegui(
                     out.aggiunte.push_back(celle[j].testo);
                 celle.resize(larghezza);
                 out.stato = esito.stato;
-                e.conti[k] = esito.buona ? 1 : 2;
+                e.conti[k] = esito.buona ? Conto::Buona : Conto::Cattiva;
             }
             e.stati[k] = out.stato;
             e.n = k + 1;
@@ -267,8 +273,8 @@ Riepilogo Esecuzione::Esegui(
         for (std::size_t k = 0; k < e.n; ++k) {
             if (annullato()) return false;
             ++riepilogo.righe;
-            if (e.conti[k] == 1) ++riepilogo.buone;
-            if (e.conti[k] == 2) ++riepilogo.cattive;
+            if (e.conti[k] == Conto::Buona) ++riepilogo.buone;
+            if (e.conti[k] == Conto::Cattiva) ++riepilogo.cattive;
             if (e.stati[k] == StatoRiga::Avviso) ++riepilogo.avvisi;
             RigaRisultato& r = e.righe[k];
             if (uscita != nullptr) uscita->Riga(r.ingresso, r.aggiunte, r.stato);

@@ -17,6 +17,7 @@
 
 #include "elenchi/Elenco.h"
 #include "fogli/Foglio.h"
+#include "fogli/csv/DialettoCsv.h"
 #include "places/Luoghi.h"
 
 namespace quadrix::elenchi {
@@ -73,6 +74,10 @@ public:
     // The header's cells, then the names of the added columns.
     const fogli::RigaCelle& Intestazione() const;
     const std::vector<std::string>& ColonneAggiunte() const;
+    // How the results go out as CSV, whoever writes them (fogli/csv/DialettoCsv.h): a CSV
+    // list's own separator, encoding, byte-order mark and line end of its header; a
+    // workbook's kDialettoFogli.
+    const fogli::DialettoCsv& DialettoUscita() const;
 
     // Works every row. Each result goes, in order and on the calling thread, to `riga`
     // when given and to `uscita` when given (after its header); `progresso` gets the bytes
@@ -97,8 +102,12 @@ private:
 // "Calcolo dei codici fiscali" or "Controllo delle partite IVA". UTF-8.
 std::string TestoCompito(TipoBatch tipo, bool corrispondenza);
 
-// The summary of a run, with the Italian thousands separator: "1.250 righe: 1.180 valide,
-// 70 non valide, 12 con avvisi" (a check), "N righe: C calcolati, R rifiutate, A con
+// `n` with the Italian thousands separator, as the summary and the list window write
+// counts: "7", "1.250", "1.048.576".
+std::string ConPunti(std::size_t n);
+
+// The summary of a run, with the Italian thousands separator (ConPunti): "1.250 righe: 1.180
+// valide, 70 non valide, 12 con avvisi" (a check), "N righe: C calcolati, R rifiutate, A con
 // avvisi" (a computation), "N righe: C corrette, E errate" (VAT numbers). UTF-8.
 std::string TestoRiepilogo(const Riepilogo& riepilogo);
 

@@ -58,7 +58,8 @@ std::optional<FormatoFoglio> FormatoDaNome(const std::filesystem::path& nome) {
 
 std::unique_ptr<ScrittoreFoglio> ApriScrittore(FormatoFoglio formato,
                                                const std::filesystem::path& percorso,
-                                               const std::filesystem::path& ingresso) {
+                                               const std::filesystem::path& ingresso,
+                                               const DialettoCsv& dialetto) {
     const std::string ingressi[] = {ingresso.string()};
     switch (formato) {
         case FormatoFoglio::Xlsx:
@@ -68,7 +69,7 @@ std::unique_ptr<ScrittoreFoglio> ApriScrittore(FormatoFoglio formato,
         case FormatoFoglio::Csv:
             break;
     }
-    return std::make_unique<ScrittoreCsv>(percorso.string(), ingressi);
+    return std::make_unique<ScrittoreCsv>(percorso.string(), ingressi, dialetto);
 }
 
 }  // namespace quadrix::fogli

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "fogli/Foglio.h"
+#include "fogli/csv/DialettoCsv.h"
 #include "fogli/csv/RecordCsv.h"
 
 struct stat;
@@ -38,8 +39,12 @@ std::unique_ptr<LettoreFoglio> ApriLettore(const std::filesystem::path& percorso
 std::optional<FormatoFoglio> FormatoDaNome(const std::filesystem::path& nome);
 
 // A writer of results in `formato` to `percorso`, which must not be `ingresso` (ErroreFoglio).
+// CSV is written in `dialetto`: the one the run over the list tells
+// (elenchi::Esecuzione::DialettoUscita), so that the same list gives the same CSV from
+// every command.
 std::unique_ptr<ScrittoreFoglio> ApriScrittore(FormatoFoglio formato,
                                                const std::filesystem::path& percorso,
-                                               const std::filesystem::path& ingresso);
+                                               const std::filesystem::path& ingresso,
+                                               const DialettoCsv& dialetto = kDialettoFogli);
 
 }  // namespace quadrix::fogli

@@ -27,6 +27,20 @@ std::string Base(const std::string& nome) {
 
 }  // namespace
 
+void ErroreGiaChiuso(const std::string& nome) {
+    throw ErroreFoglio("il file «" + nome + "» è già chiuso");
+}
+
+bool StessoFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool StessoFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && StessoFile(sa, sb);
+}
+
 FileSicuro::FileSicuro(const std::string& nome, std::span<const std::string> ingressi)
     : m_nome(nome) {
     if (nome.empty()) throw ErroreFoglio("manca il nome del file di uscita");
@@ -36,8 +50,7 @@ FileSicuro::FileSicuro(const std::string& nome, std::span<const std::string> ing
             throw ErroreFoglio("«" + nome + "» è una cartella: indicare il nome di un file");
         for (const std::string& ingresso : ingressi) {
             struct stat letto {};
-            if (::stat(ingresso.c_str(), &letto) == 0 && letto.st_dev == uscita.st_dev &&
-                letto.st_ino == uscita.st_ino)
+            if (::stat(ingresso.c_str(), &letto) == 0 && StessoFile(letto, uscita))
                 throw ErroreFoglio("il file di uscita «" + nome +
                                    "» è l'elenco stesso che si legge: scegliere un altro nome");
         }
@@ -101,7 +114,7 @@ std::FILE* FileSicuro::Flusso() {
 }
 
 void FileSicuro::Commit() {
-    if (m_confermato || m_fd < 0) throw ErroreFoglio("il file «" + m_nome + "» è già chiuso");
+    if (m_confermato || m_fd < 0) ErroreGiaChiuso(m_nome);
     const std::string cosa = "impossibile scrivere «" + m_nome + "»";
     if (m_flusso != nullptr && (std::fflush(m_flusso) != 0 || std::ferror(m_flusso) != 0)) {
         const int errore = errno != 0 ? errno : EIO;

@@ -9,7 +9,19 @@
 #include <span>
 #include <string>
 
+struct stat;
+
 namespace quadrix::fogli {
+
+// Whether `a` and `b` are one file (same device and inode, links followed), as an output
+// that is its own input: the input would be destroyed by its own results. The one rule of
+// every command that reads a list and writes its results; false when either is not there.
+bool StessoFile(const struct stat& a, const struct stat& b);
+bool StessoFile(const std::string& a, const std::string& b);
+
+// Raises ErroreFoglio: the file that will be `nome` is already closed. The one message of
+// every writer asked to write or close once more.
+[[noreturn]] void ErroreGiaChiuso(const std::string& nome);
 
 class FileSicuro {
 public:

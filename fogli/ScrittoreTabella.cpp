@@ -74,7 +74,7 @@ void ScrittoreTabella::Scrivi(std::span<const Cella> ingresso,
             if (ombra) Vuota(colonna);
     };
     for (std::size_t i = 0; i < proprie; ++i) {
-        Cellula(colonna, ingresso[i], stile);
+        EmettiCella(colonna, ingresso[i], stile);
         ++colonna;
     }
     vuoteFino(colonneIngresso);
@@ -85,7 +85,7 @@ void ScrittoreTabella::Scrivi(std::span<const Cella> ingresso,
     if (ingresso.size() > colonneIngresso) {
         vuoteFino(oltre);
         for (std::size_t i = colonneIngresso; i < ingresso.size(); ++i) {
-            Cellula(colonna, ingresso[i], stile);
+            EmettiCella(colonna, ingresso[i], stile);
             ++colonna;
         }
     }
@@ -94,7 +94,7 @@ void ScrittoreTabella::Scrivi(std::span<const Cella> ingresso,
     ++m_righe;
 }
 
-void ScrittoreTabella::Cellula(std::size_t colonna, const Cella& cella, StileRiga stile) {
+void ScrittoreTabella::EmettiCella(std::size_t colonna, const Cella& cella, StileRiga stile) {
     if (stile == StileRiga::Intestazione) {
         Testuale(colonna, cella.testo, stile);
         return;

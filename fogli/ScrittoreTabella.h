@@ -2,7 +2,8 @@
 #pragma once
 // What the spreadsheet writers (XLSX, ODS) share: where each cell of a row goes, the
 // cleaning and cutting of text, the widths of the columns as the rows pass, and the
-// limits of a sheet. A format implements the emitting of one cell.
+// limits of a sheet (kMassimoRighe and kMassimoColonne of fogli/Celle.h, the readers'
+// too). A format implements the emitting of one cell.
 
 #include <charconv>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fogli/Celle.h"
 #include "fogli/Foglio.h"
 
 namespace quadrix::fogli {
@@ -24,11 +26,6 @@ enum class StileRiga : unsigned char { Normale, Avviso, Errore, Intestazione };
 
 class ScrittoreTabella : public ScrittoreFoglio {
 public:
-    // The most rows (header included) and columns a sheet holds, in Excel as in
-    // LibreOffice Calc.
-    static constexpr std::uint32_t kMassimoRighe = 1048576;
-    static constexpr std::size_t kMassimoColonne = 16384;
-
     void Intestazione(std::span<const Cella> ingresso, std::span<const std::string> aggiunte) final;
     void Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
               StatoRiga stato) final;
@@ -66,7 +63,7 @@ protected:
 private:
     void Scrivi(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
                 StileRiga stile);
-    void Cellula(std::size_t colonna, const Cella& cella, StileRiga stile);
+    void EmettiCella(std::size_t colonna, const Cella& cella, StileRiga stile);
     void Testuale(std::size_t colonna, std::string_view testo, StileRiga stile);
     void Misura(std::size_t colonna, std::size_t caratteri);
 

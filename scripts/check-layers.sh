@@ -16,7 +16,7 @@ declare -A ammessi=(
     [ui]="base engine places fogli elenchi platform quadrix"
     [app]="base engine places platform ui"
     [cli]="base engine places fogli elenchi"
-    [tools]="base engine"
+    [tools]="base engine fogli"
 )
 # tools/ builds the place files before they exist: of places/ it takes the record format
 # alone.

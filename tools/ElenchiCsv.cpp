@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "tools/ElenchiCsv.h"
 
-namespace quadrix::elenchi {
+namespace quadrix::strumenti {
 
 namespace {
 
@@ -11,7 +11,7 @@ namespace {
 
 }  // namespace
 
-std::vector<RigaCsv> Leggi(std::string_view testo) {
+std::vector<RigaCsv> LeggiElencoCsv(std::string_view testo) {
     std::vector<RigaCsv> righe;
     std::size_t i = 0;
     std::size_t linea = 1;
@@ -61,4 +61,4 @@ std::vector<RigaCsv> Leggi(std::string_view testo) {
     return righe;
 }
 
-}  // namespace quadrix::elenchi
+}  // namespace quadrix::strumenti

@@ -11,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
-namespace quadrix::elenchi {
+namespace quadrix::strumenti {
 
-using Record = std::vector<std::string>;
+// The fields of one record.
+using CampiCsv = std::vector<std::string>;
 
 // A text that is not well-formed CSV; the message names the line.
 class ErroreCsv : public std::runtime_error {
@@ -23,12 +24,12 @@ public:
 
 struct RigaCsv {
     std::size_t Linea = 0;  // 1-based line where the record starts
-    Record Campi;
+    CampiCsv Campi;
 };
 
 // All records of `testo`, the header included. A final line break is optional; an empty
 // text has no records. Raises ErroreCsv for a quote inside an unquoted field, text after
 // a closing quote, or an unterminated quoted field.
-std::vector<RigaCsv> Leggi(std::string_view testo);
+std::vector<RigaCsv> LeggiElencoCsv(std::string_view testo);
 
-}  // namespace quadrix::elenchi
+}  // namespace quadrix::strumenti

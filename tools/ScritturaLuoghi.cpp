@@ -90,12 +90,12 @@ private:
     std::size_t m_linea;
 };
 
-std::vector<elenchi::RigaCsv> Righe(std::string_view file, std::string_view testo,
-                                    std::string_view intestazione) {
-    std::vector<elenchi::RigaCsv> righe;
+std::vector<strumenti::RigaCsv> Righe(std::string_view file, std::string_view testo,
+                                      std::string_view intestazione) {
+    std::vector<strumenti::RigaCsv> righe;
     try {
-        righe = elenchi::Leggi(testo);
-    } catch (const elenchi::ErroreCsv& e) {
+        righe = strumenti::LeggiElencoCsv(testo);
+    } catch (const strumenti::ErroreCsv& e) {
         throw ErroreDati(std::string(file) + " " + e.what());
     }
     std::string letta;

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fogli/FileSicuro.h"
 #include "places/Formato.h"
 #include "tools/ScritturaLuoghi.h"
 
@@ -33,17 +34,14 @@ std::string LeggiFile(const fs::path& percorso) {
     return testo.str();
 }
 
-// Writes beside the target and renames, so a failure never leaves half a file.
+// Through the programs' one safe write (fogli/FileSicuro.h): a temporary file of a new
+// name beside the target, created exclusively, written to disk and renamed over it, so that
+// a failure never leaves half a file and a file already there is never followed or spoilt.
 void ScriviFile(const fs::path& percorso, const std::string& dati) {
-    fs::path provvisorio = percorso;
-    provvisorio += ".tmp";
-    {
-        std::ofstream out(provvisorio, std::ios::binary | std::ios::trunc);
-        out.write(dati.data(), static_cast<std::streamsize>(dati.size()));
-        out.close();
-        if (!out) throw std::runtime_error("cannot write " + provvisorio.string());
-    }
-    fs::rename(provvisorio, percorso);
+    quadrix::fogli::FileSicuro file(percorso.string());
+    if (std::fwrite(dati.data(), 1, dati.size(), file.Flusso()) != dati.size())
+        throw std::runtime_error("cannot write " + percorso.string());
+    file.Commit();
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -63,7 +62,7 @@ bool NomeDelCodice(std::string_view nome) {
 }
 
 QString Migliaia(std::size_t n) {
-    return QLocale(QLocale::Italian, QLocale::Italy).toString(static_cast<qulonglong>(n));
+    return QString::fromStdString(elenchi::ConPunti(n));
 }
 
 // A cell of the table: its ground, its text on one line, elided at the right when it is
@@ -644,7 +643,8 @@ void TfrmElenco::Salva(const std::filesystem::path& uscita) {
     const fogli::FormatoFoglio formato =
         fogli::FormatoDaNome(uscita).value_or(fogli::FormatoFoglio::Csv);
     try {
-        const auto scrittore = fogli::ApriScrittore(formato, uscita, m_file);
+        const auto scrittore =
+            fogli::ApriScrittore(formato, uscita, m_file, m_esecuzione->DialettoUscita());
         m_modello->Scrivi(*scrittore);
     } catch (const fogli::ErroreFoglio& e) {
         Solleva(e.what());

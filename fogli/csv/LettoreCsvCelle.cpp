@@ -23,6 +23,7 @@ struct LettoreCsvCelle::Stato {
     std::optional<ParserCsv> parser;
     RecordCsv record;
     std::string testo;
+    std::string fineRiga;  // of the record read last
     bool utf8 = true;
     bool fine = false;
     std::size_t righe = 0;     // lines of the blocks before the one at hand
@@ -81,6 +82,7 @@ bool LettoreCsvCelle::Prossima(RigaCelle& riga) {
     Stato& s = *m_stato;
     while (!s.parser || !s.parser->Prossimo(s.record))
         if (!s.Blocco()) return false;
+    s.fineRiga.assign(s.record.fineRiga);
     riga.resize(s.record.grezzo.empty() ? 0 : s.record.campi.size());
     for (std::size_t i = 0; i < riga.size(); ++i) {
         const std::string_view campo = s.record.campi[i];
@@ -112,6 +114,14 @@ char LettoreCsvCelle::Separatore() const {
 
 bool LettoreCsvCelle::Utf8() const {
     return m_stato->utf8;
+}
+
+bool LettoreCsvCelle::Bom() const {
+    return m_stato->lettore.Bom();
+}
+
+std::string_view LettoreCsvCelle::FineRiga() const {
+    return m_stato->fineRiga;
 }
 
 }  // namespace quadrix::fogli

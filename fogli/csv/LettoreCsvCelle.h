@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "fogli/Foglio.h"
 #include "fogli/csv/RecordCsv.h"
@@ -27,9 +28,13 @@ public:
     std::uint64_t Letti() const override;
     std::uint64_t Totale() const override;
 
-    // The separator read or given, and whether the file is read as UTF-8.
+    // The separator read or given, whether the file is read as UTF-8, whether it begins
+    // with a byte-order mark, and the line end of the row Prossima() read last ("\n",
+    // "\r\n", "\r" or none).
     char Separatore() const;
     bool Utf8() const;
+    bool Bom() const;
+    std::string_view FineRiga() const;
 
 private:
     struct Stato;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/Win1252.h"
 #include "fogli/csv/RecordCsv.h"
 
 namespace quadrix::fogli {
@@ -42,8 +43,16 @@ void ScrittoreCsv::Scrivi(std::span<const Cella> ingresso, std::span<const std::
     // back at every row, filling the new room each time.
     {
         UscitaCsv u(m_riga, m_dialetto.separatore, m_dialetto.fineRiga, true);
-        for (const Cella& c : ingresso) u.Campo(c.testo);
-        for (const std::string& a : aggiunte) u.Campo(a);
+        const auto campo = [&](std::string_view testo) {
+            if (m_dialetto.utf8 || SoloAscii(testo)) {
+                u.Campo(testo);
+            } else {
+                m_campo = Utf8InWin1252(testo);
+                u.Campo(m_campo);
+            }
+        };
+        for (const Cella& c : ingresso) campo(c.testo);
+        for (const std::string& a : aggiunte) campo(a);
         u.FineRiga();
     }
     m_testo += m_riga;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
-// Results written as CSV: UTF-8, the cells as a person sees them (numbers by their text,
-// dates as GG/MM/AAAA), quoted where they hold the separator, a quote or a line break.
-// By default a comma and LF, as the batch answers a plain CSV.
+// Results written as CSV: the cells as a person sees them (numbers by their text, dates as
+// GG/MM/AAAA), quoted where they hold the separator, a quote or a line break, in the
+// dialect of fogli/csv/DialettoCsv.h (by default a workbook's: comma, LF, UTF-8).
 
 #include <cstdio>
 #include <memory>
@@ -12,14 +12,9 @@
 
 #include "fogli/FileSicuro.h"
 #include "fogli/Foglio.h"
+#include "fogli/csv/DialettoCsv.h"
 
 namespace quadrix::fogli {
-
-struct DialettoCsv {
-    char separatore = ',';
-    std::string_view fineRiga = "\n";
-    bool bom = false;  // a UTF-8 byte-order mark first
-};
 
 class ScrittoreCsv : public ScrittoreFoglio {
 public:
@@ -49,6 +44,7 @@ private:
     DialettoCsv m_dialetto;
     std::string m_testo;  // rows not yet written
     std::string m_riga;   // the row being made
+    std::string m_campo;  // a field turned into Windows-1252
     bool m_chiuso = false;
 };
 

@@ -329,7 +329,7 @@ void LettoreOds::Apri(const SceltaFoglio& scelta) {
     s.scelta = scelta;
     if (scelta.nome.empty() && scelta.numero < 0) FoglioMancante({}, scelta, s.archivio->Nome());
     s.voce = std::make_unique<VoceZip>(*s.archivio, "content.xml");
-    s.parser = std::make_unique<ParserXml>(*s.voce, s, false);
+    s.parser = std::make_unique<ParserXml>(*s.voce, s);
     // Up to the start of the sheet asked for.
     while (!s.trovato)
         if (!s.parser->Avanza()) FoglioMancante(s.fogli, scelta, s.archivio->Nome());

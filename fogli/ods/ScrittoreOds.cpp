@@ -202,16 +202,12 @@ void AccodaCifre(std::string& o, int valore, int cifre) {
 }  // namespace
 
 ScrittoreOds::ScrittoreOds(const std::string& nome, std::span<const std::string> ingressi)
-    : ScrittoreTabella(0, ".ods"),
-      m_file(nome, ingressi),
-      m_righe(std::make_unique<FlussoXml>(m_file.Cartella(), m_file.Nome())),
-      m_xml(m_righe->Xml()) {}
+    : ScrittoreZip(nome, ingressi, 0, ".ods") {}
 
 ScrittoreOds::~ScrittoreOds() = default;
 
 void ScrittoreOds::IniziaRiga(std::uint32_t, StileRiga stile) {
-    if (m_chiuso) throw ErroreFoglio("il file «" + m_file.Nome() + "» è già chiuso");
-    m_stile = stile;
+    NuovaRiga(stile);
     m_colonna = 0;
     m_xml += "<t:table-row>";
 }
@@ -279,30 +275,21 @@ void ScrittoreOds::Vuota(std::size_t colonna) {
     m_xml += "/>";
 }
 
-void ScrittoreOds::Chiudi() {
-    if (m_chiuso) throw ErroreFoglio("il file «" + m_file.Nome() + "» è già chiuso");
-    m_chiuso = true;
-    m_righe->Termina();
+void ScrittoreOds::ScriviPacchetto(ZipInScrittura& zip, FlussoXml& righe) {
     std::vector<double> cm(Colonne());
     for (std::size_t c = 0; c < Colonne(); ++c)
         cm[c] = std::clamp(
             static_cast<double>(Larghezza(c)) * kCmCarattere * (HaIntestazione() ? 1.1 : 1.0) +
                 kCmMargine,
             kCmMinima, kCmMassima);
-    {
-        ZipInScrittura zip(m_file.Temporaneo(), m_file.Nome());
-        // The mimetype first and stored, so that the kind of file shows at a fixed offset.
-        zip.Voce("mimetype", kMimetype, false);
-        zip.Voce("META-INF/manifest.xml", kManifest);
-        zip.Voce("styles.xml", kStili);
-        zip.Voce("meta.xml", kMeta);
-        zip.Voce("settings.xml", Impostazioni());
-        zip.VoceComposta("content.xml", ContenutoInizio(Colonne(), Righe(), cm), *m_righe,
-                         ContenutoFine(HaIntestazione(), Colonne(), Righe()));
-        zip.Chiudi();
-    }
-    m_righe.reset();
-    m_file.Commit();
+    // The mimetype first and stored, so that the kind of file shows at a fixed offset.
+    zip.Voce("mimetype", kMimetype, false);
+    zip.Voce("META-INF/manifest.xml", kManifest);
+    zip.Voce("styles.xml", kStili);
+    zip.Voce("meta.xml", kMeta);
+    zip.Voce("settings.xml", Impostazioni());
+    zip.VoceComposta("content.xml", ContenutoInizio(Colonne(), Righe(), cm), righe,
+                     ContenutoFine(HaIntestazione(), Colonne(), Righe()));
 }
 
 }  // namespace quadrix::fogli

@@ -15,20 +15,16 @@
 #include <span>
 #include <string>
 
-#include "fogli/FileSicuro.h"
-#include "fogli/ScrittoreTabella.h"
-#include "fogli/zip/ZipScritto.h"
+#include "fogli/ScrittoreZip.h"
 
 namespace quadrix::fogli {
 
-class ScrittoreOds final : public ScrittoreTabella {
+class ScrittoreOds final : public ScrittoreZip {
 public:
     // The spreadsheet that will be `nome`; ErroreFoglio as FileSicuro says (`ingressi`:
     // the files read, which the output must not be).
     explicit ScrittoreOds(const std::string& nome, std::span<const std::string> ingressi = {});
     ~ScrittoreOds() override;
-
-    void Chiudi() override;
 
 private:
     void IniziaRiga(std::uint32_t riga, StileRiga stile) override;
@@ -38,16 +34,12 @@ private:
     void Data(std::size_t colonna, const quadrix::Data& giorno) override;
     void Vuota(std::size_t colonna) override;
     void FineRiga() override;
+    void ScriviPacchetto(ZipInScrittura& zip, FlussoXml& righe) override;
 
     // Opens a cell at `colonna`, first filling the skipped columns with empty cells.
     void ApriCella(std::size_t colonna, bool data);
 
-    FileSicuro m_file;
-    std::unique_ptr<FlussoXml> m_righe;
-    std::string& m_xml;  // m_righe's XML
-    StileRiga m_stile = StileRiga::Normale;
     std::size_t m_colonna = 0;  // the next column of the row
-    bool m_chiuso = false;
 };
 
 }  // namespace quadrix::fogli

@@ -23,7 +23,7 @@ using std::string_view;
 bool Analizza(const ArchivioZip& archivio, const std::string& nome, GestoreXml& gestore) {
     VoceZip voce(archivio, nome, true);
     if (!voce.Aperta()) return false;
-    ParserXml parser(voce, gestore, false);
+    ParserXml parser(voce, gestore);
     while (parser.Avanza()) {
     }
     return true;
@@ -620,7 +620,7 @@ void LettoreXlsx::Apri(const SceltaFoglio& scelta) {
     if (erroreScansione) std::rethrow_exception(erroreScansione);
 
     s.voce = std::make_unique<VoceZip>(archivio, foglio);
-    s.parser = std::make_unique<ParserXml>(*s.voce, s, false);
+    s.parser = std::make_unique<ParserXml>(*s.voce, s);
 }
 
 bool LettoreXlsx::Prossima(RigaCelle& riga) {

@@ -281,10 +281,7 @@ private:
 };
 
 ScrittoreXlsx::ScrittoreXlsx(const std::string& nome, std::span<const std::string> ingressi)
-    : ScrittoreTabella(32767, ".xlsx"),
-      m_file(nome, ingressi),
-      m_righe(std::make_unique<FlussoXml>(m_file.Cartella(), m_file.Nome())),
-      m_xml(m_righe->Xml()),
+    : ScrittoreZip(nome, ingressi, 32767, ".xlsx"),
       m_condivisi(std::make_unique<TestiCondivisi>()) {}
 
 ScrittoreXlsx::~ScrittoreXlsx() = default;
@@ -294,8 +291,7 @@ bool ScrittoreXlsx::DataAmmessa(const quadrix::Data& giorno) const {
 }
 
 void ScrittoreXlsx::IniziaRiga(std::uint32_t riga, StileRiga stile) {
-    if (m_chiuso) throw ErroreFoglio("il file «" + m_file.Nome() + "» è già chiuso");
-    m_stile = stile;
+    NuovaRiga(stile);
     m_numeroRiga = std::to_string(riga + 1);
     m_xml += "<row r=\"";
     m_xml += m_numeroRiga;
@@ -373,30 +369,21 @@ void ScrittoreXlsx::Vuota(std::size_t colonna) {
     m_xml += "/>";
 }
 
-void ScrittoreXlsx::Chiudi() {
-    if (m_chiuso) throw ErroreFoglio("il file «" + m_file.Nome() + "» è già chiuso");
-    m_chiuso = true;
-    m_righe->Termina();
+void ScrittoreXlsx::ScriviPacchetto(ZipInScrittura& zip, FlussoXml& righe) {
     std::vector<double> larghezze(Colonne());
     for (std::size_t c = 0; c < Colonne(); ++c)
         larghezze[c] = std::clamp(static_cast<double>(Larghezza(c)) + kMargine, kMinima, kMassima);
     const bool filtro = HaIntestazione() && Colonne() > 0;
-    {
-        ZipInScrittura zip(m_file.Temporaneo(), m_file.Nome());
-        zip.Voce("[Content_Types].xml", kTipi);
-        zip.Voce("_rels/.rels", kRelazioni);
-        zip.Voce("docProps/app.xml", kApp);
-        zip.Voce("xl/workbook.xml", Libro(filtro, Colonne(), Righe()));
-        zip.Voce("xl/_rels/workbook.xml.rels", kRelazioniLibro);
-        zip.Voce("xl/styles.xml", kStili);
-        zip.VoceComposta("xl/worksheets/sheet1.xml",
-                         FoglioInizio(HaIntestazione(), Colonne(), Righe(), larghezze), *m_righe,
-                         FoglioFine(filtro, Colonne(), Righe()));
-        zip.Voce("xl/sharedStrings.xml", m_condivisi->Xml());
-        zip.Chiudi();
-    }
-    m_righe.reset();
-    m_file.Commit();
+    zip.Voce("[Content_Types].xml", kTipi);
+    zip.Voce("_rels/.rels", kRelazioni);
+    zip.Voce("docProps/app.xml", kApp);
+    zip.Voce("xl/workbook.xml", Libro(filtro, Colonne(), Righe()));
+    zip.Voce("xl/_rels/workbook.xml.rels", kRelazioniLibro);
+    zip.Voce("xl/styles.xml", kStili);
+    zip.VoceComposta("xl/worksheets/sheet1.xml",
+                     FoglioInizio(HaIntestazione(), Colonne(), Righe(), larghezze), righe,
+                     FoglioFine(filtro, Colonne(), Righe()));
+    zip.Voce("xl/sharedStrings.xml", m_condivisi->Xml());
 }
 
 }  // namespace quadrix::fogli

@@ -21,20 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "fogli/FileSicuro.h"
-#include "fogli/ScrittoreTabella.h"
-#include "fogli/zip/ZipScritto.h"
+#include "fogli/ScrittoreZip.h"
 
 namespace quadrix::fogli {
 
-class ScrittoreXlsx final : public ScrittoreTabella {
+class ScrittoreXlsx final : public ScrittoreZip {
 public:
     // The workbook that will be `nome`; ErroreFoglio as FileSicuro says (`ingressi`: the
     // files read, which the output must not be).
     explicit ScrittoreXlsx(const std::string& nome, std::span<const std::string> ingressi = {});
     ~ScrittoreXlsx() override;
-
-    void Chiudi() override;
 
 private:
     void IniziaRiga(std::uint32_t riga, StileRiga stile) override;
@@ -45,21 +41,17 @@ private:
     void Vuota(std::size_t colonna) override;
     void FineRiga() override;
     bool DataAmmessa(const quadrix::Data& giorno) const override;
+    void ScriviPacchetto(ZipInScrittura& zip, FlussoXml& righe) override;
 
     // Opens <c> with its reference and style; `data` picks the date style.
     void ApriCella(std::size_t colonna, bool data);
 
     class TestiCondivisi;
 
-    FileSicuro m_file;
-    std::unique_ptr<FlussoXml> m_righe;
-    std::string& m_xml;  // m_righe's XML
-    StileRiga m_stile = StileRiga::Normale;
     std::string m_numeroRiga;            // the row's number as text
     std::size_t m_colonnaAttesa = 0;     // the column a cell without reference is in
     std::vector<std::string> m_lettere;  // the columns' letters, as far as used
     std::unique_ptr<TestiCondivisi> m_condivisi;
-    bool m_chiuso = false;
 };
 
 }  // namespace quadrix::fogli

@@ -94,12 +94,6 @@ const char* Attributo(const char** attributi, std::string_view nome) {
     return nullptr;
 }
 
-const char* AttributoLocale(const char** attributi, std::string_view locale) {
-    for (; *attributi != nullptr; attributi += 2)
-        if (Locale(attributi[0]) == locale) return attributi[1];
-    return nullptr;
-}
-
 class ParserXml::FonteVoce final : public FonteXml {
 public:
     explicit FonteVoce(VoceZip& voce) : m_voce(voce) {}
@@ -529,23 +523,20 @@ private:
     std::vector<Limiti> m_limiti;
 };
 
-ParserXml::ParserXml(VoceZip& voce, GestoreXml& gestore, bool spaziDeiNomi)
-    : m_voce(std::make_unique<FonteVoce>(voce)), m_fonte(*m_voce), m_gestore(gestore) {
-    if (spaziDeiNomi) CreaExpat(true);
-}
+ParserXml::ParserXml(VoceZip& voce, GestoreXml& gestore)
+    : m_voce(std::make_unique<FonteVoce>(voce)), m_fonte(*m_voce), m_gestore(gestore) {}
 
-ParserXml::ParserXml(FonteXml& fonte, GestoreXml& gestore, bool spaziDeiNomi, MotoreXml motore)
+ParserXml::ParserXml(FonteXml& fonte, GestoreXml& gestore, MotoreXml motore)
     : m_fonte(fonte), m_gestore(gestore) {
-    if (spaziDeiNomi || motore == MotoreXml::Expat) CreaExpat(spaziDeiNomi);
+    if (motore == MotoreXml::Expat) CreaExpat();
 }
 
 ParserXml::~ParserXml() {
     if (m_parser != nullptr) XML_ParserFree(m_parser);
 }
 
-void ParserXml::CreaExpat(bool spaziDeiNomi) {
-    m_parser =
-        spaziDeiNomi ? XML_ParserCreateNS(nullptr, kSeparatoreNs) : XML_ParserCreate(nullptr);
+void ParserXml::CreaExpat() {
+    m_parser = XML_ParserCreate(nullptr);
     if (m_parser == nullptr) Errore("memoria insufficiente");
     XML_SetUserData(m_parser, this);
     XML_SetElementHandler(m_parser, &ParserXml::Inizio, &ParserXml::Fine);
@@ -596,7 +587,7 @@ void ParserXml::Scegli() {
     if (utf8) {
         m_scansione = std::make_unique<Scansione>(*this, std::move(primo));
     } else {
-        CreaExpat(false);
+        CreaExpat();
         m_primo = std::move(primo);
     }
 }

@@ -1,21 +1,20 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
-// A streaming XML parser over one ZIP entry, fed in blocks of 128 KiB. A document with a
+// A streaming XML parser of a workbook's parts, read from a ZIP entry (VoceZip) or from
+// any source of bytes (FonteXml) in blocks of 128 KiB. A document with a
 // DTD or any entity declaration is refused before anything in it is expanded. The
 // handler can suspend the parse (to hand out a row) and resume it on the next Avanza(),
 // or end it early; a handler never throws through the parser, it calls Fallisci()
 // instead, and Avanza() raises.
 //
-// With namespaces, names reach the handler as "URI|locale" for names in a namespace,
-// "locale" otherwise. Without them, names come as written, "prefisso:locale", and xmlns
-// attributes come as attributes.
+// Names reach the handler as written, "prefisso:locale", and xmlns attributes come as
+// attributes: the readers match names by their local part.
 //
-// Two engines do the parsing. expat takes documents with namespaces and those in an
-// encoding other than UTF-8. A UTF-8 document without namespaces, which every part of a
-// workbook is in practice, goes through a scanner of our own that works in place on its
-// buffer, several times faster than expat over a sheet of a million rows. It checks what
-// the readers rely on: UTF-8 without control characters, names, quoted attributes, the
-// five predefined entities and character references (any other entity is an error),
+// Two engines do the parsing. expat takes documents in an encoding other than UTF-8. A
+// UTF-8 document, which every part of a workbook is in practice, goes through a scanner of our own
+// that works in place on its buffer, several times faster than expat over a sheet of a million
+// rows. It checks what the readers rely on: UTF-8 without control characters, names, quoted
+// attributes, the five predefined entities and character references (any other entity is an error),
 // matching end tags, one root element, nothing but blanks, comments and processing
 // instructions outside it. Both engines give the same events for a document that expat
 // accepts (tests/fogli/XmlFuzz.cpp compares them); the scanner lets pass a few faults
@@ -33,19 +32,17 @@ struct XML_ParserStruct;
 
 namespace quadrix::fogli {
 
-inline constexpr char kSeparatoreNs = '|';
 inline constexpr std::size_t kBloccoXml = std::size_t{128} << 10;
 
-// The local part of a name "URI|locale" or "prefisso:locale".
+// The local part of a name "prefisso:locale".
 inline std::string_view Locale(std::string_view nome) {
-    for (std::size_t i = nome.size(); i-- > 0;)
-        if (nome[i] == kSeparatoreNs || nome[i] == ':') return nome.substr(i + 1);
-    return nome;
+    const std::size_t i = nome.rfind(':');
+    return i == std::string_view::npos ? nome : nome.substr(i + 1);
 }
 
-// Whether a name is in a namespace (or has a prefix).
+// Whether a name has a prefix.
 inline bool Qualificato(std::string_view nome) {
-    return nome.find_first_of("|:") != std::string_view::npos;
+    return nome.find(':') != std::string_view::npos;
 }
 
 class GestoreXml {
@@ -60,8 +57,6 @@ public:
 
 // The value of attribute `nome` (full name) or nullptr.
 const char* Attributo(const char** attributi, std::string_view nome);
-// The value of the first attribute whose local name is `locale`, or nullptr.
-const char* AttributoLocale(const char** attributi, std::string_view locale);
 
 // Where a document's bytes come from.
 class FonteXml {
@@ -73,15 +68,14 @@ public:
     [[noreturn]] virtual void Errore(std::string_view testo) const = 0;
 };
 
-// Which engine parses a document without namespaces: the faster one that fits it, or
-// expat whatever the document (to compare the two).
+// Which engine parses a document: the faster one that fits it, or expat whatever the
+// document (to compare the two).
 enum class MotoreXml { Automatico, Expat };
 
 class ParserXml {
 public:
-    ParserXml(VoceZip& voce, GestoreXml& gestore, bool spaziDeiNomi = true);
-    ParserXml(FonteXml& fonte, GestoreXml& gestore, bool spaziDeiNomi,
-              MotoreXml motore = MotoreXml::Automatico);
+    ParserXml(VoceZip& voce, GestoreXml& gestore);
+    ParserXml(FonteXml& fonte, GestoreXml& gestore, MotoreXml motore = MotoreXml::Automatico);
     ~ParserXml();
     ParserXml(const ParserXml&) = delete;
     ParserXml& operator=(const ParserXml&) = delete;
@@ -100,7 +94,7 @@ private:
     class FonteVoce;
 
     void Scegli();
-    void CreaExpat(bool spaziDeiNomi);
+    void CreaExpat();
     bool AvanzaExpat();
     static void Inizio(void* dati, const char* nome, const char** attributi);
     static void Fine(void* dati, const char* nome);

@@ -783,6 +783,12 @@ TEST(Compagno, BatchWithoutItsColumnFails) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "quadrix-cf: Colonna mancante nell'intestazione CSV: codice_fiscale\n");
     EXPECT_EQ(Esegui({"piva", "--csv"}, "").stato, 1) << "no header at all";
+    // The same words as the run over a workbook (elenchi/Esecuzione) says them.
+    for (const char* vuoto : {"", "\n ; \n"}) {
+        const Risultato senza = Esegui({"piva", "--csv"}, vuoto);
+        EXPECT_EQ(senza.err, "quadrix-cf: Intestazione mancante: servono le colonne partita_iva\n");
+        EXPECT_EQ(senza.out, "");
+    }
 }
 
 TEST(Compagno, BatchFromAnUnreadableFileFails) {

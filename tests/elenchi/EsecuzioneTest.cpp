@@ -347,5 +347,19 @@ TEST(Esecuzione, SummaryInItalian) {
     EXPECT_EQ(TestoRiepilogo(r), "1 riga: 1 corretta, 0 errate");
 }
 
+// The thousands separator the summary and the list window's row count share.
+TEST(Esecuzione, CountsWithThousandsSeparator) {
+    const struct {
+        std::size_t n;
+        const char* testo;
+    } casi[] = {{0, "0"},
+                {999, "999"},
+                {1000, "1.000"},
+                {100000, "100.000"},
+                {1048576, "1.048.576"},
+                {18446744073709551615u, "18.446.744.073.709.551.615"}};
+    for (const auto& c : casi) EXPECT_EQ(ConPunti(c.n), c.testo) << c.n;
+}
+
 }  // namespace
 }  // namespace quadrix::elenchi

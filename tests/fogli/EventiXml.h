@@ -56,13 +56,13 @@ private:
     std::string m_testo;
 };
 
-// The events of `documento`, without namespaces, by `motore` reading `passo` bytes at a
+// The events of `documento`, by `motore` reading `passo` bytes at a
 // time; raises ErroreFoglio as the parser does.
 inline std::string Analizza(std::string_view documento, quadrix::fogli::MotoreXml motore,
                             std::size_t passo) {
     FonteMemoria fonte(documento, passo);
     Eventi eventi;
-    quadrix::fogli::ParserXml parser(fonte, eventi, false, motore);
+    quadrix::fogli::ParserXml parser(fonte, eventi, motore);
     while (parser.Avanza()) {
     }
     eventi.Testi();

@@ -152,7 +152,7 @@ TEST(ParserXml, SospendeTerminaEFallisceDalGestore) {
             for (const std::size_t passo : kPassi) {
                 prova::FonteMemoria fonte(c.documento, passo);
                 Righe gestore;
-                ParserXml parser(fonte, gestore, false, motore);
+                ParserXml parser(fonte, gestore, motore);
                 gestore.parser = &parser;
                 std::size_t sospensioni = 0;
                 bool errore = false;

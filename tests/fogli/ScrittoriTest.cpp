@@ -341,6 +341,31 @@ TEST(FileSicuro, RifiutaLaCartellaEIlFileLetto) {
     EXPECT_EQ(c.Nomi(), (std::vector<std::string>{"elenco.csv", "fisso.csv", "link.csv", "sotto"}));
 }
 
+// The one test of an output that is its own input, which the companion and the batch ask
+// too: one file by any name, never two files alike or a file that is not there.
+TEST(FileSicuro, StessoFileDaOgniNome) {
+    Cartella c;
+    Scrivi(c / "elenco.csv", "cf\n");
+    Scrivi(c / "copia.csv", "cf\n");
+    fs::create_directory(c / "sotto");
+    fs::create_symlink(c / "elenco.csv", c / "link.csv");
+    fs::create_hard_link(c / "elenco.csv", c / "fisso.csv");
+    const struct {
+        std::string a, b;
+        bool stesso;
+    } casi[] = {
+        {c / "elenco.csv", c / "elenco.csv", true},
+        {c / "elenco.csv", c / "sotto/../elenco.csv", true},
+        {c / "link.csv", c / "elenco.csv", true},
+        {c / "elenco.csv", c / "fisso.csv", true},
+        {c / "elenco.csv", c / "copia.csv", false},
+        {c / "elenco.csv", c / "manca.csv", false},
+        {c / "manca.csv", c / "manca.csv", false},
+    };
+    for (const auto& caso : casi)
+        EXPECT_EQ(StessoFile(caso.a, caso.b), caso.stesso) << caso.a << " " << caso.b;
+}
+
 // =======================================================================================
 // The XLSX writer
 
@@ -843,8 +868,7 @@ TEST_P(Scrittori, UnaRigaOltreIlFoglioRifiutataSenzaLasciareNulla) {
         auto s = GetParam().crea(c / (std::string("esito") + GetParam().estensione), {});
         s->Intestazione(std::vector<Cella>{T("cf")}, {});
         const std::vector<Cella> vuota;
-        for (std::uint32_t i = 1; i < ScrittoreTabella::kMassimoRighe; ++i)
-            s->Riga(vuota, {}, StatoRiga::Normale);
+        for (std::uint32_t i = 1; i < kMassimoRighe; ++i) s->Riga(vuota, {}, StatoRiga::Normale);
         try {
             s->Riga(vuota, {}, StatoRiga::Normale);
             ADD_FAILURE() << "accettata";
@@ -853,6 +877,32 @@ TEST_P(Scrittori, UnaRigaOltreIlFoglioRifiutataSenzaLasciareNulla) {
         }
     }
     EXPECT_TRUE(c.Nomi().empty());
+}
+
+// A closed workbook takes no more rows and no second close, with the one message, and
+// the file written stays as it was.
+TEST_P(Scrittori, ChiusoNonScrivePiu) {
+    Cartella c;
+    const std::string nome = c / (std::string("esito") + GetParam().estensione);
+    auto s = GetParam().crea(nome, {});
+    s->Intestazione(std::vector<Cella>{T("cf")}, {});
+    s->Riga(std::vector<Cella>{T("RSSMRA80A01H501U")}, {}, StatoRiga::Normale);
+    s->Chiudi();
+    const std::string scritto = Leggi(nome);
+    const std::function<void()> dopo[] = {
+        [&] { s->Riga(std::vector<Cella>{T("altro")}, {}, StatoRiga::Normale); },
+        [&] { s->Chiudi(); },
+    };
+    for (const auto& azione : dopo) {
+        try {
+            azione();
+            ADD_FAILURE() << "accettato";
+        } catch (const ErroreFoglio& e) {
+            EXPECT_EQ(std::string(e.what()), "il file «" + nome + "» è già chiuso");
+        }
+    }
+    EXPECT_EQ(Leggi(nome), scritto);
+    EXPECT_EQ(c.Nomi(), std::vector<std::string>{std::string("esito") + GetParam().estensione});
 }
 
 }  // namespace

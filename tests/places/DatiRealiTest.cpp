@@ -252,7 +252,7 @@ TEST_F(DatiReali, EveryCsvRowIsReadBackAsWritten) {
     namespace f = formato;
     // Every place row with its history, as the files hold them, and how often.
     std::map<std::string, int> attese;
-    const auto luoghi = elenchi::Leggi(test::LeggiFile(kCsv / "places.csv"));
+    const auto luoghi = strumenti::LeggiElencoCsv(test::LeggiFile(kCsv / "places.csv"));
     for (std::size_t i = 1; i < luoghi.size(); ++i) {
         const auto& c = luoghi[i].Campi;
         ASSERT_EQ(c.size(), 7u);
@@ -273,7 +273,7 @@ TEST_F(DatiReali, EveryCsvRowIsReadBackAsWritten) {
     EXPECT_TRUE(attese.empty());
 
     std::map<std::string, int> aggregazioni;
-    const auto agg = elenchi::Leggi(test::LeggiFile(kCsv / "aggregations.csv"));
+    const auto agg = strumenti::LeggiElencoCsv(test::LeggiFile(kCsv / "aggregations.csv"));
     for (std::size_t i = 1; i < agg.size(); ++i) {
         const auto& c = agg[i].Campi;
         ASSERT_EQ(c.size(), 6u);
@@ -297,7 +297,7 @@ TEST_F(DatiReali, EveryValidityLineIsReadBackUnderItsRow) {
     for (std::size_t r = 0; r < s_luoghi->Righe(); ++r)
         rigaPerLuogo.emplace(s_luoghi->Riga(r).Chiave().substr(0, formato::kInizioTipo), r);
     std::map<std::size_t, std::vector<Periodo>> attesi;
-    const auto linee = elenchi::Leggi(test::LeggiFile(kCsv / "validity.csv"));
+    const auto linee = strumenti::LeggiElencoCsv(test::LeggiFile(kCsv / "validity.csv"));
     for (std::size_t i = 1; i < linee.size(); ++i) {
         const auto& c = linee[i].Campi;
         ASSERT_EQ(c.size(), 5u);

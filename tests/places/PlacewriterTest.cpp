@@ -5,8 +5,11 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "Fixture.h"
 #include "places/Caricamento.h"
@@ -80,6 +83,44 @@ TEST(Placewriter, WritesTheSameFourFilesAndTheirManifestOnEveryRun) {
         EXPECT_EQ(v.Byte, dati.size()) << v.File;
         EXPECT_EQ(v.Crc, Crc32(dati)) << v.File;
     }
+}
+
+// Every file goes through a temporary file of a new name: a stale one of the old fixed
+// name, or a link under that name to a file elsewhere, is neither used nor followed, and
+// nothing temporary is left beside the files.
+TEST(Placewriter, WritesThroughTemporaryFilesOfItsOwn) {
+    CartellaTemporanea cartella;
+    cartella.Scrivi("places.csv", kLuoghi);
+    cartella.Scrivi("aggregations.csv", kAggregazioni);
+    cartella.Scrivi("validity.csv", kValidita);
+    const fs::path dati = cartella.Percorso() / "dati";
+    fs::create_directory(dati);
+    const fs::path altrove = cartella.Scrivi("altrove.txt", "da non toccare");
+    const fs::path rimasto = dati / (std::string(formato::kFileLocalita) + ".tmp");
+    const fs::path collegato = dati / (std::string(formato::kFileValidita) + ".tmp");
+    std::ofstream(rimasto, std::ios::binary) << "resto di una corsa interrotta";
+    fs::create_symlink(altrove, collegato);
+    // A read-only stale file: a writer that reopened it would fail.
+    fs::permissions(rimasto, fs::perms::owner_read);
+
+    std::string errori;
+    ASSERT_EQ(Esegui(cartella.Percorso(), dati, errori), 0) << errori;
+    EXPECT_EQ(test::LeggiFile(altrove), "da non toccare");
+    EXPECT_EQ(test::LeggiFile(rimasto), "resto di una corsa interrotta");
+    EXPECT_TRUE(fs::is_symlink(collegato));
+    TabellaLocalita tabella;
+    CaricaLocalita(dati / formato::kFileLocalita, tabella);
+    EXPECT_EQ(tabella.Righe(), 4u);
+    std::vector<std::string> nomi;
+    for (const auto& voce : fs::directory_iterator(dati)) nomi.push_back(voce.path().filename());
+    std::sort(nomi.begin(), nomi.end());
+    std::vector<std::string> attesi = {rimasto.filename().string(), collegato.filename().string()};
+    for (const auto nome :
+         {formato::kFileLocalita, formato::kFileAggregazioni, formato::kFileVariazioni,
+          formato::kFileValidita, formato::kFileManifesto})
+        attesi.emplace_back(nome);
+    std::sort(attesi.begin(), attesi.end());
+    EXPECT_EQ(nomi, attesi);
 }
 
 TEST(Placewriter, WithoutValidityListWritesThreeFilesAndSaysSo) {

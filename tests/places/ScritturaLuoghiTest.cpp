@@ -64,18 +64,18 @@ TEST(AbbreviaNome, RefusesANameWithNothingLeftToShorten) {
 
 TEST(ElenchiCsv, ReadsQuotedFieldsAndBothLineEnds) {
     const auto righe =
-        elenchi::Leggi("a,b,c\r\n\"x,y\",\"di \"\"quel\"\"\",\nultima,\"due\nlinee\",z");
+        strumenti::LeggiElencoCsv("a,b,c\r\n\"x,y\",\"di \"\"quel\"\"\",\nultima,\"due\nlinee\",z");
     ASSERT_EQ(righe.size(), 3u);
-    EXPECT_EQ(righe[0].Campi, (elenchi::Record{"a", "b", "c"}));
-    EXPECT_EQ(righe[1].Campi, (elenchi::Record{"x,y", "di \"quel\"", ""}));
-    EXPECT_EQ(righe[2].Campi, (elenchi::Record{"ultima", "due\nlinee", "z"}));
+    EXPECT_EQ(righe[0].Campi, (strumenti::CampiCsv{"a", "b", "c"}));
+    EXPECT_EQ(righe[1].Campi, (strumenti::CampiCsv{"x,y", "di \"quel\"", ""}));
+    EXPECT_EQ(righe[2].Campi, (strumenti::CampiCsv{"ultima", "due\nlinee", "z"}));
     EXPECT_EQ(righe[2].Linea, 3u);
-    EXPECT_TRUE(elenchi::Leggi("").empty());
+    EXPECT_TRUE(strumenti::LeggiElencoCsv("").empty());
 }
 
 TEST(ElenchiCsv, RejectsMalformedQuotes) {
     for (const char* testo : {"a,\"b\n", "a,b\"c\n", "a,\"b\"c\n"})
-        EXPECT_THROW(elenchi::Leggi(testo), elenchi::ErroreCsv) << testo;
+        EXPECT_THROW(strumenti::LeggiElencoCsv(testo), strumenti::ErroreCsv) << testo;
 }
 
 constexpr const char* kIntestazione = "name,province,code,kind,new_name,new_province,new_code\n";

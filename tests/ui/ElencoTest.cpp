@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -143,6 +144,8 @@ private Q_SLOTS:
     void aRowOpensOnTheCard();
     void savesTheResultsBesideTheInput_data();
     void savesTheResultsBesideTheInput();
+    void savesTheSameCsvAsTheCompanion_data();
+    void savesTheSameCsvAsTheCompanion();
     void refusesAnOutputItCannotWrite_data();
     void refusesAnOutputItCannotWrite();
     void screenReaderReadsTheWindowAndItsSummary();
@@ -629,6 +632,64 @@ void ElencoTest::savesTheResultsBesideTheInput() {
     }
     // Nothing else left in the folder: no temporary file.
     QCOMPARE(QDir(m_cartella->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void ElencoTest::savesTheSameCsvAsTheCompanion_data() {
+    QTest::addColumn<QByteArray>("ingresso");  // empty: the workbook elenco.xlsx
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QByteArray>("inizio");  // how the saved CSV begins
+    QTest::newRow("CSV: semicolons, CR LF, UTF-8 with BOM")
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "codice_fiscale;cognome;nome;sesso;data_nascita;luogo\r\n"
+               "RSSMRA80A01H501U;Rossi;Mario;M;01/01/1980;Roma\r\n"
+               "RSSMRA80A01H501X;Nicol\xC3\xB2;Mario;M;01/01/1980;Roma\r\n"
+               "\r\n"
+               "RSSMRA80A01M435L;\"Nuovo;\"\"uno\"\"\"\r\n")
+        << QStringLiteral("controlla")
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "codice_fiscale;cognome;nome;sesso;data_nascita;luogo;valido;");
+    QTest::newRow("CSV: tabs, lone CR, Windows-1252")
+        << QByteArray(
+               "cognome\tnome\tsesso\tdata_nascita\tluogo\r"
+               "D\x92"
+               "Amico\tNicol\xF2\tM\t01/01/1980\tRoma\r"
+               "Bianchi\tAnna\tF\t02/02/1990\tForl\xEC\r")
+        << QStringLiteral("calcola") << QByteArray("cognome\tnome\tsesso\tdata_nascita\tluogo\t");
+    QTest::newRow("XLSX: commas, LF, UTF-8")
+        << QByteArray() << QStringLiteral("piva") << QByteArray("cognome,data di nascita,");
+}
+
+// The window's CSV of a list and the companion's are the same bytes: one rule decides the
+// separator, encoding, byte-order mark and line ends of both.
+void ElencoTest::savesTheSameCsvAsTheCompanion() {
+    QFETCH(QByteArray, ingresso);
+    QFETCH(QString, comando);
+    QFETCH(QByteArray, inizio);
+    const QString file = ingresso.isEmpty()
+                             ? QStringLiteral(QUADRIX_DATI "/../tests/data/fogli/elenco.xlsx")
+                             : Scrivi(QStringLiteral("lista.csv"), ingresso.toStdString());
+    TfrmElenco* elenco = ApriEAttendi(file);
+    QVERIFY2(elenco, qPrintable(UltimoErrore()));
+    const QString finestra = m_cartella->filePath(QStringLiteral("finestra.csv"));
+    elenco->ScegliUscita = [&](const QString&) { return finestra; };
+    elenco->btnSalva->click();
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+
+    const QString compagno = m_cartella->filePath(QStringLiteral("compagno.csv"));
+    QProcess processo;
+    processo.start(QStringLiteral(QUADRIX_CF),
+                   {comando, QStringLiteral("--elenco"), file, QStringLiteral("-o"), compagno});
+    QVERIFY(processo.waitForFinished(60000));
+    QVERIFY2(processo.exitCode() == 0, processo.readAllStandardError().constData());
+
+    QFile a(finestra), b(compagno);
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    const QByteArray salvato = a.readAll();
+    QCOMPARE(salvato, b.readAll());
+    QVERIFY2(salvato.startsWith(inizio), salvato.left(80).constData());
 }
 
 void ElencoTest::refusesAnOutputItCannotWrite_data() {
