@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 
 #include "Esegui.h"
 #include "cli/Comandi.h"
+#include "elenchi/Colonne.h"
 #include "places/LuoghiTabelle.h"
 
 namespace quadrix::test {
@@ -331,6 +334,84 @@ TEST(Compagno, HelpAndVersionGoToStandardOutput) {
     const Risultato versione = Esegui({"--version"});
     EXPECT_EQ(versione.stato, 0);
     EXPECT_EQ(versione.out.rfind("quadrix-cf ", 0), 0u);
+}
+
+// The other names of the columns, as --help, the manual page and the README give them:
+// the text between `da` and `a`, split at `;`, `,` and `/`, with roff's and Markdown's
+// marks dropped.
+std::vector<std::string> NomiScritti(const std::string& testo, const std::string& da,
+                                     const std::string& a) {
+    const std::size_t inizio = testo.find(da);
+    if (inizio == std::string::npos) return {};
+    const std::size_t fine = testo.find(a, inizio + da.size());
+    if (fine == std::string::npos) return {};
+    std::string parte = testo.substr(inizio + da.size(), fine - inizio - da.size());
+    for (const std::string segno : {".BR ", ".B "})
+        for (std::size_t i; (i = parte.find(segno)) != std::string::npos;) parte.erase(i, 4);
+    std::vector<std::string> nomi(1);
+    for (char c : parte) {
+        if (c == ';' || c == ',' || c == '/') {
+            nomi.emplace_back();
+        } else if (c == '\n' || c == ' ') {
+            if (!nomi.back().empty() && nomi.back().back() != ' ') nomi.back() += ' ';
+        } else if (c != '"' && c != '`') {
+            nomi.back() += c;
+        }
+    }
+    std::vector<std::string> puliti;
+    for (std::string n : nomi) {
+        while (!n.empty() && (n.back() == ' ' || n.back() == '.')) n.pop_back();
+        if (!n.empty()) puliti.push_back(n);
+    }
+    return puliti;
+}
+
+// A name as the table of column names holds it: capitals, without blanks, underscores or
+// dots.
+std::string Chiave(std::string_view nome) {
+    std::string chiave;
+    for (char c : nome)
+        if (c != ' ' && c != '_' && c != '.')
+            chiave += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return chiave;
+}
+
+// Every name the companion takes for a column is in --help, the manual page and the
+// README, and every name they give is one it takes, for that column.
+TEST(Compagno, TheColumnNamesTakenAreTheOnesDocumented) {
+    const std::string sorgenti = QUADRIX_SOURCE_DIR;
+    const struct {
+        const char* documento;
+        std::string testo, da, a;
+    } documenti[] = {
+        {"--help", Esegui({"--help"}).out, "forme consuete:", "L'intestazione"},
+        {"quadrix-cf.1", LeggiFile(sorgenti + "/share/man/quadrix-cf.1.in"),
+         "forme consuete:", "L'intestazione"},
+        {"README.md", LeggiFile(sorgenti + "/README.md"), "as aliases:", "The header is"},
+    };
+    std::set<std::string> tabella;
+    for (const elenchi::NomeColonna& n : elenchi::NomiColonne())
+        tabella.insert(std::string(n.nome));
+    for (const auto& d : documenti) {
+        const std::vector<std::string> nomi = NomiScritti(d.testo, d.da, d.a);
+        ASSERT_FALSE(nomi.empty()) << d.documento << " lists no column names";
+        // The columns' own names are documented with the columns each work reads.
+        std::set<std::string> scritti;
+        for (int c = 0; c <= static_cast<int>(elenchi::Colonna::PartitaIva); ++c)
+            scritti.insert(Chiave(elenchi::NomeDiColonna(static_cast<elenchi::Colonna>(c))));
+        for (const std::string& nome : nomi) {
+            const auto colonna = elenchi::ColonnaDaNome(nome, true);
+            EXPECT_TRUE(colonna.has_value()) << d.documento << ": \"" << nome << "\"";
+            const auto voce =
+                std::find_if(elenchi::NomiColonne().begin(), elenchi::NomiColonne().end(),
+                             [&](const elenchi::NomeColonna& n) { return n.nome == Chiave(nome); });
+            if (colonna && voce != elenchi::NomiColonne().end()) {
+                EXPECT_EQ(voce->colonna, *colonna) << d.documento << ": \"" << nome << "\"";
+            }
+            scritti.insert(Chiave(nome));
+        }
+        EXPECT_EQ(scritti, tabella) << d.documento;
+    }
 }
 
 // A command whose answer cannot be written has failed, whatever the answer was.
