@@ -166,10 +166,6 @@ std::optional<Data> LeggiData(std::string_view testo, int annoCorrente) {
     return d;
 }
 
-bool DataValida(std::string_view testo, int annoCorrente) {
-    return LeggiData(testo, annoCorrente).has_value();
-}
-
 std::array<char, kLunghezzaData> DataNormalizzata(const Data& data) {
     std::array<char, kLunghezzaData> r{};
     DueCifre(data.Giorno, &r[0]);

@@ -97,7 +97,6 @@ std::array<char, 3> CodiceNome(std::string_view lettere);
 // the century of `annoCorrente` (1-9999, else std::invalid_argument). Empty when the text
 // is no valid date.
 std::optional<Data> LeggiData(std::string_view testo, int annoCorrente);
-bool DataValida(std::string_view testo, int annoCorrente);
 // "DD/MM/YY", each part with two digits.
 std::array<char, kLunghezzaData> DataNormalizzata(const Data& data);
 

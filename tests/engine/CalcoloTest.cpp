@@ -175,7 +175,7 @@ class Date : public testing::TestWithParam<CasoData> {};
 TEST_P(Date, AreReadInTheCurrentCentury) {
     const CasoData& c = GetParam();
     const auto d = LeggiData(c.testo, c.anno);
-    EXPECT_EQ(DataValida(c.testo, c.anno), c.normalizzata != nullptr) << c.testo;
+    EXPECT_EQ(d.has_value(), c.normalizzata != nullptr) << c.testo;
     if (d && c.normalizzata) {
         const auto n = DataNormalizzata(*d);
         EXPECT_EQ(std::string(n.data(), n.size()), c.normalizzata) << c.testo;
