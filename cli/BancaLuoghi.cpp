@@ -76,12 +76,13 @@ BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, 
 
 int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {
     const TabellaLocalita& tabella = banca.Localita();
-    const std::vector<std::size_t> righe = banca.Nomi().Elenca(testo);
+    const std::vector<std::size_t> righe = banca.Tabelle().Nomi().Elenca(testo);
     const std::filesystem::path storia = banca.Cartella() / formato::kFileVariazioni;
     for (std::size_t riga : righe) {
         const quadrix::Localita& l = tabella.Riga(riga);
         ScriviRiga(io.out, NomeEProvincia(l) + " " + std::string(Trim(l.Codice())));
-        for (const std::string& r : banca.Date().RighePeriodi(riga)) ScriviRiga(io.out, r);
+        for (const std::string& r : banca.Tabelle().Date().RighePeriodi(riga))
+            ScriviRiga(io.out, r);
         if (l.TipoVariazione() == ' ') continue;
         try {
             for (const std::string& r :
@@ -108,8 +109,8 @@ int Confronta(const std::string (&a)[6], const BancaLuoghi& banca, int annoCorre
     ApostrofiTipografici(nome);
     const std::string sesso = TestoCampo(a[3]), data = TestoCampo(a[4]), luogo = TestoCampo(a[5]);
     const EsitoCorrispondenza esito =
-        Corrispondenza(codice, {cognome, nome, sesso, data, luogo}, banca.Localita(), banca.Nomi(),
-                       banca.Date().Risolutore(), annoCorrente);
+        Corrispondenza(codice, {cognome, nome, sesso, data, luogo}, banca.Localita(),
+                       banca.Tabelle().Nomi(), banca.Tabelle().Date().Risolutore(), annoCorrente);
     if (esito.Rifiuto) {
         ScriviRiga(io.err, *esito.Rifiuto);
         return kEsitoFormato;

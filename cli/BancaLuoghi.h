@@ -32,13 +32,12 @@ public:
 
     const TabellaLocalita& Localita() const { return m_localita; }
     const TabellaAggregazioni& Aggregazioni() const { return m_aggregazioni; }
-    const IndiceNomi& Nomi() const { return m_luoghi->Nomi(); }
     const TabellaValidita& Validita() const { return m_validita; }
-    const DateLuoghi& Date() const { return m_luoghi->Date(); }
     const std::filesystem::path& Cartella() const { return m_cartella; }
 
-    // What the commands need of the database.
-    const Luoghi& PerComandi() const { return m_luoghi->Luoghi(); }
+    // What the commands need of the database: the name index, places in time, and the
+    // look-ups of Luoghi over them. Only for an Integra() database.
+    const LuoghiTabelle& Tabelle() const { return *m_luoghi; }
 
 private:
     std::filesystem::path m_cartella;

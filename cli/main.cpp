@@ -400,7 +400,7 @@ int Comando(int argc, char** argv) {
         std::fprintf(stderr, "quadrix-cf: cartelle dei dati cercate: %s\n",
                      ElencoCartelle(cartelle).c_str());
     if (!banca.Integra()) return kEsitoNo;
-    const Luoghi& luoghi = banca.PerComandi();
+    const Luoghi& luoghi = banca.Tabelle().Luoghi();
 
     if (comando == "luogo") {
         if (resto.size() != 1) return Uso("luogo vuole un TESTO");

@@ -133,7 +133,7 @@ struct Lista {
     }
 
     CompitoRiga Compito(bool corrispondenza = true) const {
-        return {TipoBatch::Controlla, &banca.PerComandi(), kAnno, corrispondenza, true};
+        return {TipoBatch::Controlla, &banca.Tabelle().Luoghi(), kAnno, corrispondenza, true};
     }
 
     // Where the fields the check reads stand in a row, in the order it reads them.
@@ -267,7 +267,7 @@ void BM_EsecuzioneInMemoria(benchmark::State& state) {
     std::size_t righe = 0;
     for (auto _ : state) {
         Esecuzione esecuzione(std::make_unique<RigheInMemoria>(lista), FormatoFoglio::Xlsx,
-                              lista.banca.PerComandi(), kAnno, opzioni);
+                              lista.banca.Tabelle().Luoghi(), kAnno, opzioni);
         if (!esecuzione.ConCorrispondenza()) state.SkipWithError("no correspondence");
         righe = esecuzione.Esegui(nullptr, nullptr, nullptr).righe;
     }
