@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     }
 
     // The UTF-8 check gives the same answer whole and in pieces.
-    utf8::Validatore intero, aPezzi;
+    quadrix::utf8::Validatore intero, aPezzi;
     intero.Aggiungi(testo);
     for (std::size_t i = 0; i < testo.size(); i += piccolo)
         aPezzi.Aggiungi(testo.substr(i, piccolo));
