@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "fogli/TestoScritto.h"
 
@@ -115,7 +116,11 @@ void ScrittoreTabella::EmettiCella(std::size_t colonna, const Cella& cella, Stil
             m_pulito.clear();
             AccodaTestoPulito(m_pulito, cella.testo.empty() ? testoValore : cella.testo);
             Misura(colonna, LarghezzaTesto(m_pulito));
-            Numero(colonna, cella.numero, testoValore, m_pulito);
+            // Neither format holds an infinity or a NaN: such a number goes as its text.
+            if (std::isfinite(cella.numero))
+                Numero(colonna, testoValore, m_pulito);
+            else
+                Testo(colonna, m_pulito);
             return;
         }
         case TipoCella::Data:

@@ -40,10 +40,9 @@ protected:
     // that the shading is one band. Text is valid UTF-8 with only the characters XML allows.
     virtual void IniziaRiga(std::uint32_t riga, StileRiga stile) = 0;
     virtual void Testo(std::size_t colonna, std::string_view testo) = 0;
-    // `valore`: the number in the shortest form that reads back the same; `testo`: as
-    // the cell showed it.
-    virtual void Numero(std::size_t colonna, double numero, std::string_view valore,
-                        std::string_view testo) = 0;
+    // A finite number. `valore`: the number in the shortest form that reads back the
+    // same; `testo`: as the cell showed it.
+    virtual void Numero(std::size_t colonna, std::string_view valore, std::string_view testo) = 0;
     virtual void Data(std::size_t colonna, const quadrix::Data& giorno) = 0;
     virtual void Vuota(std::size_t colonna) = 0;
     virtual void FineRiga() = 0;

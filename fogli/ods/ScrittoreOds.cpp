@@ -2,7 +2,6 @@
 #include "fogli/ods/ScrittoreOds.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -242,12 +241,7 @@ void ScrittoreOds::Testo(std::size_t colonna, std::string_view testo) {
     m_xml += "</t:table-cell>";
 }
 
-void ScrittoreOds::Numero(std::size_t colonna, double numero, std::string_view valore,
-                          std::string_view testo) {
-    if (!std::isfinite(numero)) {
-        Testo(colonna, testo);
-        return;
-    }
+void ScrittoreOds::Numero(std::size_t colonna, std::string_view valore, std::string_view testo) {
     ApriCella(colonna, false);
     m_xml += " o:value-type=\"float\" o:value=\"";
     m_xml += valore;

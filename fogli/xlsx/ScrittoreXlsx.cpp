@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -343,12 +342,7 @@ void ScrittoreXlsx::Testo(std::size_t colonna, std::string_view testo) {
     m_xml += "</t></is></c>";
 }
 
-void ScrittoreXlsx::Numero(std::size_t colonna, double numero, std::string_view valore,
-                           std::string_view testo) {
-    if (!std::isfinite(numero)) {
-        Testo(colonna, testo);
-        return;
-    }
+void ScrittoreXlsx::Numero(std::size_t colonna, std::string_view valore, std::string_view) {
     ApriCella(colonna, false);
     m_xml += "><v>";
     m_xml += valore;

@@ -35,8 +35,7 @@ public:
 private:
     void IniziaRiga(std::uint32_t riga, StileRiga stile) override;
     void Testo(std::size_t colonna, std::string_view testo) override;
-    void Numero(std::size_t colonna, double numero, std::string_view valore,
-                std::string_view testo) override;
+    void Numero(std::size_t colonna, std::string_view valore, std::string_view testo) override;
     void Data(std::size_t colonna, const quadrix::Data& giorno) override;
     void Vuota(std::size_t colonna) override;
     void FineRiga() override;
