@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
-// The byte layout of the four place data files, shared by the reader (places/)
+// The byte layout of the five place data files, shared by the reader (places/)
 // and the writer (tools/). FORMATO.md beside this file draws the records.
 //
 // Every file is a flat run of fixed-length records with no header and no trailer:
@@ -23,6 +23,10 @@ inline constexpr std::string_view kFileVariazioni = "WxDllclt1.xde";
 // The fourth file, the periods in which each place row was in force. It may be missing:
 // then no date is known.
 inline constexpr std::string_view kFileValidita = "WxDllclt2.xde";
+// The fifth file, the other names people write for a place (another language, the
+// everyday or English name, the whole of a name too long for a record). It may be
+// missing: then a place is found by its name as stored only.
+inline constexpr std::string_view kFileAlias = "WxDllclt3.xde";
 // The manifest beside them: each file's size and CRC-32 (places/Manifesto.h). Without it
 // (an older install) the files are checked only for their structure.
 inline constexpr std::string_view kFileManifesto = "WxDllsum.txt";
@@ -69,8 +73,25 @@ inline constexpr std::uint32_t kDalIgnoto = 0;
 // The period is still open: the row is in force today.
 inline constexpr std::uint32_t kAlAperto = 0xFFFFFF;
 
+// An alias record (WxDllclt3.xde): another name of a place, the code it leads to, its kind
+// and, for the whole of a shortened name, the place row it belongs to.
+inline constexpr std::size_t kLarghezzaNomeAlias = 50;
+inline constexpr std::size_t kAliasNome = 0;                                        // 1-50
+inline constexpr std::size_t kAliasCodice = kAliasNome + kLarghezzaNomeAlias;       // 51-54
+inline constexpr std::size_t kAliasTipo = kAliasCodice + kLarghezzaCodice;          // 55
+inline constexpr std::size_t kAliasRiga = kAliasTipo + kLarghezzaTipo;              // 56-58
+inline constexpr std::size_t kLunghezzaAlias = kAliasRiga + kLarghezzaNumero;       // L = 58
+// The kinds of an alias.
+inline constexpr char kAliasAltraLingua = 'L';  // the name in the other language of the place
+inline constexpr char kAliasNomeComune = 'C';   // the everyday Italian name
+inline constexpr char kAliasInglese = 'I';      // the English name of a foreign state
+inline constexpr char kAliasNomeItaliano = 'N';  // another official Italian spelling
+inline constexpr char kAliasNomeIntero = 'E';    // the whole of a name shortened to 34 characters
+// Riga of an alias that leads to every row of its code (every kind but kAliasNomeIntero).
+inline constexpr std::uint32_t kAliasOgniRiga = 0xFFFFFF;
+
 static_assert(kLunghezzaLocalita == 41 && kLunghezzaAggregazione == 81 &&
-              kLunghezzaVariazione == 40 && kLunghezzaValidita == 9);
+              kLunghezzaVariazione == 40 && kLunghezzaValidita == 9 && kLunghezzaAlias == 58);
 
 // Record strides: data bytes plus terminator.
 inline constexpr std::size_t kPassoLocalita = kLunghezzaLocalita + kLarghezzaTerminatore;  // 43
@@ -78,6 +99,7 @@ inline constexpr std::size_t kPassoAggregazione =
     kLunghezzaAggregazione + kLarghezzaTerminatore;                                            // 83
 inline constexpr std::size_t kPassoVariazione = kLunghezzaVariazione + kLarghezzaTerminatore;  // 42
 inline constexpr std::size_t kPassoValidita = kLunghezzaValidita + kLarghezzaTerminatore;      // 11
+inline constexpr std::size_t kPassoAlias = kLunghezzaAlias + kLarghezzaTerminatore;            // 60
 
 // The loaders read 100 records per block, so a record never straddles two blocks.
 inline constexpr std::size_t kRecordPerBlocco = 100;
@@ -85,8 +107,8 @@ inline constexpr std::size_t kRecordPerBlocco = 100;
 // What the writer puts into every terminator (the reader skips it): CR LF.
 inline constexpr std::array<char, kLarghezzaTerminatore> kTerminatore = {'\r', '\n'};
 
-// The four record formats.
-enum class Formato { Localita, Aggregazione, Variazione, Validita };
+// The five record formats.
+enum class Formato { Localita, Aggregazione, Variazione, Validita, Alias };
 
 constexpr std::size_t Lunghezza(Formato f) {
     switch (f) {
@@ -98,6 +120,8 @@ constexpr std::size_t Lunghezza(Formato f) {
             return kLunghezzaVariazione;
         case Formato::Validita:
             return kLunghezzaValidita;
+        case Formato::Alias:
+            return kLunghezzaAlias;
     }
     return 0;
 }
@@ -124,6 +148,7 @@ inline constexpr auto kQuantitaLocalita = detail::Quantita<kLunghezzaLocalita>(3
 inline constexpr auto kQuantitaAggregazione = detail::Quantita<kLunghezzaAggregazione>(53, 17);
 inline constexpr auto kQuantitaVariazione = detail::Quantita<kLunghezzaVariazione>(29, 140);
 inline constexpr auto kQuantitaValidita = detail::Quantita<kLunghezzaValidita>(41, 203);
+inline constexpr auto kQuantitaAlias = detail::Quantita<kLunghezzaAlias>(43, 77);
 
 constexpr std::span<const std::uint8_t> Quantita(Formato f) {
     switch (f) {
@@ -135,6 +160,8 @@ constexpr std::span<const std::uint8_t> Quantita(Formato f) {
             return kQuantitaVariazione;
         case Formato::Validita:
             return kQuantitaValidita;
+        case Formato::Alias:
+            return kQuantitaAlias;
     }
     return {};
 }

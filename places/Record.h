@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
-// The plain (unscrambled) records of the four place data files. Each record keeps
+// The plain (unscrambled) records of the five place data files. Each record keeps
 // its bytes exactly as stored, blank padding included; the accessors cut the fields
 // at the offsets of places/Formato.h and never trim. Text is Windows-1252.
 
@@ -97,29 +97,48 @@ constexpr Data DataDaPacchetto(std::uint32_t giorno) {
             static_cast<int>(giorno / 512)};
 }
 
+// A record with numbers of 3 bytes, most significant byte first.
+template <std::size_t L>
+struct RecordConNumeri : Record<L> {
+    // For the writer: `valore` keeps its low 24 bits.
+    void ImpostaNumero(std::size_t inizio, std::uint32_t valore) {
+        for (std::size_t i = formato::kLarghezzaNumero; i-- > 0; valore >>= 8)
+            this->Dati[inizio + i] = static_cast<char>(valore & 0xFF);
+    }
+
+    friend bool operator==(const RecordConNumeri&, const RecordConNumeri&) = default;
+
+protected:
+    std::uint32_t Numero(std::size_t inizio) const {
+        std::uint32_t n = 0;
+        for (std::size_t i = 0; i < formato::kLarghezzaNumero; ++i)
+            n = n << 8 | static_cast<unsigned char>(this->Dati[inizio + i]);
+        return n;
+    }
+};
+
 // One period of a place row (9 bytes of WxDllclt2.xde): the row, its first and its last
 // day in force, both ends included. The days are packed (GiornoPacchetto); Dal is kDalIgnoto when
 // the start is not known, Al kAlAperto while the row is in force.
-struct RecordValidita : Record<formato::kLunghezzaValidita> {
+struct RecordValidita : RecordConNumeri<formato::kLunghezzaValidita> {
     std::uint32_t Riga() const { return Numero(formato::kValRiga); }
     std::uint32_t Dal() const { return Numero(formato::kValDal); }
     std::uint32_t Al() const { return Numero(formato::kValAl); }
 
-    // For the writer: `valore` keeps its low 24 bits.
-    void ImpostaNumero(std::size_t inizio, std::uint32_t valore) {
-        for (std::size_t i = formato::kLarghezzaNumero; i-- > 0; valore >>= 8)
-            Dati[inizio + i] = static_cast<char>(valore & 0xFF);
-    }
-
     friend bool operator==(const RecordValidita&, const RecordValidita&) = default;
+};
 
-private:
-    std::uint32_t Numero(std::size_t inizio) const {
-        std::uint32_t n = 0;
-        for (std::size_t i = 0; i < formato::kLarghezzaNumero; ++i)
-            n = n << 8 | static_cast<unsigned char>(Dati[inizio + i]);
-        return n;
-    }
+// Another name of a place (58 bytes of WxDllclt3.xde): the name people write, the code it
+// leads to, its kind (formato::kAlias*) and, for the whole of a shortened name, the place
+// row whose name it is (formato::kAliasOgniRiga for every other kind).
+struct RecordAlias : RecordConNumeri<formato::kLunghezzaAlias> {
+    // 50 characters, blank-padded.
+    std::string_view Nome() const { return Campo(formato::kAliasNome, formato::kLarghezzaNomeAlias); }
+    std::string_view Codice() const { return Campo(formato::kAliasCodice, formato::kLarghezzaCodice); }
+    char Tipo() const { return Dati[formato::kAliasTipo]; }
+    std::uint32_t Riga() const { return Numero(formato::kAliasRiga); }
+
+    friend bool operator==(const RecordAlias&, const RecordAlias&) = default;
 };
 
 }  // namespace quadrix

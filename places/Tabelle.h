@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Luogo.h"
@@ -157,6 +158,20 @@ public:
 private:
     std::vector<Aggregazione> m_righe;
     IndiceIniziali m_iniziali;
+};
+
+// The other names of places (the alias file), in file order: sorted by name, then code.
+// An empty table is a program without the file: places are found by their stored names.
+class TabellaAlias {
+public:
+    TabellaAlias() = default;
+    explicit TabellaAlias(std::vector<RecordAlias> righe) : m_righe(std::move(righe)) {}
+
+    std::size_t Righe() const { return m_righe.size(); }
+    const RecordAlias& Riga(std::size_t riga) const { return m_righe[riga]; }
+
+private:
+    std::vector<RecordAlias> m_righe;
 };
 
 }  // namespace quadrix
