@@ -76,11 +76,25 @@ BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, 
 
 int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {
     const TabellaLocalita& tabella = banca.Localita();
-    const std::vector<std::size_t> righe = banca.Tabelle().Nomi().Elenca(testo);
+    const IndiceNomi& nomi = banca.Tabelle().Nomi();
+    const std::vector<VoceChiave> voci = nomi.Elenca(testo);
+    if (voci.empty()) {
+        std::string messaggio = "Luogo non trovato: " + std::string(Trim(testo));
+        const char* separa = ". Forse: ";
+        for (const VoceChiave& v : nomi.Vicini(testo)) {
+            messaggio += separa + NomeEProvincia(tabella.Riga(v.Riga));
+            separa = ", ";
+        }
+        ScriviRiga(io.err, messaggio);
+        return kEsitoFormato;
+    }
     const std::filesystem::path storia = banca.Cartella() / formato::kFileVariazioni;
-    for (std::size_t riga : righe) {
+    for (const VoceChiave& voce : voci) {
+        const std::size_t riga = voce.Riga;
         const quadrix::Localita& l = tabella.Riga(riga);
         ScriviRiga(io.out, NomeEProvincia(l) + " " + std::string(Trim(l.Codice())));
+        if (voce.PerAlias() && !nomi.Alias(voce).NomeProprio())
+            ScriviRiga(io.out, "  altro nome: " + nomi.Alias(voce).Nome);
         for (const std::string& r : banca.Tabelle().Date().RighePeriodi(riga))
             ScriviRiga(io.out, r);
         if (l.TipoVariazione() == ' ') continue;
@@ -93,7 +107,7 @@ int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {
             return kEsitoNo;
         }
     }
-    return righe.empty() ? kEsitoNo : kEsitoOk;
+    return kEsitoOk;
 }
 
 std::string RigaVersioneDati(const TabellaValidita& validita) {

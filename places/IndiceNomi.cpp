@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "places/IndiceNomi.h"
 
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+
 #include "base/Win1252.h"
+#include "places/Chiave.h"
 
 namespace quadrix {
 
@@ -11,9 +16,35 @@ std::string Normalizzato(std::string_view testo) {
     return Maiuscole(Trim(testo));
 }
 
+// The edit distance between `a` and `b` (letters changed, left out or added), or
+// kLontano when it is more than 2.
+constexpr std::size_t kLontano = 3;
+std::size_t Distanza(std::string_view a, std::string_view b) {
+    if (a.size() > b.size() + 2 || b.size() > a.size() + 2) return kLontano;
+    std::vector<std::size_t> riga(b.size() + 1), prossima(b.size() + 1);
+    std::iota(riga.begin(), riga.end(), std::size_t{0});
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        prossima[0] = i;
+        std::size_t minimo = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            prossima[j] = std::min(
+                {riga[j] + 1, prossima[j - 1] + 1, riga[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            minimo = std::min(minimo, prossima[j]);
+        }
+        if (minimo >= kLontano) return kLontano;
+        std::swap(riga, prossima);
+    }
+    return std::min(riga[b.size()], kLontano);
+}
+
 }  // namespace
 
-IndiceNomi::IndiceNomi(const TabellaLocalita& tabella) : m_tabella(&tabella) {
+bool AltroNome::NomeProprio() const {
+    return Tipo == formato::kAliasNomeIntero;
+}
+
+IndiceNomi::IndiceNomi(const TabellaLocalita& tabella, const TabellaAlias& alias)
+    : m_tabella(&tabella) {
     const std::size_t n = tabella.Righe();
     m_gruppi.reserve(n);
     // First pass: the group of every row and the size of every group; second: the
@@ -35,6 +66,78 @@ IndiceNomi::IndiceNomi(const TabellaLocalita& tabella) : m_tabella(&tabella) {
         Gruppo& gruppo = *gruppoDi[r];
         m_righePerNome[gruppo.inizio + gruppo.quante++] = r;
     }
+
+    // The key index: every row by its stored name, every other name by its own.
+    std::vector<VoceChiave> voci;
+    std::vector<Chiave> chiavi;
+    voci.reserve(n + alias.Righe());
+    chiavi.reserve(n + alias.Righe());
+    const auto aggiungi = [&](std::string_view nome, VoceChiave voce) {
+        const std::string chiave = ChiaveLuogo(nome);
+        chiavi.push_back({static_cast<std::uint32_t>(m_testi.size()),
+                          static_cast<std::uint32_t>(chiave.size())});
+        m_testi += chiave;
+        voci.push_back(voce);
+    };
+    for (std::size_t r = 0; r < n; ++r)
+        aggiungi(tabella.Riga(r).Nome(), {static_cast<std::uint32_t>(r)});
+    for (std::size_t a = 0; a < alias.Righe(); ++a) {
+        const RecordAlias& record = alias.Riga(a);
+        std::optional<std::size_t> riga;
+        if (record.Riga() != formato::kAliasOgniRiga) {
+            if (record.Riga() < n && tabella.Riga(record.Riga()).Codice() == record.Codice())
+                riga = record.Riga();
+        } else {
+            riga = tabella.RigaPerCodice(record.Codice());
+        }
+        if (!riga) continue;
+        aggiungi(record.Nome(),
+                 {static_cast<std::uint32_t>(*riga), static_cast<std::uint32_t>(m_alias.size())});
+        m_alias.push_back(
+            {std::string(Trim(record.Nome())), std::string(record.Codice()), record.Tipo()});
+    }
+    std::vector<std::uint32_t> ordine(voci.size());
+    std::iota(ordine.begin(), ordine.end(), 0u);
+    const auto testo = [&](std::uint32_t i) {
+        return std::string_view(m_testi).substr(chiavi[i].inizio, chiavi[i].lunghezza);
+    };
+    // By key; for one key the stored names first, in table order, then the other names.
+    std::sort(ordine.begin(), ordine.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (const auto c = testo(a).compare(testo(b)); c != 0) return c < 0;
+        if (voci[a].PerAlias() != voci[b].PerAlias()) return !voci[a].PerAlias();
+        return voci[a].PerAlias() ? voci[a].Alias < voci[b].Alias : voci[a].Riga < voci[b].Riga;
+    });
+    m_voci.reserve(voci.size());
+    m_chiavi.reserve(voci.size());
+    for (std::uint32_t i : ordine) {
+        m_voci.push_back(voci[i]);
+        m_chiavi.push_back(chiavi[i]);
+    }
+}
+
+std::string_view IndiceNomi::ChiaveDi(const VoceChiave& voce) const {
+    const Chiave& c = m_chiavi[static_cast<std::size_t>(&voce - m_voci.data())];
+    return std::string_view(m_testi).substr(c.inizio, c.lunghezza);
+}
+
+std::span<const VoceChiave> IndiceNomi::ConInizio(std::string_view chiave) const {
+    const auto testo = [&](const Chiave& c) {
+        return std::string_view(m_testi).substr(c.inizio, c.lunghezza);
+    };
+    const auto inizio = std::partition_point(m_chiavi.begin(), m_chiavi.end(),
+                                             [&](const Chiave& c) { return testo(c) < chiave; });
+    const auto fine = std::partition_point(
+        inizio, m_chiavi.end(), [&](const Chiave& c) { return testo(c).starts_with(chiave); });
+    return std::span<const VoceChiave>(m_voci).subspan(
+        static_cast<std::size_t>(inizio - m_chiavi.begin()),
+        static_cast<std::size_t>(fine - inizio));
+}
+
+std::span<const VoceChiave> IndiceNomi::ConChiave(std::string_view chiave) const {
+    const std::span<const VoceChiave> inizio = ConInizio(chiave);
+    std::size_t quante = 0;
+    while (quante < inizio.size() && ChiaveDi(inizio[quante]).size() == chiave.size()) ++quante;
+    return inizio.first(quante);
 }
 
 std::optional<std::size_t> IndiceNomi::CercaPerNome(std::string_view nome) const {
@@ -63,15 +166,69 @@ std::span<const std::size_t> IndiceNomi::Righe(std::string_view nome) const {
         .subspan(it->second.inizio, it->second.quante);
 }
 
-std::vector<std::size_t> IndiceNomi::Elenca(std::string_view testo) const {
-    const std::string cercato = Maiuscole(testo);
-    std::vector<std::size_t> righe;
-    for (std::size_t r = 0; r < m_tabella->Righe(); ++r) {
-        const Localita& luogo = m_tabella->Riga(r);
-        if (Trim(luogo.Codice()) == cercato || Trim(luogo.Nome()).starts_with(cercato))
-            righe.push_back(r);
+std::vector<VoceChiave> IndiceNomi::Elenca(std::string_view testo) const {
+    const std::size_t n = m_tabella->Righe();
+    // The entry each row is listed with: its own name wins over another name.
+    std::vector<VoceChiave> trovate(n, VoceChiave{0, VoceChiave::kNessunAlias - 1});
+    const auto trova = [&](const VoceChiave& v) {
+        VoceChiave& t = trovate[v.Riga];
+        if (t.Alias == VoceChiave::kNessunAlias - 1 || !v.PerAlias()) t = v;
+    };
+    const std::string codice = Maiuscole(testo);
+    for (std::size_t r = 0; r < n; ++r)
+        if (Trim(m_tabella->Riga(r).Codice()) == codice) trova({static_cast<std::uint32_t>(r)});
+    const bool altreParole = ChiaveLuogo(std::string(testo) + "X").ends_with(" X");
+    for (std::string lettura : LettureAbbreviazioni(ChiaveLuogo(testo))) {
+        if (altreParole && !lettura.empty()) lettura.push_back(' ');
+        for (const VoceChiave& v : ConInizio(lettura)) trova(v);
     }
-    return righe;
+    std::vector<VoceChiave> elenco;
+    for (std::size_t r = 0; r < n; ++r)
+        if (trovate[r].Alias != VoceChiave::kNessunAlias - 1) elenco.push_back(trovate[r]);
+    return elenco;
+}
+
+std::vector<VoceChiave> IndiceNomi::Vicini(std::string_view testo, std::size_t quante) const {
+    const std::string chiave = ChiaveLuogo(testo);
+    if (chiave.empty()) return {};
+    struct Vicino {
+        bool soloInizio;  // near by its first words only
+        std::size_t distanza;
+        std::size_t voce;
+    };
+    std::vector<Vicino> vicini;
+    for (std::size_t i = 0; i < m_voci.size(); ++i) {
+        const std::string_view k = ChiaveDi(m_voci[i]);
+        if (const std::size_t d = Distanza(chiave, k); d < kLontano) {
+            vicini.push_back({false, d, i});
+            continue;
+        }
+        // The first words of a longer key, as many letters as the text, give or take one.
+        for (std::size_t n = chiave.size() - std::min<std::size_t>(chiave.size(), 1);
+             n <= chiave.size() + 1 && n < k.size(); ++n) {
+            if (k[n] != ' ') continue;
+            if (const std::size_t d = Distanza(chiave, k.substr(0, n)); d < kLontano) {
+                vicini.push_back({true, d, i});
+                break;
+            }
+        }
+    }
+    std::stable_sort(vicini.begin(), vicini.end(), [](const Vicino& a, const Vicino& b) {
+        return std::tie(a.distanza, a.soloInizio) < std::tie(b.distanza, b.soloInizio);
+    });
+    std::vector<VoceChiave> scelti;
+    for (const Vicino& v : vicini) {
+        if (v.distanza > vicini.front().distanza) break;  // only the nearest
+        const VoceChiave& voce = m_voci[v.voce];
+        const std::string_view codice = m_tabella->Riga(voce.Riga).Codice();
+        if (std::any_of(scelti.begin(), scelti.end(), [&](const VoceChiave& s) {
+                return m_tabella->Riga(s.Riga).Codice() == codice;
+            }))
+            continue;
+        scelti.push_back(voce);
+        if (scelti.size() == quante) break;
+    }
+    return scelti;
 }
 
 }  // namespace quadrix

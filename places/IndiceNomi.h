@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
-// Look-ups of places by name for the command-line companion, answering as the
-// window's place field would accept a place.
+// Look-ups of places by name: by the name as stored, as the window's place field accepts
+// a place, and by the key of a written place (places/Chiave.h) over the stored names, the
+// whole of the shortened ones and the other names of the alias file.
 //
-// Texts are Windows-1252. A name or province given to these functions is trimmed of
-// blanks and turned into capitals (Maiuscole) first, as the place field forces capitals;
-// it then has to equal a row's Nome or Provincia without their padding, byte for byte:
-// accents count ("AGLIÈ", not "AGLIE"), and a name longer than 34 characters is found
-// only in the abbreviated form the data files hold.
+// Texts are Windows-1252. A name or province given to CercaPerNome, CercaPerNomeEProvincia
+// and Righe is trimmed of blanks and turned into capitals (Maiuscole) first, as the place
+// field forces capitals; it then has to equal a row's Nome or Provincia without their
+// padding, byte for byte: accents count ("AGLIÈ", not "AGLIE"), and a name longer than 34
+// characters is found there only in the abbreviated form the data files hold.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,11 +23,37 @@
 
 namespace quadrix {
 
+// Another name of a place, as the index keeps it from the alias file.
+struct AltroNome {
+    std::string Nome;    // trimmed, as the alias file writes it
+    std::string Codice;  // the code it leads to
+    char Tipo = 0;       // formato::kAlias*
+
+    // The whole of a shortened name is the place's own name: reaching a place through it
+    // says nothing more than reaching it through its stored name.
+    bool NomeProprio() const;
+};
+
+// One entry of the key index: a row reached by its own name, or by another name.
+struct VoceChiave {
+    static constexpr std::uint32_t kNessunAlias = 0xFFFFFFFF;
+
+    // The row of the name; for another name, its row (the whole of a shortened name) or
+    // the row its code chooses (TabellaLocalita::RigaPerCodice).
+    std::uint32_t Riga = 0;
+    // The other name (IndiceNomi::Alias), kNessunAlias for the row's stored name.
+    std::uint32_t Alias = kNessunAlias;
+
+    bool PerAlias() const { return Alias != kNessunAlias; }
+    friend bool operator==(const VoceChiave&, const VoceChiave&) = default;
+};
+
 class IndiceNomi {
 public:
-    // Builds the index over `tabella` in one pass (a hash map of the trimmed names). The
-    // table must outlive the index and stay where it is.
-    explicit IndiceNomi(const TabellaLocalita& tabella);
+    // Builds the indexes over `tabella` and the other names of `alias` (which need not
+    // outlive the index; an alias whose code has no row is left out). The place table must
+    // outlive the index and stay where it is.
+    explicit IndiceNomi(const TabellaLocalita& tabella, const TabellaAlias& alias = {});
 
     // The row of the place named `nome`; for a name shared by several places (the same
     // name in other provinces, or a former place of that name) the first in table order,
@@ -41,13 +69,38 @@ public:
     // Every row named `nome`, in table order; empty when no place has that name.
     std::span<const std::size_t> Righe(std::string_view nome) const;
 
-    // Every row, in table order and once, whose Codice equals `testo` or whose Nome begins
-    // with `testo` ("ROMA" lists ROMA, ROMAGNANO, ...; "H501" lists ROMA). `testo` is
-    // turned into capitals but not trimmed, so "ROMA " lists only the longer names after a
-    // blank. An empty text lists every row.
-    std::vector<std::size_t> Elenca(std::string_view testo) const;
+    // The entries whose key is `chiave` (a key of ChiaveLuogo): the rows of that name in
+    // table order, then the other names in the order of their names and codes.
+    std::span<const VoceChiave> ConChiave(std::string_view chiave) const;
+    // The entries whose key begins with `chiave`, in the order of their keys (and, for one
+    // key, as ConChiave).
+    std::span<const VoceChiave> ConInizio(std::string_view chiave) const;
+    // The key of an entry of this index.
+    std::string_view ChiaveDi(const VoceChiave& voce) const;
+    // The other name of an entry that has one.
+    const AltroNome& Alias(const VoceChiave& voce) const { return m_alias[voce.Alias]; }
+
+    // Every row, in table order and once, whose Codice equals `testo` in capitals, or whose
+    // name or other name begins, by its key, with a reading (LettureAbbreviazioni) of the
+    // key of `testo` ("ROMA" lists ROMA, ROMAGNANO, ...; "H501" lists ROMA; "BOZ" lists
+    // BOLZANO through BOZEN); a row found by its own name carries no alias. A text that
+    // ends with a blank or an apostrophe lists only the longer names after it ("ROMA "
+    // lists no ROMA). An empty text lists every row.
+    std::vector<VoceChiave> Elenca(std::string_view testo) const;
+
+    // Up to `quante` places whose name or other name is nearest the key of `testo`, for a
+    // text that leads nowhere: the keys that differ from it in one or two letters (a letter
+    // changed, left out or added), or whose first words do; only those of the least
+    // distance found, the whole keys before the first words, else in the order of the keys
+    // ("FORLY" finds FORLÌ, then FORLÌ DEL SANNIO); one entry per place code.
+    std::vector<VoceChiave> Vicini(std::string_view testo, std::size_t quante = 3) const;
 
 private:
+    struct Chiave {
+        std::uint32_t inizio = 0;  // into m_testi
+        std::uint32_t lunghezza = 0;
+    };
+
     struct Gruppo {
         std::size_t inizio = 0;  // into m_righePerNome
         std::size_t quante = 0;
@@ -57,6 +110,13 @@ private:
     // The rows grouped by trimmed name, each group in table order.
     std::vector<std::size_t> m_righePerNome;
     std::unordered_map<std::string_view, Gruppo> m_gruppi;  // views into the table
+
+    std::vector<AltroNome> m_alias;
+    // The entries of the key index sorted by key, and their keys: m_chiavi[i] is the key of
+    // m_voci[i], a piece of m_testi.
+    std::vector<VoceChiave> m_voci;
+    std::vector<Chiave> m_chiavi;
+    std::string m_testi;
 };
 
 }  // namespace quadrix

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The choice of a place from a typed text, for every caller that turns a name into a place
-// row (the companion's computation, the lists): a name, "NOME (PR)" or a place code, and
-// among several places of that name the one in force on the birth date.
+// row (the companion's computation, the lists, the correspondence): a name, "NOME (PR)" or
+// a place code, and among several places of that name the one in force on the birth date;
+// failing those, the same by the key of the text (places/Chiave.h): a name written without
+// its accents or with apostrophes for them, another name of the place (BOZEN, CINA), the
+// whole of a shortened name, abbreviations (S. GIOVANNI ROTONDO) and the bilingual form
+// "A/B".
 //
-// Texts are Windows-1252. A name and a province are compared as IndiceNomi compares them
-// (trimmed, in capitals, accents counting); a code is taken in capitals.
+// Texts are Windows-1252. A name and a province are first compared as IndiceNomi compares
+// them (trimmed, in capitals, accents counting); a code is taken in capitals.
 
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Data.h"
 #include "places/IndiceNomi.h"
@@ -38,6 +43,21 @@ struct LuogoRisolto {
     bool NonInUsoAllaNascita = false;
 
     friend bool operator==(const LuogoRisolto&, const LuogoRisolto&) = default;
+};
+
+// What a typed text leads to.
+struct EsitoLuogo {
+    enum class Stato { Trovato, NonTrovato, Ambiguo };
+    Stato Esito = Stato::NonTrovato;
+    LuogoRisolto Luogo;  // when Trovato
+    // Trovato through another name of the place, an abbreviation or the form "A/B", not
+    // through its name with other accents, case or apostrophes: the caller says which
+    // place the text was taken for.
+    bool PerAltroNome = false;
+    // When Ambiguo: one row for each place the text may mean, in table order.
+    std::vector<std::size_t> Candidati;
+
+    bool Trovato() const { return Esito == Stato::Trovato; }
 };
 
 // The places a typed text names (Windows-1252, trimmed), in table order: for "NOME (PR)" the
@@ -82,14 +102,39 @@ public:
     // that name in that province; when there are none (or the text has no such form) the
     // places named the whole text; when there are none, the place of the code `testo` (as
     // TabellaLocalita::RigaPerCodice chooses it). Among them the first in force on the
-    // earliest-preferred birth day on which any is in force, else the first. Nothing when
-    // no place matches.
+    // earliest-preferred birth day on which any is in force, else the first.
+    //
+    // When none of these matches, the key of the text, and of the readings of its
+    // abbreviations (LettureAbbreviazioni), is looked up among the keys of the stored names,
+    // of the whole shortened names and of the other names (an other name leads to every row
+    // of its code), "NOME (PR)" again first; a text "A/B" that still leads nowhere leads
+    // where both A and B lead, when that is one place. The rows found are grouped by place
+    // code. One place: its row chosen as above. Several: when they all bear one stored
+    // name and no abbreviation was read, the first as above; otherwise those in force on
+    // the earliest-preferred birth day on which any is (with no birth date, for a text with
+    // abbreviations, those that exist today), and when one place is left, that one; when
+    // more are left the text is Ambiguo.
+    EsitoLuogo Cerca(std::string_view testo, const NascitaPerLuogo& nascita = {}) const;
+
+    // Cerca's place, when it found one.
     std::optional<LuogoRisolto> Risolvi(std::string_view testo,
                                         const NascitaPerLuogo& nascita = {}) const;
 
     const Data& Oggi() const { return m_oggi; }
 
 private:
+    struct Posto;
+
+    template <class Candidate>
+    LuogoRisolto Scegli(const Candidate& candidate, const NascitaPerLuogo& nascita) const;
+    // The birth days, in order of preference; none without a readable date or periods.
+    Letture GiorniDiNascita(const NascitaPerLuogo& nascita) const;
+    // The places the key readings of `testo` lead to, by code; `abbreviato` tells whether a
+    // reading of an abbreviation found any.
+    std::vector<Posto> PostiPerChiave(std::string_view testo, bool& abbreviato) const;
+    EsitoLuogo Decidi(std::vector<Posto> posti, bool abbreviato,
+                      const NascitaPerLuogo& nascita) const;
+
     const TabellaLocalita& m_localita;
     const IndiceNomi& m_nomi;
     const TabellaValidita& m_validita;

@@ -89,9 +89,9 @@ TEST_F(RisolutoreTest, ChoosesThePlaceInForceOnTheBirthDate) {
         // A date that is no date chooses as without one, and warns of nothing.
         {"UGGIATE CON RONAGO", "31/02/10", {}, LuogoRisolto{4}},
         {"ABBASANTA", "xx", {}, LuogoRisolto{2}},
-        // Names in capitals, accents counting, blanks trimmed; else a code.
+        // Names in capitals, blanks trimmed; else a code; else by the key, accents aside.
         {"  agliè ", "", {}, LuogoRisolto{5}},
-        {"AGLIE", "", {}, std::nullopt},
+        {"AGLIE", "", {}, LuogoRisolto{5}},
         {"H501", "01/01/80", {}, LuogoRisolto{6}},
         {"h501", "", {}, LuogoRisolto{6}},
         // Unknown names, provinces and codes.
@@ -124,6 +124,128 @@ TEST_F(RisolutoreTest, TodayDecidesTheCenturyAtTheTurnOfTheYear) {
     EXPECT_EQ(capodanno.Risolvi("UGGIATE CON RONAGO", {"01/01/27", {}}), LuogoRisolto{4});
     EXPECT_EQ(vigilia.Risolvi("UGGIATE CON RONAGO", {"01/01/27", {}}), (LuogoRisolto{4, true}));
     EXPECT_EQ(capodanno.Oggi(), (Data{1, 1, 2027}));
+}
+
+}  // namespace
+}  // namespace quadrix
+
+namespace quadrix {
+namespace {
+
+// A place as people write it: by its key, another name, an abbreviation, "A/B".
+class RisolutoreChiaviTest : public ::testing::Test {
+protected:
+    RisolutoreChiaviTest()
+        : m_luoghi(std::vector<Localita>{
+              test::Luogo("BOLZANO", "BZ", "A952"),                          // 0
+              test::Luogo("BRENNERO", "BZ", "B145"),                         // 1
+              test::Luogo("BRENNERO", "BZ", "I378", 'A'),                    // 2: until 1927
+              test::Luogo("CASTELVECCHIO DI S. MARIA MAGG.", "LU", "C236"),  // 3
+              test::Luogo("FORLÌ", "FC", "D704"),                            // 4
+              test::Luogo("FORLIMPOPOLI", "FC", "D705"),                     // 5
+              test::Luogo("LIVO", "CO", "E615"),                             // 6
+              test::Luogo("LIVÒ", "TN", "E616"),                             // 7: one key with LIVO
+              test::Luogo("SAN GIOVANNI ROTONDO", "FG", "H926"),             // 8
+              test::Luogo("SAN MARTINO IN BADIA", "BZ", "H988"),             // 9
+              test::Luogo("SAN MARTINO IN PASSIRIA", "BZ", "H989"),          // 10
+              test::Luogo("SAN TEODORO", "ME", "I328"),                      // 11
+              test::Luogo("SAN TEODORO", "SS", "I329"),                      // 12
+              test::Luogo("SANTA MARIA", "XX", "Q001", 'A'),                 // 13: ceased
+              test::Luogo("SANTO MARIA", "YY", "Q002"),                      // 14
+              test::Luogo("SANT'AGATA DE' GOTI", "BN", "I197"),              // 15
+              test::Luogo("TRIESTE", "TS", "L424"),                          // 16
+          }),
+          m_validita(std::vector<RecordValidita>{
+              test::PeriodoRiga(1, "1928-01-01", ""),
+              test::PeriodoRiga(2, "1920-01-01", "1927-12-31"),
+              test::PeriodoRiga(9, "1920-01-01", ""),
+              test::PeriodoRiga(10, "1920-01-01", ""),
+          }) {}
+
+    TabellaLocalita m_luoghi;
+    TabellaValidita m_validita;
+    TabellaAlias m_alias{{
+        test::Alias("BOZEN", "A952", formato::kAliasAltraLingua),
+        test::Alias("BRENNER", "B145", formato::kAliasAltraLingua),
+        test::Alias("BRENNER", "I378", formato::kAliasAltraLingua),
+        test::Alias("CASTELVECCHIO DI SANTA MARIA MAGGIORE", "C236", formato::kAliasNomeIntero, 3),
+        test::Alias("ST. MARTIN", "H988", formato::kAliasAltraLingua),
+        test::Alias("ST. MARTIN", "H989", formato::kAliasAltraLingua),
+        test::Alias("TRST", "L424", formato::kAliasAltraLingua),
+    }};
+    IndiceNomi m_nomi{m_luoghi, m_alias};
+    RisolutoreLuoghi m_risolutore{m_luoghi, m_nomi, m_validita, kOggi};
+};
+
+TEST_F(RisolutoreChiaviTest, AWrittenPlaceLeadsToItsOfficialPlace) {
+    struct Atteso {
+        const char* testo;  // UTF-8
+        std::size_t riga;
+        bool perAltroNome;
+    };
+    for (const Atteso& c : {
+             Atteso{"FORLI", 4, false},
+             Atteso{"FORLI'", 4, false},
+             Atteso{"forlì", 4, false},
+             Atteso{"Forli' (fc)", 4, false},
+             Atteso{"BOZEN", 0, true},
+             Atteso{"bozen (BZ)", 0, true},
+             Atteso{"BOLZANO/BOZEN", 0, true},
+             Atteso{"TRST", 16, true},
+             Atteso{"CASTELVECCHIO DI SANTA MARIA MAGGIORE", 3, false},
+             Atteso{"S. GIOVANNI ROTONDO", 8, true},
+             Atteso{"S.GIOVANNI ROTONDO", 8, true},
+             Atteso{"S. AGATA DE' GOTI", 15, true},
+             Atteso{"SANT AGATA DE GOTI", 15, false},
+             Atteso{"LIVÒ", 7, false},
+             Atteso{"LIVO", 6, false},
+             // One current place among the readings: SANTA MARIA has ceased.
+             Atteso{"S. MARIA", 14, true},
+         }) {
+        const EsitoLuogo e = m_risolutore.Cerca(test::W1252(c.testo));
+        ASSERT_TRUE(e.Trovato()) << c.testo;
+        EXPECT_EQ(e.Luogo.Riga, c.riga) << c.testo;
+        EXPECT_EQ(e.PerAltroNome, c.perAltroNome) << c.testo;
+    }
+}
+
+TEST_F(RisolutoreChiaviTest, AmbiguousTextsNameEveryPlaceTheyMayMean) {
+    struct Ambiguo {
+        const char* testo;
+        const char* data;
+        std::vector<std::size_t> candidati;
+    };
+    for (const Ambiguo& c : {
+             Ambiguo{"BRENNER", "", {1, 2}},                // two codes, no date to decide
+             Ambiguo{"ST. MARTIN", "01/01/1980", {9, 10}},  // both in force on the day
+             Ambiguo{"S. TEODORO", "", {11, 12}},  // readings leading to two current places
+             Ambiguo{"LIVO'", "", {6, 7}},         // neither written exactly
+         }) {
+        const EsitoLuogo e = m_risolutore.Cerca(
+            c.testo, {c.data, std::string_view(c.data).size() > 8 ? std::optional<int>(1980)
+                                                                  : std::nullopt});
+        EXPECT_EQ(e.Esito, EsitoLuogo::Stato::Ambiguo) << c.testo;
+        EXPECT_EQ(e.Candidati, c.candidati) << c.testo;
+        EXPECT_EQ(m_risolutore.Risolvi(c.testo), std::nullopt) << c.testo;
+    }
+}
+
+TEST_F(RisolutoreChiaviTest, TheBirthDateDecidesBetweenThePlacesOfAnOtherName) {
+    const auto riga = [&](const char* data, int anno) {
+        const EsitoLuogo e = m_risolutore.Cerca("BRENNER", {data, anno});
+        return e.Trovato() ? std::optional<std::size_t>(e.Luogo.Riga) : std::nullopt;
+    };
+    EXPECT_EQ(riga("01/06/25", 1925), 2u);
+    EXPECT_EQ(riga("01/06/50", 1950), 1u);
+    EXPECT_EQ(m_risolutore.Cerca("BRENNER", {"01/06/50", 1950}).PerAltroNome, true);
+    // A two-digit year: the century rule's day first.
+    EXPECT_EQ(m_risolutore.Cerca("BRENNER", {"01/06/50", {}}).Luogo.Riga, 1u);
+}
+
+TEST_F(RisolutoreChiaviTest, TextsThatLeadNowhereFindNothing) {
+    for (const char* testo :
+         {"FORL", "BOZ", "XQZ", "BOLZANO/TRST", "BOLZANO/", "A/B/C", "S.", "", "FORLIMPOPOLI (BZ)"})
+        EXPECT_EQ(m_risolutore.Cerca(testo).Esito, EsitoLuogo::Stato::NonTrovato) << testo;
 }
 
 }  // namespace
