@@ -25,15 +25,15 @@ int Calcola(const std::string (&a)[5], const Luoghi& luoghi, int annoCorrente, U
     ApostrofiTipografici(nome);
     const std::string sesso = TestoCampo(a[2]);
     const std::string data = TestoCampo(a[3]), luogo = TestoCampo(a[4]);
-    std::string avviso;
+    NoteLuogo note;
     const EsitoCalcolo e =
-        CalcolaCampi(cognome, nome, sesso, data, luogo, luoghi, annoCorrente, avviso);
+        CalcolaCampi(cognome, nome, sesso, data, luogo, luoghi, annoCorrente, note);
     if (!e.Riuscito()) {
-        ScriviRiga(io.err, MessaggioFallimento(*e.Errore));
+        ScriviRiga(io.err, MessaggioCampi(e, note));
         return kEsitoNo;
     }
     ScriviRiga(io.out, e.CodiceTesto());
-    if (!avviso.empty()) ScriviRiga(io.err, "avviso: " + avviso);
+    if (!note.avviso.empty()) ScriviRiga(io.err, "avviso: " + note.avviso);
     return kEsitoOk;
 }
 

@@ -108,15 +108,15 @@ EsitoRiga LavoroRiga<Uscita>::Calcola(Uscita& u) {
     const std::string_view cognome = ConApostrofi(Testo(0), m_cognome);
     const std::string_view nome = ConApostrofi(Testo(1), m_nome);
     const EsitoCalcolo e = CalcolaCampi(cognome, nome, Testo(2), Testo(3), Testo(4),
-                                        *m_compito.luoghi, m_compito.annoCorrente, m_avviso);
+                                        *m_compito.luoghi, m_compito.annoCorrente, m_note);
     if (e.Riuscito()) {
         u.CampoSemplice(e.CodiceTesto());
         u.CampoSemplice("");
-        u.Campo(Scritto(m_avviso));
-        return {m_avviso.empty() ? StatoRiga::Normale : StatoRiga::Avviso, true};
+        u.Campo(Scritto(m_note.avviso));
+        return {m_note.avviso.empty() ? StatoRiga::Normale : StatoRiga::Avviso, true};
     }
     u.CampoSemplice("");
-    u.Campo(Scritto(PrimaRiga(MessaggioFallimento(*e.Errore))));
+    u.Campo(Scritto(PrimaRiga(MessaggioCampi(e, m_note))));
     u.Vuoti(1);
     return {StatoRiga::Errore, false};
 }

@@ -129,7 +129,7 @@ private:
     bool m_daNumero = false;
     std::string m_testoUscita;
     std::string m_cognome, m_nome;
-    std::string m_avviso;
+    NoteLuogo m_note;
     std::string m_piva;
     // Per place row: whether its name and province go out as they are.
     static constexpr std::uint8_t kDaVedere = 0, kSemplice = 1, kDaConvertire = 2;

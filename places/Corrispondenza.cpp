@@ -9,6 +9,7 @@
 #include "engine/Confronto.h"
 #include "engine/Decodifica.h"
 #include "engine/Tabelle.h"
+#include "places/Luoghi.h"
 
 namespace quadrix {
 
@@ -28,15 +29,19 @@ EsitoCorrispondenza Corrispondenza(std::string_view codice, const PersonaDaConfr
                                    const RisolutoreLuoghi& risolutore, int annoCorrente) {
     EsitoCorrispondenza esito;
     if (const auto rifiuto = ControllaFormatoCodice(codice)) {
-        esito.Rifiuto = rifiuto->Messaggio;
+        esito.Rifiuto = std::string(rifiuto->Messaggio);
         esito.RifiutoFormato = true;
         return esito;
     }
     const DataDaLeggere d = DataPerIlCalcolo(persona.DataNascita, annoCorrente);
     const std::string_view luogo = Trim(persona.Luogo);
-    const std::optional<LuogoRisolto> scelto = risolutore.Risolvi(
+    const EsitoLuogo scelto = risolutore.Cerca(
         luogo, {d.testo, d.annoCompleto ? std::optional<int>(d.anno) : std::nullopt});
-    const Localita* riga = scelto ? &localita.Riga(scelto->Riga) : nullptr;
+    if (scelto.Esito == EsitoLuogo::Stato::Ambiguo) {
+        esito.Rifiuto = TestoAmbiguo(luogo, localita, scelto.Candidati);
+        return esito;
+    }
+    const Localita* riga = scelto.Trovato() ? &localita.Riga(scelto.Luogo.Riga) : nullptr;
     const std::string_view sesso = Trim(persona.Sesso);
     const DatiAnagrafici dati{persona.Cognome,
                               persona.Nome,
@@ -47,10 +52,12 @@ EsitoCorrispondenza Corrispondenza(std::string_view codice, const PersonaDaConfr
                               d.testo};
     const EsitoCalcolo calcolo = CalcolaCodice(dati, d.anno);
     if (!calcolo.Riuscito()) {
-        esito.Rifiuto = MessaggioFallimento(*calcolo.Errore);
+        esito.Rifiuto = std::string(MessaggioFallimento(*calcolo.Errore));
         return esito;
     }
-    const std::vector<std::string_view> codici = CodiciDelLuogo(localita, nomi, luogo);
+    const bool perNome = !CandidateLuogo(localita, nomi, luogo).Vuote();
+    const std::vector<std::string_view> codici =
+        CodiciDelLuogo(localita, nomi, perNome ? luogo : Trim(riga->Nome()));
     esito.Verdetto = TestoConfronto(
         ConfrontaCodice(Trim(codice), calcolo.CodiceTesto(), [&](std::string_view c) {
             return std::any_of(codici.begin(), codici.end(),

@@ -26,7 +26,7 @@ struct PersonaDaConfrontare {
 struct EsitoCorrispondenza {
     // The refusal's message, when the code is no complete code (Formato) or the person
     // data are refused by the computation; empty when there is a verdict.
-    std::optional<std::string_view> Rifiuto;
+    std::optional<std::string> Rifiuto;
     bool RifiutoFormato = false;
     // The verdict of TestoConfronto: "s\xEC", "s\xEC (omocodia)" or "no: ...".
     std::string Verdetto;
@@ -39,8 +39,11 @@ std::vector<std::string_view> CodiciDelLuogo(const TabellaLocalita& localita,
                                              const IndiceNomi& nomi, std::string_view testo);
 
 // The verdict for `codice` (without separators) and `persona`. The place is chosen as the
-// computation chooses it (`risolutore`, over `localita` and `nomi`); the code's place matches
-// when it is one of CodiciDelLuogo. `annoCorrente` fixes the century of a two-digit year.
+// computation chooses it (`risolutore`, over `localita` and `nomi`, a place written otherwise
+// than its stored name included: RisolutoreLuoghi::Cerca); the code's place matches when it
+// is one of CodiciDelLuogo of the text, or, for a place found by its key, of its stored
+// name. A text that may mean several places is refused, naming them (TestoAmbiguo). `annoCorrente`
+// fixes the century of a two-digit year.
 EsitoCorrispondenza Corrispondenza(std::string_view codice, const PersonaDaConfrontare& persona,
                                    const TabellaLocalita& localita, const IndiceNomi& nomi,
                                    const RisolutoreLuoghi& risolutore, int annoCorrente);

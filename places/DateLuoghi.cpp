@@ -47,18 +47,6 @@ std::array<std::string, 3> DateLuoghi::ColonneControllo(const NotaNascita& nota)
     return colonne;
 }
 
-std::optional<LuogoScelto> DateLuoghi::Risolvi(std::string_view testo, std::string_view dataTesto,
-                                               int anno, bool annoCompleto,
-                                               std::string& avviso) const {
-    avviso.clear();
-    const std::optional<LuogoRisolto> luogo = m_risolutore.Risolvi(
-        testo, {dataTesto, annoCompleto ? std::optional<int>(anno) : std::nullopt});
-    if (!luogo) return std::nullopt;
-    const Localita& l = m_localita.Riga(luogo->Riga);
-    if (luogo->NonInUsoAllaNascita) avviso = TestoAvviso(Trim(l.Codice()));
-    return LuogoScelto{l.Provincia(), l.Codice()};
-}
-
 std::vector<std::string> DateLuoghi::RighePeriodi(std::size_t riga) const {
     std::vector<std::string> righe;
     for (const Periodo& p : m_validita.PeriodiDi(riga)) {

@@ -44,15 +44,6 @@ public:
     // nothing to say.
     std::array<std::string, 3> ColonneControllo(const NotaNascita& nota) const;
 
-    // calcola: the place `testo` (Windows-1252 capitals, trimmed) as RisolutoreLuoghi chooses
-    // it on the birth date: a name, "NOME (PR)" or a code; `avviso` gets the warning when the
-    // place's code was in force on none of the birth days. `dataTesto` is "GG/MM/AA" as the
-    // engine reads it, in the century of `anno`; with `annoCompleto` the year is known (a
-    // four-digit year was typed), otherwise the birth may be in any century its two digits
-    // allow. Nothing for an unknown place.
-    std::optional<LuogoScelto> Risolvi(std::string_view testo, std::string_view dataTesto, int anno,
-                                       bool annoCompleto, std::string& avviso) const;
-
     // luogo: the periods of a place row, one line each: "  in uso: dal GG/MM/AAAA al
     // GG/MM/AAAA", or "  in uso: dal GG/MM/AAAA" while in force; an unknown start gives
     // "  in uso: fino al GG/MM/AAAA". No line for a row without dates.

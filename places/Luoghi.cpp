@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "places/Luoghi.h"
 
+#include <algorithm>
+
+#include "base/Win1252.h"
 #include "engine/Confronto.h"
 #include "engine/Tabelle.h"
 #include "places/DateLuoghi.h"
+#include "places/Dettagli.h"
 
 namespace quadrix {
 
@@ -17,28 +21,63 @@ std::string_view Sesso(std::string_view campo) {
 
 }  // namespace
 
-// `avviso` receives the warning of a place not in use on the birth date, "" for none.
 EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::string_view sesso,
                           std::string_view data, std::string_view luogo, const Luoghi& luoghi,
-                          int annoCorrente, std::string& avviso) {
+                          int annoCorrente, NoteLuogo& note) {
     const DataDaLeggere d = DataPerIlCalcolo(data, annoCorrente);
-    avviso.clear();
-    std::optional<LuogoScelto> scelto;
-    if (luoghi.date) {
-        scelto = luoghi.date->Risolvi(Trim(luogo), d.testo, d.anno, d.annoCompleto, avviso);
-    } else if (const auto r = luoghi.risolutore.Risolvi(Trim(luogo))) {
-        // Without dates: the first place of a name in table order.
-        const Localita& l = luoghi.tabella.Riga(r->Riga);
-        scelto = LuogoScelto{l.Provincia(), l.Codice()};
+    note = {};
+    luogo = Trim(luogo);
+    // Without dates: the first place of a name in table order.
+    const EsitoLuogo esito = luoghi.risolutore.Cerca(
+        luogo, luoghi.date ? NascitaPerLuogo{d.testo, d.annoCompleto ? std::optional<int>(d.anno)
+                                                                     : std::nullopt}
+                           : NascitaPerLuogo{});
+    const Localita* scelto = esito.Trovato() ? &luoghi.tabella.Riga(esito.Luogo.Riga) : nullptr;
+    if (scelto && esito.PerAltroNome)
+        note.avviso.append(luogo).append(": ").append(NomeEProvincia(*scelto));
+    if (scelto && esito.Luogo.NonInUsoAllaNascita) {
+        if (!note.avviso.empty()) note.avviso.append("; ");
+        note.avviso.append(DateLuoghi::TestoAvviso(Trim(scelto->Codice())));
     }
+    if (esito.Esito == EsitoLuogo::Stato::Ambiguo)
+        note.ambiguo = TestoAmbiguo(luogo, luoghi.tabella, esito.Candidati);
     DatiAnagrafici dati{cognome,
                         nome,
                         Sesso(sesso),
-                        scelto.has_value(),
-                        scelto ? scelto->Provincia : std::string_view(),
-                        scelto ? scelto->Codice : std::string_view(),
+                        scelto != nullptr,
+                        scelto ? scelto->Provincia() : std::string_view(),
+                        scelto ? scelto->Codice() : std::string_view(),
                         d.testo};
     return CalcolaCodice(dati, d.anno);
+}
+
+std::string_view MessaggioCampi(const EsitoCalcolo& esito, const NoteLuogo& note) {
+    if (esito.Errore == Fallimento::LuogoNonSelezionato && !note.ambiguo.empty())
+        return note.ambiguo;
+    return MessaggioFallimento(*esito.Errore);
+}
+
+std::string TestoCandidati(const TabellaLocalita& tabella, const std::vector<std::size_t>& righe) {
+    std::string testo;
+    for (std::size_t r : righe) {
+        const Localita& l = tabella.Riga(r);
+        const std::string nome = NomeEProvincia(l);
+        if (!testo.empty()) testo.append(", ");
+        testo.append(nome);
+        const bool omonimo = std::any_of(righe.begin(), righe.end(), [&](std::size_t altra) {
+            return altra != r && NomeEProvincia(tabella.Riga(altra)) == nome;
+        });
+        if (omonimo) testo.append(" ").append(Trim(l.Codice()));
+    }
+    return testo;
+}
+
+std::string TestoAmbiguo(std::string_view testo, const TabellaLocalita& tabella,
+                         const std::vector<std::size_t>& candidati) {
+    std::string messaggio(W("Luogo ambiguo: "));
+    messaggio.append(Trim(testo)).append(W(". Può essere: "));
+    messaggio.append(TestoCandidati(tabella, candidati));
+    return messaggio;
 }
 
 }  // namespace quadrix

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Calcolo.h"
 #include "places/RisolutoreLuoghi.h"
@@ -31,11 +32,32 @@ struct Luoghi {
     const DateLuoghi* date = nullptr;
 };
 
-// The code of a person, with the place resolved as the place field would (on the birth
-// date when `luoghi` knows dates). `avviso` receives the warning of a place not in use on
-// the birth date, "" for none.
+// What the computation of CalcolaCampi says of the place besides the code.
+struct NoteLuogo {
+    // The warnings, "; " between two, "" for none: the place a text was taken for when it
+    // was reached through another name, an abbreviation or "A/B" ("BOZEN: BOLZANO (BZ)"),
+    // and a place whose code was not in use on the birth date.
+    std::string avviso;
+    // For a text that may mean several places: the refusal naming them, in the place of the
+    // message of a missing place ("Luogo ambiguo: ST. MARTIN. Può essere: ...").
+    std::string ambiguo;
+};
+
+// The code of a person, with the place resolved by RisolutoreLuoghi::Cerca (on the birth
+// date when `luoghi` knows dates); `note` receives what it says of the place.
 EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::string_view sesso,
                           std::string_view data, std::string_view luogo, const Luoghi& luoghi,
-                          int annoCorrente, std::string& avviso);
+                          int annoCorrente, NoteLuogo& note);
+
+// The message of a failed CalcolaCampi: the refusal of an ambiguous place, or the failure's.
+std::string_view MessaggioCampi(const EsitoCalcolo& esito, const NoteLuogo& note);
+
+// "NOME (PR)" of every candidate row, ", " between them, each with its code when another
+// candidate bears the same name and province.
+std::string TestoCandidati(const TabellaLocalita& tabella, const std::vector<std::size_t>& righe);
+
+// The refusal of an ambiguous text: "Luogo ambiguo: TESTO. Può essere: " and the candidates.
+std::string TestoAmbiguo(std::string_view testo, const TabellaLocalita& tabella,
+                         const std::vector<std::size_t>& candidati);
 
 }  // namespace quadrix

@@ -4,8 +4,8 @@
 namespace quadrix {
 
 LuoghiTabelle::LuoghiTabelle(const TabellaLocalita& localita, const TabellaValidita& validita,
-                             const Data& oggi)
-    : m_nomi(localita),
+                             const Data& oggi, const TabellaAlias& alias)
+    : m_nomi(localita, alias),
       m_date(localita, validita, m_nomi, oggi),
       m_luoghi{localita, m_date.Risolutore()} {
     if (!validita.Vuota()) m_luoghi.date = &m_date;

@@ -14,10 +14,11 @@ namespace quadrix {
 
 class LuoghiTabelle {
 public:
-    // Over tables already read, which must outlive the object; `oggi` bounds the days a
-    // two-digit year may be. Without validity periods, Luoghi() knows no dates.
+    // Over tables already read, which must outlive the object (the other names need not:
+    // the name index keeps what it needs of them); `oggi` bounds the days a two-digit year
+    // may be. Without validity periods, Luoghi() knows no dates.
     LuoghiTabelle(const TabellaLocalita& localita, const TabellaValidita& validita,
-                  const Data& oggi);
+                  const Data& oggi, const TabellaAlias& alias = {});
     LuoghiTabelle(const LuoghiTabelle&) = delete;
     LuoghiTabelle& operator=(const LuoghiTabelle&) = delete;
 

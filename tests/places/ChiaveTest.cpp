@@ -52,9 +52,9 @@ TEST(ChiaveLuogo, PlacesThatDifferByMoreThanAccentsKeepTheirKeys) {
 TEST(LettureAbbreviazioni, ReadEachAbbreviationAtTheStartOfAWord) {
     using L = std::vector<std::string>;
     EXPECT_EQ(LettureAbbreviazioni("ROMA"), L{"ROMA"});
-    EXPECT_EQ(LettureAbbreviazioni("S. GIOVANNI"),
-              (L{"S. GIOVANNI", "SAN GIOVANNI", "SANTO GIOVANNI", "SANTA GIOVANNI",
-                 "SANT GIOVANNI"}));
+    EXPECT_EQ(
+        LettureAbbreviazioni("S. GIOVANNI"),
+        (L{"S. GIOVANNI", "SAN GIOVANNI", "SANTO GIOVANNI", "SANTA GIOVANNI", "SANT GIOVANNI"}));
     EXPECT_EQ(LettureAbbreviazioni("S.GIOVANNI").at(1), "SAN GIOVANNI");
     EXPECT_EQ(LettureAbbreviazioni("SS. COSMA E DAMIANO"),
               (L{"SS. COSMA E DAMIANO", "SANTI COSMA E DAMIANO"}));
