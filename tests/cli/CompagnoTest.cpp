@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"luogo", "FORLY"},
              2,
              "",
-             "Luogo non trovato: FORLY. Forse: FORL\xC3\xAC (FC), FORL\xC3\xAC DEL SANNIO (IS)\n"},
+             "Luogo non trovato: FORLY. Forse: FORL\xC3\x8C (FC), FORL\xC3\x8C DEL SANNIO (IS)\n"},
         Caso{"PlaceByAnOtherName",
              {"luogo", "BOZEN"},
              0,
