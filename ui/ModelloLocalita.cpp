@@ -21,8 +21,16 @@ QVariant ModelloLocalita::data(const QModelIndex& indice, int ruolo) const {
     if ((ruolo != Qt::DisplayRole && ruolo != Qt::AccessibleTextRole) || !indice.isValid())
         return {};
     if (indice.row() >= rowCount() || indice.column() >= columnCount()) return {};
-    const Localita& l = m_tabella.Riga(static_cast<std::size_t>(indice.row()));
+    const std::size_t riga = static_cast<std::size_t>(indice.row());
+    const Localita& l = m_tabella.Riga(riga);
     const std::string_view testo = indice.column() == 0 ? l.Nome() : l.Provincia();
+    if (indice.column() == 0)
+        for (const auto& [segnata, altro] : m_altriNomi)
+            if (segnata == riga)
+                return ToQString(Trim(testo)) +
+                       (ruolo == Qt::DisplayRole ? QStringLiteral("  \u2190 ")
+                                                 : QStringLiteral(", altro nome ")) +
+                       ToQString(altro);
     return ToQString(ruolo == Qt::DisplayRole ? testo : Trim(testo));
 }
 
@@ -33,6 +41,19 @@ QVariant ModelloLocalita::headerData(int sezione, Qt::Orientation orientamento, 
         if (sezione == 1) return QStringLiteral("Provincia");
     }
     return QAbstractTableModel::headerData(sezione, orientamento, ruolo);
+}
+
+void ModelloLocalita::SegnaAltriNomi(
+    const std::vector<std::pair<std::size_t, std::string>>& altri) {
+    if (altri == m_altriNomi) return;
+    std::vector<std::pair<std::size_t, std::string>> prima = std::exchange(m_altriNomi, altri);
+    if (!m_esposto) return;
+    for (const auto* elenco : {&prima, &m_altriNomi})
+        for (const auto& voce : *elenco) {
+            if (voce.first >= m_tabella.Righe()) continue;
+            const QModelIndex cella = index(static_cast<int>(voce.first), 0);
+            emit dataChanged(cella, cella, {Qt::DisplayRole, Qt::AccessibleTextRole});
+        }
 }
 
 void ModelloLocalita::Esponi(bool si) {

@@ -495,7 +495,9 @@ void TfrmMain::Collegamenti() {
     connect(stgLCLT, &QTableView::doubleClicked, this, Guarded([this] { stgLCLTDblClick(); }));
     connect(stgLCLT->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             Guarded([this](const QModelIndex& attuale, const QModelIndex&) {
-                if (attuale.isValid()) m_sel.RigaCorrente = static_cast<std::size_t>(attuale.row());
+                // A move of the user's makes the row one that may be taken.
+                if (attuale.isValid() && !m_impostandoRiga)
+                    ScegliRiga(m_sel, static_cast<std::size_t>(attuale.row()));
                 // The command follows the rows the list shows while it is shown.
                 if (stgLCLT->isVisible()) AggiornaComandoDettagli();
             }));
@@ -647,6 +649,8 @@ void TfrmMain::FormCreate() {
     m_tesserino->DisegnaAnnoTesserino(lblAnnoCard->text());
     edmCodiceFiscale->SetText(" ");
     edtCognome->setFocus();
+    // The name index the place field searches, once the place table is read.
+    m_nomi = std::make_unique<IndiceNomi>(m_localita);
     // Last, as it is optional: without it no date is known.
     CaricaValiditaSePresente(m_cartellaDati / formato::kFileValidita, m_validita);
     // The history is read a record at a time for the details, which tell a missing file

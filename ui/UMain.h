@@ -198,6 +198,9 @@ private:
     void MostraSelezione();
     void CercaLuogoNelCampo();
     void ImpostaRigaLista(std::size_t riga);
+    // The name index the place field searches: over the loaded tables once they are read,
+    // else over none.
+    const IndiceNomi& Nomi() const;
 
     const Orologio& m_orologio;
     std::filesystem::path m_cartellaDati;
@@ -209,7 +212,9 @@ private:
     // when there is none and outside the check mode.
     std::vector<std::string> m_notaNascita;
     SelezioneLuogo m_sel;
+    std::unique_ptr<IndiceNomi> m_nomi;
     bool m_aggiornandoLuogo = false;  // the program is writing the place field
+    bool m_impostandoRiga = false;    // the program is moving the list's current row
     bool m_centrata = false;          // placed in the middle of the screen once
 
     StatoRisultato m_statoRisultato = StatoRisultato::Nessuno;

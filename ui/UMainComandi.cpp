@@ -108,6 +108,8 @@ void TfrmMain::PulisciDati() {
     m_sel.Provincia.clear();
     m_sel.LuogoSelezionato = false;
     m_sel.RigaCorrente = m_sel.RigaInCima = 0;
+    m_sel.RigaValida = true;
+    m_sel.AltriNomi.clear();
     MostraSelezione();
 }
 
@@ -316,6 +318,16 @@ void TfrmMain::edtSessoChange() {
 
 void TfrmMain::btnCalcolaClick() {
     if (stgLCLT->isEnabled()) NascondiLista();
+    // A place accepted through another spelling is shown, printed and computed by its
+    // official name: the field takes it without a search.
+    if (m_sel.LuogoSelezionato && m_sel.RigaCorrente < m_localita.Righe()) {
+        const std::string_view ufficiale = Trim(m_localita.Riga(m_sel.RigaCorrente).Nome());
+        if (m_sel.Testo != ufficiale) {
+            m_sel.Testo = std::string(ufficiale);
+            m_sel.AltriNomi.clear();
+            MostraSelezione();
+        }
+    }
     const std::string cognome = FromQString(edtCognome->text());
     const std::string nome = FromQString(edtNome->text());
     const std::string sesso = FromQString(edtSesso->text());
@@ -414,6 +426,8 @@ void TfrmMain::btnControllaClick() {
     if (!CercaPerCodice(e.CodiceLuogo.view())) {
         m_sel.LuogoSelezionato = false;
         m_sel.RigaCorrente = m_sel.RigaInCima = 0;
+        m_sel.RigaValida = true;
+        m_sel.AltriNomi.clear();
         m_sel.Testo.clear();
         m_sel.Provincia.clear();
         MostraSelezione();

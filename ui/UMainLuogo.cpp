@@ -11,6 +11,7 @@
 #include "platform/EditMaiuscole.h"
 #include "platform/EditMascherato.h"
 #include "platform/TestoQt.h"
+#include "ui/ModelloLocalita.h"
 #include "ui/UMain.h"
 
 namespace quadrix {
@@ -30,18 +31,31 @@ void TfrmMain::MostraSelezione() {
         w->setEnabled(m_sel.ListaVisibile || (w == stgLCLT && m_sel.ListaAbilitata));
     }
     stgLCLT->setEnabled(m_sel.ListaAbilitata);
+    m_modello->SegnaAltriNomi(m_sel.AltriNomi);
     ImpostaRigaLista(m_sel.RigaCorrente);
 }
 
-// Makes `riga` the list's current row; when it is a new row, also its top row.
+// Makes `riga` the list's current row; when it is a new row, also its top row. A row the
+// place field does not lead to is shown as no current row at all.
 void TfrmMain::ImpostaRigaLista(std::size_t riga) {
     if (riga >= m_localita.Righe()) return;
+    m_impostandoRiga = true;
     const QModelIndex indice = stgLCLT->model()->index(static_cast<int>(riga), 0);
-    if (stgLCLT->currentIndex().row() == indice.row() && m_sel.RigaInCima != riga) return;
-    if (stgLCLT->currentIndex().row() != indice.row())
-        stgLCLT->selectionModel()->setCurrentIndex(
-            indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (m_sel.RigaInCima == riga) stgLCLT->scrollTo(indice, QAbstractItemView::PositionAtTop);
+    if (!m_sel.RigaValida) {
+        stgLCLT->selectionModel()->clear();
+    } else if (stgLCLT->currentIndex().row() != indice.row() || m_sel.RigaInCima == riga) {
+        if (stgLCLT->currentIndex().row() != indice.row())
+            stgLCLT->selectionModel()->setCurrentIndex(
+                indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (m_sel.RigaInCima == riga) stgLCLT->scrollTo(indice, QAbstractItemView::PositionAtTop);
+    }
+    m_impostandoRiga = false;
+}
+
+const IndiceNomi& TfrmMain::Nomi() const {
+    static const TabellaLocalita nessunLuogo;
+    static const IndiceNomi nessunNome(nessunLuogo);
+    return m_nomi ? *m_nomi : nessunNome;
 }
 
 void TfrmMain::MostraLista() {
@@ -56,7 +70,7 @@ void TfrmMain::NascondiLista() {
 
 void TfrmMain::AccettaRigaCorrente() {
     m_sel.Testo = FromQString(edtLuogoDiNascita->text());
-    quadrix::AccettaRigaCorrente(m_localita, m_sel, edtLuogoDiNascita->hasFocus(),
+    quadrix::AccettaRigaCorrente(m_localita, Nomi(), m_sel, edtLuogoDiNascita->hasFocus(),
                                  btnCalcola->isEnabled());
     MostraSelezione();
     AggiornaComandoDettagli();
@@ -72,6 +86,8 @@ bool TfrmMain::CercaPerCodice(std::string_view codice) {
     m_sel.Testo = std::string(luogo->Nome);
     m_sel.Provincia = std::string(luogo->Provincia);
     m_sel.RigaCorrente = m_sel.RigaInCima = luogo->Riga;
+    m_sel.RigaValida = true;
+    m_sel.AltriNomi.clear();
     MostraSelezione();
     return true;
 }
@@ -80,7 +96,7 @@ void TfrmMain::edtLuogoDiNascitaChange() {
     if (m_aggiornandoLuogo) return;
     m_sel.Testo = FromQString(edtLuogoDiNascita->text());
     if (!edtLuogoDiNascita->hasFocus()) return;
-    const bool cursoreInFondo = CercaLuogo(m_localita, m_sel, btnCalcola->isEnabled());
+    const bool cursoreInFondo = CercaLuogo(m_localita, Nomi(), m_sel, btnCalcola->isEnabled());
     MostraSelezione();
     AggiornaComandoDettagli();
     if (cursoreInFondo)

@@ -110,12 +110,13 @@ void BM_CercaLuogoOgniPrefisso(benchmark::State& state) {
         for (std::size_t n = 1; n <= nome.size(); ++n) prefissi.emplace_back(nome.substr(0, n));
     }
     std::vector<double> tempi(prefissi.size(), 1e300);
+    const IndiceNomi nomi(tabella);
     SelezioneLuogo s;
     for (auto _ : state) {
         for (std::size_t i = 0; i < prefissi.size(); ++i) {
             s.Testo = prefissi[i];
             const auto inizio = std::chrono::steady_clock::now();
-            CercaLuogo(tabella, s, true);
+            CercaLuogo(tabella, nomi, s, true);
             const auto fine = std::chrono::steady_clock::now();
             tempi[i] = std::min(tempi[i],
                                 std::chrono::duration<double, std::micro>(fine - inizio).count());

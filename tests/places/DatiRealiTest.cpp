@@ -141,7 +141,7 @@ TEST_F(DatiReali, AglieIsFoundByItsAccentedName) {
     SelezioneLuogo s;
     for (char c : W1252("AGLIÈ")) {
         s.Testo.push_back(c);
-        CercaLuogo(*s_luoghi, s, true);
+        CercaLuogo(*s_luoghi, nomi, s, true);
     }
     EXPECT_TRUE(s.LuogoSelezionato);
     EXPECT_EQ(s.RigaCorrente, *riga);
@@ -151,7 +151,7 @@ TEST_F(DatiReali, AglieIsFoundByItsAccentedName) {
 TEST_F(DatiReali, RomaIsAcceptedWhenTyped) {
     SelezioneLuogo s;
     s.Testo = "ROMA";
-    CercaLuogo(*s_luoghi, s, true);
+    CercaLuogo(*s_luoghi, IndiceNomi(*s_luoghi), s, true);
     EXPECT_TRUE(s.LuogoSelezionato);
     EXPECT_EQ(s_luoghi->Riga(s.RigaCorrente).Codice(), "H501");
 }

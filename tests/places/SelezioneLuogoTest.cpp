@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Fixture.h"
@@ -27,18 +28,19 @@ protected:
         Luogo("SAN MARTINO AL TAGLIAMENTO", "PN", "H999"),  // 7
         Luogo("TORINO", "TO", "L219"),                      // 8
     }};
+    const IndiceNomi m_nomi{m_tabella};
     SelezioneLuogo m_s;
 
     // Types `utf8` one character at a time into the focused field, as the window does.
     void Digita(std::string_view utf8) {
         for (char c : test::W1252(utf8)) {
             m_s.Testo.push_back(c);
-            CercaLuogo(m_tabella, m_s, true);
+            CercaLuogo(m_tabella, m_nomi, m_s, true);
         }
     }
     bool Imposta(std::string_view utf8) {
         m_s.Testo = test::W1252(utf8);
-        return CercaLuogo(m_tabella, m_s, true);
+        return CercaLuogo(m_tabella, m_nomi, m_s, true);
     }
 };
 
@@ -56,7 +58,7 @@ TEST_F(SelezioneLuogoTest, TypingAWholeNameAcceptsItAndALongerNameIsNotAcceptedY
     };
     for (const auto& p : passi) {
         m_s.Testo.push_back(p.carattere);
-        EXPECT_FALSE(CercaLuogo(m_tabella, m_s, true));
+        EXPECT_FALSE(CercaLuogo(m_tabella, m_nomi, m_s, true));
         SCOPED_TRACE(m_s.Testo);
         EXPECT_EQ(m_s.RigaCorrente, p.riga);
         EXPECT_EQ(m_s.RigaInCima, p.riga);
@@ -68,7 +70,7 @@ TEST_F(SelezioneLuogoTest, TypingAWholeNameAcceptsItAndALongerNameIsNotAcceptedY
 TEST_F(SelezioneLuogoTest, BlankAfterAWholeNameWithoutLongerNamesIsTakenBack) {
     Digita("ROMA");
     m_s.Testo.push_back(' ');
-    EXPECT_TRUE(CercaLuogo(m_tabella, m_s, true)) << "the caret goes to the end";
+    EXPECT_TRUE(CercaLuogo(m_tabella, m_nomi, m_s, true)) << "the caret goes to the end";
     EXPECT_EQ(m_s.Testo, "ROMA");
     EXPECT_TRUE(m_s.LuogoSelezionato);
     EXPECT_EQ(m_s.Provincia, "RM");
@@ -143,8 +145,8 @@ TEST_F(SelezioneLuogoTest, SameNameInTwoProvincesAcceptsTheFirst) {
 
 TEST_F(SelezioneLuogoTest, AcceptingTheSecondOfTwoSameNamesFromTheList) {
     Digita("SAN MARTINO");
-    m_s.RigaCorrente = 6;  // moved down in the list, the list has the focus
-    AccettaRigaCorrente(m_tabella, m_s, false, true);
+    ScegliRiga(m_s, 6);  // moved down in the list, the list has the focus
+    AccettaRigaCorrente(m_tabella, m_nomi, m_s, false, true);
     EXPECT_EQ(m_s.Testo, "SAN MARTINO");
     EXPECT_EQ(m_s.Provincia, "TN");
     EXPECT_TRUE(m_s.LuogoSelezionato);
@@ -153,8 +155,8 @@ TEST_F(SelezioneLuogoTest, AcceptingTheSecondOfTwoSameNamesFromTheList) {
 
 TEST_F(SelezioneLuogoTest, AcceptingWhileTheFieldHasTheFocusSearchesTheWholeNameAgain) {
     Digita("SAN M");
-    m_s.RigaCorrente = 6;
-    AccettaRigaCorrente(m_tabella, m_s, true, true);
+    ScegliRiga(m_s, 6);
+    AccettaRigaCorrente(m_tabella, m_nomi, m_s, true, true);
     EXPECT_EQ(m_s.Testo, "SAN MARTINO");
     EXPECT_EQ(m_s.RigaCorrente, 5u) << "the first place of that name is current again";
     EXPECT_EQ(m_s.Provincia, "BZ");
@@ -164,7 +166,8 @@ TEST_F(SelezioneLuogoTest, AcceptingWhileTheFieldHasTheFocusSearchesTheWholeName
 TEST_F(SelezioneLuogoTest, AcceptingTrimsTheNameButNotTheProvince) {
     const TabellaLocalita tabella({Luogo("ROMA", "R", "H501")});
     SelezioneLuogo s;
-    AccettaRigaCorrente(tabella, s, false, true);
+    ScegliRiga(s, 0);
+    AccettaRigaCorrente(tabella, IndiceNomi(tabella), s, false, true);
     EXPECT_EQ(s.Testo, "ROMA");
     EXPECT_EQ(s.Provincia, "R ");
     EXPECT_TRUE(s.LuogoSelezionato);
@@ -174,27 +177,145 @@ TEST_F(SelezioneLuogoTest, EmptyTableKeepsTheFirstCharacterAndAcceptsNothing) {
     const TabellaLocalita vuota;
     SelezioneLuogo s;
     s.Testo = "RO";
-    EXPECT_TRUE(CercaLuogo(vuota, s, true));
+    const IndiceNomi nomi(vuota);
+    EXPECT_TRUE(CercaLuogo(vuota, nomi, s, true));
     EXPECT_EQ(s.Testo, "R");
     EXPECT_FALSE(s.LuogoSelezionato);
-    AccettaRigaCorrente(vuota, s, false, true);
+    ScegliRiga(s, 0);
+    AccettaRigaCorrente(vuota, nomi, s, false, true);
     EXPECT_EQ(s.Testo, "R");
     EXPECT_FALSE(s.LuogoSelezionato) << "no row, so no place with an empty code";
 }
 
 TEST_F(SelezioneLuogoTest, SearchShowsTheListOnlyWhileComputing) {
     m_s.Testo = "R";
-    CercaLuogo(m_tabella, m_s, false);
+    CercaLuogo(m_tabella, m_nomi, m_s, false);
     EXPECT_TRUE(m_s.ListaAbilitata);
     EXPECT_FALSE(m_s.ListaVisibile);
 
     SelezioneLuogo s;
     s.Testo = "R";
-    CercaLuogo(m_tabella, s, true);
+    CercaLuogo(m_tabella, m_nomi, s, true);
     EXPECT_TRUE(s.ListaAbilitata);
     EXPECT_TRUE(s.ListaVisibile);
     NascondiLista(s);
     EXPECT_FALSE(s.ListaAbilitata || s.ListaVisibile);
+}
+
+// The place field followed by the key: accents left out, other names, abbreviations.
+class SelezioneChiaviTest : public ::testing::Test {
+protected:
+    const TabellaLocalita m_tabella{{
+        Luogo("ABANO TERME", "PD", "A001"),                 // 0
+        Luogo("BOLZANO", "BZ", "A952"),                     // 1
+        Luogo("BOZZANA", "TN", "B076", 'A'),                // 2
+        Luogo("BRENNERO", "BZ", "B145"),                    // 3
+        Luogo("BRENNERO", "BZ", "I378", 'A'),               // 4
+        Luogo("CINAGLIO", "AT", "C694"),                    // 5
+        Luogo("FORLIMPOPOLI", "FC", "D705"),                // 6
+        Luogo("FORLÌ", "FC", "D704"),                       // 7: after FORLIMPOPOLI, Ì > I
+        Luogo("REPUBBLICA POPOLARE CINESE", "EE", "Z210"),  // 8
+        Luogo("SAN GIOVANNI ROTONDO", "FG", "H926"),        // 9
+        Luogo("SANT'AGATA DE' GOTI", "BN", "I197"),         // 10
+    }};
+    const TabellaAlias m_alias{{
+        test::Alias("BOZEN", "A952", formato::kAliasAltraLingua),
+        test::Alias("BRENNER", "B145", formato::kAliasAltraLingua),
+        test::Alias("BRENNER", "I378", formato::kAliasAltraLingua),
+        test::Alias("CINA", "Z210", formato::kAliasNomeComune),
+    }};
+    const IndiceNomi m_nomi{m_tabella, m_alias};
+    SelezioneLuogo m_s;
+
+    void Digita(std::string_view utf8) {
+        for (char c : test::W1252(utf8)) {
+            m_s.Testo.push_back(c);
+            CercaLuogo(m_tabella, m_nomi, m_s, true);
+        }
+    }
+    // What leaving the list takes, as the window does with the field left behind.
+    void EsciDallaLista() { AccettaRigaCorrente(m_tabella, m_nomi, m_s, false, true); }
+    using AltriNomi = std::vector<std::pair<std::size_t, std::string>>;
+};
+
+TEST_F(SelezioneChiaviTest, AWholeKeyOrOtherNameComesBeforeLongerNames) {
+    struct Caso {
+        const char* digitato;  // UTF-8, typed one character at a time
+        std::size_t riga;
+        bool accettato;
+        AltriNomi altri;
+    };
+    for (const Caso& c : {
+             Caso{"FORL", 6, false, {}},
+             Caso{"FORLI", 7, true, {}},
+             Caso{"FORLI'", 7, true, {}},
+             Caso{"forlì", 7, true, {}},
+             Caso{"FORLIM", 6, false, {}},
+             Caso{"CIN", 5, false, {}},
+             Caso{"CINA", 8, true, {{8, "CINA"}}},
+             Caso{"BOZ", 2, false, {}},
+             Caso{"BOZE", 1, false, {{1, "BOZEN"}}},
+             Caso{"BOZEN", 1, true, {{1, "BOZEN"}}},
+             Caso{"BOLZANO/", 1, true, {}},
+             Caso{"BOLZANO/BOZ", 1, false, {}},
+             Caso{"BOLZANO/BOZEN", 1, true, {}},
+             Caso{"S. GIOVANNI ROTONDO", 9, true, {}},
+             Caso{"S.GIOV", 9, false, {}},
+             Caso{"S. AGATA DE' GOTI", 10, true, {}},
+             Caso{"SANT AGATA DE GOTI", 10, true, {}},
+             // Two codes behind one other name: both offered, neither taken.
+             Caso{"BRENNER", 3, false, {{3, "BRENNER"}, {4, "BRENNER"}}},
+         }) {
+        m_s = {};
+        Digita(c.digitato);
+        SCOPED_TRACE(c.digitato);
+        EXPECT_EQ(m_s.Testo, test::W1252(c.digitato)) << "nothing taken back";
+        EXPECT_TRUE(m_s.RigaValida);
+        EXPECT_EQ(m_s.RigaCorrente, c.riga);
+        EXPECT_EQ(m_s.LuogoSelezionato, c.accettato);
+        EXPECT_EQ(m_s.Provincia, c.accettato ? m_tabella.Riga(c.riga).Provincia() : "");
+        EXPECT_EQ(m_s.AltriNomi, c.altri);
+    }
+}
+
+TEST_F(SelezioneChiaviTest, LeavingTheListTakesOnlyARowTheTextLeadsTo) {
+    // XQZ: X begins no name, so no row is current, and none is taken.
+    Digita("XQZ");
+    EXPECT_EQ(m_s.Testo, "X");
+    EXPECT_FALSE(m_s.RigaValida);
+    EsciDallaLista();
+    EXPECT_FALSE(m_s.LuogoSelezionato);
+    EXPECT_EQ(m_s.Testo, "X");
+
+    // BOZENX: the X is taken back, BOZEN still leads to BOLZANO.
+    m_s = {};
+    Digita("BOZENX");
+    EXPECT_EQ(m_s.Testo, "BOZEN");
+    EXPECT_TRUE(m_s.LuogoSelezionato);
+    EsciDallaLista();
+    EXPECT_EQ(m_s.Testo, "BOLZANO") << "the official name replaces the other name";
+    EXPECT_EQ(m_s.Provincia, "BZ");
+
+    // BRENNER: the user picks the second place in the list.
+    m_s = {};
+    Digita("BRENNER");
+    ScegliRiga(m_s, 4);
+    EsciDallaLista();
+    EXPECT_TRUE(m_s.LuogoSelezionato);
+    EXPECT_EQ(m_s.RigaCorrente, 4u);
+
+    // XQZ again, then a move in the list: the row moved to is taken.
+    m_s = {};
+    Digita("XQZ");
+    ScegliRiga(m_s, 5);
+    EsciDallaLista();
+    EXPECT_EQ(m_s.Testo, "CINAGLIO");
+
+    // An empty field leads to every row: the list's first row is taken, as ever.
+    m_s = {};
+    CercaLuogo(m_tabella, m_nomi, m_s, true);
+    EsciDallaLista();
+    EXPECT_EQ(m_s.Testo, "ABANO TERME");
 }
 
 }  // namespace
