@@ -58,8 +58,15 @@ calcola     calcola il codice fiscale e lo stampa su una riga.
             LUOGO: il nome del luogo di nascita (se il nome è di più
             luoghi, quello in uso alla data di nascita, altrimenti il
             primo nell'ordine dell'elenco), NOME (PR) per sceglierne la
-            provincia, oppure il codice catastale. Un luogo il cui codice
-            non era in uso alla data di nascita dà un avviso.
+            provincia, oppure il codice catastale. Il nome vale anche
+            senza accenti o con l'apostrofo al loro posto (FORLI'), con
+            le abbreviazioni S., SS., S.TA (S. GIOVANNI ROTONDO), nel nome
+            intero se più lungo di 34 caratteri, nell'altra lingua o nel
+            nome comune (BOZEN, CINA, REGGIO EMILIA) e nella forma A/B
+            (BOLZANO/BOZEN); allora un avviso dice quale luogo si è preso.
+            Un testo che può essere più luoghi è rifiutato, con i luoghi.
+            Un luogo il cui codice non era in uso alla data di nascita dà
+            un avviso.
 controlla   controlla un codice fiscale: stampa "valido" o "non valido",
             i dati ricavati, il luogo alla data di nascita se era un
             altro, un avviso se il codice non era in uso allora, e
@@ -73,8 +80,11 @@ confronta   dice se il codice fiscale è di quella persona: stampa sì;
             ha avuto. Stato: 0 sì, 1 no, 2 codice incompleto o dati
             rifiutati dal calcolo (il messaggio sullo standard error).
 piva        controlla una Partita I.V.A.
-luogo       elenca i luoghi il cui codice è TESTO o il cui nome inizia
-            con TESTO, ciascuno con i periodi in uso e la sua storia.
+luogo       elenca i luoghi il cui codice è TESTO o il cui nome (o un
+            altro nome, detto sotto) inizia con TESTO, senza badare ad
+            accenti e apostrofi, ciascuno con i periodi in uso e la sua
+            storia. Se nessuno, lo dice sullo standard error con i nomi
+            vicini (stato 2).
 
 Con --elenco FILE (o --csv [FILE]) legge un elenco con intestazione, un CSV
 (anche dallo standard input), un foglio XLSX o ODS, riconosciuto dal
