@@ -76,15 +76,15 @@ inline constexpr std::uint32_t kAlAperto = 0xFFFFFF;
 // An alias record (WxDllclt3.xde): another name of a place, the code it leads to, its kind
 // and, for the whole of a shortened name, the place row it belongs to.
 inline constexpr std::size_t kLarghezzaNomeAlias = 50;
-inline constexpr std::size_t kAliasNome = 0;                                        // 1-50
-inline constexpr std::size_t kAliasCodice = kAliasNome + kLarghezzaNomeAlias;       // 51-54
-inline constexpr std::size_t kAliasTipo = kAliasCodice + kLarghezzaCodice;          // 55
-inline constexpr std::size_t kAliasRiga = kAliasTipo + kLarghezzaTipo;              // 56-58
-inline constexpr std::size_t kLunghezzaAlias = kAliasRiga + kLarghezzaNumero;       // L = 58
+inline constexpr std::size_t kAliasNome = 0;                                   // 1-50
+inline constexpr std::size_t kAliasCodice = kAliasNome + kLarghezzaNomeAlias;  // 51-54
+inline constexpr std::size_t kAliasTipo = kAliasCodice + kLarghezzaCodice;     // 55
+inline constexpr std::size_t kAliasRiga = kAliasTipo + kLarghezzaTipo;         // 56-58
+inline constexpr std::size_t kLunghezzaAlias = kAliasRiga + kLarghezzaNumero;  // L = 58
 // The kinds of an alias.
-inline constexpr char kAliasAltraLingua = 'L';  // the name in the other language of the place
-inline constexpr char kAliasNomeComune = 'C';   // the everyday Italian name
-inline constexpr char kAliasInglese = 'I';      // the English name of a foreign state
+inline constexpr char kAliasAltraLingua = 'L';   // the name in the other language of the place
+inline constexpr char kAliasNomeComune = 'C';    // the everyday Italian name
+inline constexpr char kAliasInglese = 'I';       // the English name of a foreign state
 inline constexpr char kAliasNomeItaliano = 'N';  // another official Italian spelling
 inline constexpr char kAliasNomeIntero = 'E';    // the whole of a name shortened to 34 characters
 // Riga of an alias that leads to every row of its code (every kind but kAliasNomeIntero).

@@ -133,8 +133,12 @@ struct RecordValidita : RecordConNumeri<formato::kLunghezzaValidita> {
 // row whose name it is (formato::kAliasOgniRiga for every other kind).
 struct RecordAlias : RecordConNumeri<formato::kLunghezzaAlias> {
     // 50 characters, blank-padded.
-    std::string_view Nome() const { return Campo(formato::kAliasNome, formato::kLarghezzaNomeAlias); }
-    std::string_view Codice() const { return Campo(formato::kAliasCodice, formato::kLarghezzaCodice); }
+    std::string_view Nome() const {
+        return Campo(formato::kAliasNome, formato::kLarghezzaNomeAlias);
+    }
+    std::string_view Codice() const {
+        return Campo(formato::kAliasCodice, formato::kLarghezzaCodice);
+    }
     char Tipo() const { return Dati[formato::kAliasTipo]; }
     std::uint32_t Riga() const { return Numero(formato::kAliasRiga); }
 
