@@ -93,6 +93,19 @@ inline RecordValidita PeriodoRiga(std::uint32_t riga, std::string_view dal, std:
     return r;
 }
 
+// An alias record: `nome` leads to `codice`, of kind `tipo`; `riga` is the place row of a
+// whole name (kind kAliasNomeIntero).
+inline RecordAlias Alias(std::string_view nome, std::string_view codice, char tipo,
+                         std::uint32_t riga = formato::kAliasOgniRiga) {
+    namespace f = formato;
+    RecordAlias a;
+    Scrivi(a.Dati, f::kAliasNome, nome, f::kLarghezzaNomeAlias);
+    Scrivi(a.Dati, f::kAliasCodice, codice, f::kLarghezzaCodice);
+    a.Dati[f::kAliasTipo] = tipo;
+    a.ImpostaNumero(f::kAliasRiga, riga);
+    return a;
+}
+
 // The bytes of a data file holding `righe`, scrambled, each with its terminator.
 template <typename Record>
 std::string Immagine(const std::vector<Record>& righe, formato::Formato f) {
