@@ -293,7 +293,8 @@ TEST_F(CartellaLuoghi, TheCheckOfAFileReadOnDemandRefusesItWhenDamaged) {
 class FileReali : public ::testing::Test {
 protected:
     static constexpr std::string_view kFile[] = {formato::kFileLocalita, formato::kFileAggregazioni,
-                                                 formato::kFileVariazioni, formato::kFileValidita};
+                                                 formato::kFileVariazioni, formato::kFileValidita,
+                                                 formato::kFileAlias};
 
     FileReali() {
         const fs::path dati = QUADRIX_DATA_DIR;
@@ -318,9 +319,12 @@ protected:
             } else if (nome == formato::kFileVariazioni) {
                 std::vector<Variazione> t;
                 CaricaVariazioni(percorso, t);
-            } else {
+            } else if (nome == formato::kFileValidita) {
                 TabellaValidita t;
                 CaricaValiditaSePresente(percorso, t);
+            } else {
+                TabellaAlias t;
+                CaricaAliasSePresente(percorso, t);
             }
         } catch (const EInOutError& e) {
             return e.what();
@@ -365,6 +369,7 @@ TEST_F(FileReali, FilesCutShortOrEmptyAreRefusedWithOrWithoutTheManifest) {
         {formato::kFileAggregazioni,
          aggregazioni.substr(0, aggregazioni.size() - formato::kPassoAggregazione), false},
         {formato::kFileValidita, "", true},
+        {formato::kFileAlias, "", true},
     };
     for (const bool conManifesto : {true, false}) {
         if (!conManifesto) fs::remove(m_cartella.Percorso() / formato::kFileManifesto);

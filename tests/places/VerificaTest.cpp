@@ -263,5 +263,31 @@ TEST_F(FileDanneggiati, EveryDamageOfTheValidityFileIsFound) {
     }
 }
 
+// The committed alias file read with a place table it does not belong to (one cut short,
+// one whose rows moved by one): the check names the alias file.
+TEST_F(FileDanneggiati, AnAliasFileOfOtherPlacesIsFound) {
+    test::CartellaTemporanea cartella;
+    TabellaAlias alias;
+    CaricaAlias(std::filesystem::path(QUADRIX_DATA_DIR) / formato::kFileAlias, alias);
+    const struct {
+        const char* nome;
+        std::string luoghi;
+        bool trovato;
+    } casi[] = {
+        {"the committed place file", s_luoghi, false},
+        {"the place file cut short", s_luoghi.substr(0, 43 * 7000), true},
+        {"the place file without its first row", s_luoghi.substr(43), true},
+    };
+    for (const auto& c : casi) {
+        TabellaLocalita luoghi;
+        CaricaLocalita(cartella.Scrivi("l", c.luoghi), luoghi);
+        const auto d = VerificaAlias(luoghi, alias);
+        ASSERT_EQ(d.has_value(), c.trovato) << c.nome << ": " << (d ? d->Motivo : "");
+        if (d) {
+            EXPECT_EQ(d->File, FileDati::Alias) << c.nome;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quadrix
