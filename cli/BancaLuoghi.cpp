@@ -47,31 +47,49 @@ BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, 
     } catch (const EInOutError& e) {
         Riporta(err, localita, e);
     }
-    // The validity file may be missing; one that is there must be whole, like the others.
+    // The validity and alias files may be missing; one that is there must be whole, like
+    // the others.
     const std::filesystem::path validita = cartella / formato::kFileValidita;
-    if (m_integra) {
+    const std::filesystem::path alias = cartella / formato::kFileAlias;
+    const auto facoltativo = [&](const std::filesystem::path& file, auto carica) {
+        if (!m_integra) return;
         try {
-            CaricaValiditaSePresente(validita, m_validita);
+            carica(file);
         } catch (const EInOutError& e) {
-            Riporta(err, validita, e);
+            Riporta(err, file, e);
             m_integra = false;
         }
-    }
+    };
+    facoltativo(validita, [&](const auto& file) { CaricaValiditaSePresente(file, m_validita); });
+    facoltativo(alias, [&](const auto& file) { CaricaAliasSePresente(file, m_alias); });
     if (m_integra) {
         auto difetto = VerificaTabelle(m_localita, m_aggregazioni, variazioni);
         if (!difetto) difetto = VerificaValidita(m_localita, m_validita);
+        if (!difetto) difetto = VerificaAlias(m_localita, m_alias);
         if (difetto) {
             m_integra = false;
-            const std::filesystem::path& file = difetto->File == FileDati::Localita ? localita
-                                                : difetto->File == FileDati::Aggregazioni
-                                                    ? aggregazioni
-                                                : difetto->File == FileDati::Variazioni ? storia
-                                                                                        : validita;
-            std::fprintf(err, "quadrix-cf: %s: file danneggiato o incompleto: %s\n", file.c_str(),
+            const std::filesystem::path* file = &localita;
+            switch (difetto->File) {
+                case FileDati::Localita:
+                    break;
+                case FileDati::Aggregazioni:
+                    file = &aggregazioni;
+                    break;
+                case FileDati::Variazioni:
+                    file = &storia;
+                    break;
+                case FileDati::Validita:
+                    file = &validita;
+                    break;
+                case FileDati::Alias:
+                    file = &alias;
+                    break;
+            }
+            std::fprintf(err, "quadrix-cf: %s: file danneggiato o incompleto: %s\n", file->c_str(),
                          difetto->Motivo.c_str());
         }
     }
-    m_luoghi.emplace(m_localita, m_validita, oggi);
+    m_luoghi.emplace(m_localita, m_validita, oggi, m_alias);
 }
 
 int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {

@@ -23,8 +23,9 @@ public:
     // Reads the tables from `cartella` and checks them as a whole (places/Verifica.h).
     // A file that cannot be read, or tables that do not agree, are reported on `err`,
     // naming the file, and leave the database not Integra(). The validity file may be
-    // missing: then no date is known and nothing is said about places in time. `oggi` is
-    // the day of the run (read once from the clock): it bounds the birth days.
+    // missing: then no date is known and nothing is said about places in time; so may the
+    // alias file: then its table is empty. `oggi` is the day of the run (read once from
+    // the clock): it bounds the birth days.
     BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, const Data& oggi);
 
     // Whether every table was read and they agree: the commands work on nothing less.
@@ -33,6 +34,8 @@ public:
     const TabellaLocalita& Localita() const { return m_localita; }
     const TabellaAggregazioni& Aggregazioni() const { return m_aggregazioni; }
     const TabellaValidita& Validita() const { return m_validita; }
+    // The other names of the places; empty without the alias file.
+    const TabellaAlias& Alias() const { return m_alias; }
     const std::filesystem::path& Cartella() const { return m_cartella; }
 
     // What the commands need of the database: the name index, places in time, and the
@@ -44,6 +47,7 @@ private:
     TabellaLocalita m_localita;
     TabellaAggregazioni m_aggregazioni;
     TabellaValidita m_validita;
+    TabellaAlias m_alias;
     // Made once the tables are read.
     std::optional<quadrix::LuoghiTabelle> m_luoghi;
     bool m_integra = false;

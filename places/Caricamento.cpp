@@ -242,6 +242,25 @@ void LeggiRecord(Sorgente& sorgente, Formato f, std::vector<Record>& righe) {
     }
 }
 
+// Loads an optional file with `carica` (Sorgente&, Tabella&), checked against the manifest:
+// false, with `tabella` empty, when the file or its folder is missing.
+template <typename Tabella, typename CaricaDa>
+bool CaricaSePresente(const std::filesystem::path& percorso, Tabella& tabella, CaricaDa carica) {
+    tabella = Tabella();
+    std::optional<FileVerificato> file;
+    try {
+        // The file is opened before its manifest is read, and a missing manifest is no
+        // failure: "File not found" here is about the file itself.
+        file.emplace(percorso);
+    } catch (const EInOutError& e) {
+        if (e.ErrorCode() == ENOENT || e.ErrorCode() == ENOTDIR) return false;
+        throw;
+    }
+    carica(*file, tabella);
+    Conferma(*file, tabella);
+    return true;
+}
+
 // Reads the records, then builds the table over them, also when reading failed.
 template <typename Record, typename Tabella>
 void Carica(Sorgente& sorgente, Formato f, Tabella& tabella) {
@@ -324,19 +343,24 @@ void CaricaValidita(const std::filesystem::path& percorso, TabellaValidita& tabe
 }
 
 bool CaricaValiditaSePresente(const std::filesystem::path& percorso, TabellaValidita& tabella) {
-    tabella = TabellaValidita();
-    std::optional<FileVerificato> file;
-    try {
-        // The file is opened before its manifest is read, and a missing manifest is no
-        // failure: "File not found" here is about the file itself.
-        file.emplace(percorso);
-    } catch (const EInOutError& e) {
-        if (e.ErrorCode() == ENOENT || e.ErrorCode() == ENOTDIR) return false;
-        throw;
-    }
-    CaricaValidita(*file, tabella);
-    Conferma(*file, tabella);
-    return true;
+    return CaricaSePresente(percorso, tabella,
+                            [](Sorgente& s, TabellaValidita& t) { CaricaValidita(s, t); });
+}
+
+void CaricaAlias(Sorgente& sorgente, TabellaAlias& tabella) {
+    Carica<RecordAlias>(sorgente, Formato::Alias, tabella);
+}
+
+void CaricaAlias(const std::filesystem::path& percorso, TabellaAlias& tabella) {
+    tabella = TabellaAlias();
+    FileVerificato file(percorso);
+    CaricaAlias(file, tabella);
+    Conferma(file, tabella);
+}
+
+bool CaricaAliasSePresente(const std::filesystem::path& percorso, TabellaAlias& tabella) {
+    return CaricaSePresente(percorso, tabella,
+                            [](Sorgente& s, TabellaAlias& t) { CaricaAlias(s, t); });
 }
 
 void CaricaVariazioni(const std::filesystem::path& percorso, std::vector<Variazione>& righe) {

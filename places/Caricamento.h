@@ -85,6 +85,16 @@ void CaricaValidita(Sorgente& sorgente, TabellaValidita& tabella);
 // raises its EInOutError as CaricaValidita does; a file that is there but empty is damaged.
 bool CaricaValiditaSePresente(const std::filesystem::path& percorso, TabellaValidita& tabella);
 
+// The same for the alias file, with records of 60 bytes, read in blocks of 100 into a table
+// in file order.
+void CaricaAlias(const std::filesystem::path& percorso, TabellaAlias& tabella);
+void CaricaAlias(Sorgente& sorgente, TabellaAlias& tabella);
+
+// The alias file is optional as the validity file is: a missing file (or folder) gives an
+// empty table and false, and places are found by their stored names only; any other failure
+// raises as CaricaAlias does, and a file that is there but empty is damaged.
+bool CaricaAliasSePresente(const std::filesystem::path& percorso, TabellaAlias& tabella);
+
 // Reads the whole history file, one record per place row, by the same block rules and
 // checks; for a check of the tables as a whole (places/Verifica.h), not for the look-ups.
 // `righe` is empty after a damaged file.

@@ -14,10 +14,10 @@ namespace quadrix {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kFileNoti = {
+constexpr std::array<std::string_view, 5> kFileNoti = {
     formato::kFileLocalita, formato::kFileAggregazioni, formato::kFileVariazioni,
-    formato::kFileValidita};
-// The files every manifest names; the validity file may be missing.
+    formato::kFileValidita, formato::kFileAlias};
+// The files every manifest names; the validity and alias files may be missing.
 constexpr std::array<std::string_view, 3> kFileObbligatori = {
     formato::kFileLocalita, formato::kFileAggregazioni, formato::kFileVariazioni};
 

@@ -41,8 +41,9 @@ std::string TestoManifesto(std::span<const VoceManifesto> voci);
 // Reads a manifest text. Lines end with LF (a CR before it is dropped); a line that begins
 // with '#' and an empty line are skipped; every other line is a file name, its size in
 // decimal and its CRC-32 in 8 hexadecimal digits, separated by blanks or tabs. The names
-// are those of the four place files, each at most once; the place, aggregation and history
-// files must be named (the validity file is optional, as the file itself is).
+// are those of the five place files, each at most once; the place, aggregation and history
+// files must be named (the validity and alias files are optional, as the files themselves
+// are).
 // Nothing when the text breaks these rules; then `difetto`, when given, says where and
 // what, in Italian, plain ASCII ("riga 3: CRC-32 non valido").
 std::optional<Manifesto> LeggiManifesto(std::string_view testo, std::string* difetto = nullptr);

@@ -33,6 +33,12 @@ std::optional<std::string> DifettoLuogo(const R& luogo) {
     return std::nullopt;
 }
 
+bool TipoAliasNoto(char tipo) {
+    namespace f = formato;
+    return tipo == f::kAliasAltraLingua || tipo == f::kAliasNomeComune ||
+           tipo == f::kAliasInglese || tipo == f::kAliasNomeItaliano || tipo == f::kAliasNomeIntero;
+}
+
 }  // namespace
 
 std::optional<DifettoDati> VerificaTabelle(const TabellaLocalita& localita,
@@ -117,6 +123,28 @@ std::optional<DifettoDati> VerificaValidita(const TabellaLocalita& localita,
     if (coperti != validita.Periodi())
         return difetto(std::to_string(validita.Periodi() - coperti) +
                        " periodi di luoghi che la tabella dei luoghi non ha");
+    return std::nullopt;
+}
+
+std::optional<DifettoDati> VerificaAlias(const TabellaLocalita& localita,
+                                         const TabellaAlias& alias) {
+    const auto difetto = [](std::size_t i, const char* motivo) {
+        return std::optional<DifettoDati>(DifettoDati{FileDati::Alias, NumeroRecord(i) + motivo});
+    };
+    for (std::size_t i = 0; i < alias.Righe(); ++i) {
+        const RecordAlias& a = alias.Riga(i);
+        if (a.Nome().front() == ' ') return difetto(i, "nome mancante");
+        if (i > 0 && a.Nome() < alias.Riga(i - 1).Nome()) return difetto(i, "nome fuori ordine");
+        if (!TipoAliasNoto(a.Tipo())) return difetto(i, "tipo di alias sconosciuto");
+        if (RigheDelCodice(localita, a.Codice()).empty())
+            return difetto(i, "codice assente dalla tabella dei luoghi");
+        if (a.Tipo() != formato::kAliasNomeIntero) {
+            if (a.Riga() != formato::kAliasOgniRiga)
+                return difetto(i, "riga di un luogo per un alias di ogni riga del codice");
+        } else if (a.Riga() >= localita.Righe() || localita.Riga(a.Riga()).Codice() != a.Codice()) {
+            return difetto(i, "nome intero di una riga che non ha il suo codice");
+        }
+    }
     return std::nullopt;
 }
 

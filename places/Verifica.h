@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
-// A check of the three place tables as a whole, for a program that must not work on a
+// A check of the place tables as a whole, for a program that must not work on a
 // damaged or incomplete set of data files. Loading alone accepts what it can read (a
 // record cut short is completed with blanks, a missing file leaves a table empty); this
 // check finds what such files leave behind.
@@ -17,7 +17,7 @@
 namespace quadrix {
 
 // The file whose table is found wrong.
-enum class FileDati { Localita, Aggregazioni, Variazioni, Validita };
+enum class FileDati { Localita, Aggregazioni, Variazioni, Validita, Alias };
 
 struct DifettoDati {
     FileDati File;
@@ -44,5 +44,13 @@ std::optional<DifettoDati> VerificaTabelle(const TabellaLocalita& localita,
 // one ended.
 std::optional<DifettoDati> VerificaValidita(const TabellaLocalita& localita,
                                             const TabellaValidita& validita);
+
+// The first fault of an alias table read from its file, against the place table it leads
+// to, or nothing when it is sound; an empty table (no file) is sound. Every record has a
+// name, in the order of the names, and one of the five kinds; its code is the code of at
+// least one place row; a whole name (kAliasNomeIntero) names a row of the table with that
+// code, every other kind names no row (kAliasOgniRiga).
+std::optional<DifettoDati> VerificaAlias(const TabellaLocalita& localita,
+                                         const TabellaAlias& alias);
 
 }  // namespace quadrix

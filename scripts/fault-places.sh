@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: EUPL-1.2
 # Damages copies of the place files as an outside check did, and runs the companion on
 # each: 60 random one-byte changes per file (from a fixed seed, FAULT_SEED, 14 by default),
-# then the place file cut by 3 bytes, the aggregation file one record short and an empty
-# validity file. Each must be refused (exit status 1, the file named on standard error)
+# then the place file cut by 3 bytes, the aggregation file one record short, an empty
+# validity file and the alias file cut by 3 bytes. Each must be refused (exit status 1, the file named on standard error)
 # or give the same answers as the whole files. Uses build/bin/quadrix-cf, or the program
 # given as the first argument. Exits 1 at the first damage let through.
 set -euo pipefail
@@ -11,7 +11,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 programma=${1:-build/bin/quadrix-cf}
 [[ -x "$programma" ]] || { echo "fault-places: no $programma (build quadrix-cf first)" >&2; exit 1; }
-file=(WxDllclt0.xde WxDllslap.xde WxDllclt1.xde WxDllclt2.xde)
+file=(WxDllclt0.xde WxDllslap.xde WxDllclt1.xde WxDllclt2.xde WxDllclt3.xde)
 
 cartella=$(mktemp -d)
 trap 'rm -rf "$cartella"' EXIT
@@ -65,5 +65,8 @@ prova WxDllslap.xde "one record short"
 cp data/WxDllslap.xde "$cartella/data/"
 : >"$cartella/data/WxDllclt2.xde"
 prova WxDllclt2.xde "empty"
+cp data/WxDllclt2.xde "$cartella/data/"
+head -c -3 data/WxDllclt3.xde >"$cartella/data/WxDllclt3.xde"
+prova WxDllclt3.xde "cut by 3 bytes"
 
 echo "fault-places: $rifiutati damaged files refused, $innocui harmless, none accepted with other answers"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: EUPL-1.2
-# Fuzzes the place-file loaders (places, aggregations, validity) and the reader of their
-# manifest with libFuzzer for
+# Fuzzes the place-file loaders (places, aggregations, validity, aliases) and the reader of
+# their manifest with libFuzzer for
 # a short while (FUZZ_SECONDS, 20 by default) from a fixed seed (FUZZ_SEED, 1 by
 # default), so that a run of the tests is repeatable; give another seed to search
 # further. Needs clang and its runtime (Debian: clang, libclang-rt-14-dev).
@@ -13,7 +13,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 fuzz_prepara places_fuzz
 
 # Seeds: slices of the real files, each behind the byte that picks its loader
-# (0 places, 1 aggregations, 2 validity, 3 manifest), so the fuzzer starts from
+# (0 places, 1 aggregations, 2 validity, 3 manifest, 4 aliases), so the fuzzer starts from
 # well-formed records.
 seed() {  # seed NAME SELECTOR FILE BYTES
     { printf "\\x$2"; head -c "$4" "data/$3"; } >"$corpus/$1"
@@ -26,6 +26,8 @@ seed aggregations-block 01 WxDllslap.xde 8383
 seed validity-3 02 WxDllclt2.xde 42                # 3 records and one without terminator
 seed validity-block 02 WxDllclt2.xde 1101          # a full block and a stray byte (refused)
 seed manifest 03 WxDllsum.txt 4096
+seed aliases-3 04 WxDllclt3.xde 238                # 3 records and one without terminator
+seed aliases-block 04 WxDllclt3.xde 6001           # a full block and a stray byte (refused)
 # Inputs that once made the target fail stay in the corpus.
 cp tests/places/fuzz-regressioni/* "$corpus"/
 

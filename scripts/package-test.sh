@@ -53,7 +53,7 @@ id=it.quadrix.Quadrix
 for f in usr/bin/quadrix usr/bin/quadrix-cf \
     usr/share/quadrix/WxDllclt0.xde usr/share/quadrix/WxDllslap.xde \
     usr/share/quadrix/WxDllclt1.xde usr/share/quadrix/WxDllclt2.xde \
-    usr/share/quadrix/WxDllsum.txt \
+    usr/share/quadrix/WxDllclt3.xde usr/share/quadrix/WxDllsum.txt \
     usr/share/quadrix/Quadrix.hlp \
     usr/share/quadrix/Vevoderizuda.mid \
     usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \

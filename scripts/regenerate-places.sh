@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: EUPL-1.2
-# Rebuilds data/WxDllclt0.xde, data/WxDllslap.xde, data/WxDllclt1.xde and
-# data/WxDllclt2.xde from the source lists (places.csv, aggregations.csv,
-# validity.csv), and their manifest data/WxDllsum.txt. The lists are not part of the repository: by default they are read
-# from ../shared/placedata; another folder can be given as the first argument.
+# Rebuilds data/WxDllclt0.xde, data/WxDllslap.xde, data/WxDllclt1.xde, data/WxDllclt2.xde
+# and data/WxDllclt3.xde from the source lists (places.csv, aggregations.csv, validity.csv,
+# aliases.csv), and their manifest data/WxDllsum.txt. The lists are not part of the
+# repository: by default they are read from ../shared/placedata; another folder can be given
+# as the first argument.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 csv=${1:-../shared/placedata}
-[[ -f "$csv/places.csv" && -f "$csv/aggregations.csv" && -f "$csv/validity.csv" ]] || {
-    echo "regenerate-places: no places.csv, aggregations.csv and validity.csv in $csv" >&2
-    exit 1
-}
+for lista in places.csv aggregations.csv validity.csv aliases.csv; do
+    [[ -f "$csv/$lista" ]] || {
+        echo "regenerate-places: no $lista in $csv" >&2
+        exit 1
+    }
+done
 
 build=build-placewriter
 cmake -S . -B "$build" -DQUADRIX_CORE_ONLY=ON -DQUADRIX_BENCHMARKS=OFF >/dev/null

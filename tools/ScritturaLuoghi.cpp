@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/Calendario.h"
@@ -27,6 +29,15 @@ constexpr std::string_view kIntestazioneLuoghi =
 constexpr std::string_view kIntestazioneAggregazioni =
     "name,province,code,new_name,new_province,new_code";
 constexpr std::string_view kIntestazioneValidita = "name,province,code,valid_from,valid_to";
+constexpr std::string_view kIntestazioneAlias = "alias,code,kind,source";
+
+// The kinds of aliases.csv and their letters in the alias file.
+constexpr std::pair<std::string_view, char> kTipiAlias[] = {
+    {"altra lingua", f::kAliasAltraLingua},
+    {"nome comune", f::kAliasNomeComune},
+    {"inglese", f::kAliasInglese},
+    {"nome italiano", f::kAliasNomeItaliano},
+};
 
 // Reports problems as "<file> line <n>: ...".
 class Posizione {
@@ -63,6 +74,15 @@ public:
         if (!d || d->Anno < 1)
             Errore(std::string(nome) + " \"" + testo + "\" is not a day written YYYY-MM-DD");
         return GiornoPacchetto(*d);
+    }
+
+    // The name of an alias record, whole, blank-padded to 50 characters.
+    std::string NomeAlias(const std::string& utf8, const char* nome) const {
+        const std::string testo = Testo(utf8);
+        if (testo.empty()) Errore(std::string("empty ") + nome);
+        if (testo.front() == ' ')
+            Errore(std::string(nome) + " \"" + utf8 + "\" begins with a blank");
+        return Campo(utf8, f::kLarghezzaNomeAlias, nome);
     }
 
     // A name, abbreviated when it is longer than a record holds, blank-padded.
@@ -130,6 +150,8 @@ void Accoda(std::string& file, Record record, f::Formato formato) {
 struct RigaLuogo {
     Localita luogo;
     Variazione variazione;
+    std::string nome;       // the name as places.csv writes it, before any abbreviation
+    std::size_t linea = 0;  // its line in places.csv
 };
 
 // The order of the place file, total over distinct rows.
@@ -192,10 +214,66 @@ std::string CompilaValidita(std::string_view validityCsv, const std::vector<Riga
     return file;
 }
 
+RecordAlias Alias(std::string_view nome, std::string_view codice, char tipo, std::uint32_t riga) {
+    RecordAlias a;
+    Copia(a.Dati, f::kAliasNome, nome);
+    Copia(a.Dati, f::kAliasCodice, codice);
+    a.Dati[f::kAliasTipo] = tipo;
+    a.ImpostaNumero(f::kAliasRiga, riga);
+    return a;
+}
+
+// The alias records: the lines of aliases.csv, and the whole names of the rows of `luoghi`
+// (in their final order) that were abbreviated.
+std::string CompilaAlias(std::string_view aliasesCsv, const std::vector<RigaLuogo>& luoghi) {
+    constexpr std::string_view kAlias = "aliases.csv";
+    std::set<std::string_view> codici;
+    for (const auto& r : luoghi) codici.insert(r.luogo.Codice());
+
+    std::vector<RecordAlias> record;
+    std::map<std::string, std::size_t> lineaPerAlias;  // padded name and code -> line
+    for (const auto& riga : Righe(kAlias, aliasesCsv, kIntestazioneAlias)) {
+        const Posizione pos(kAlias, riga.Linea);
+        const auto& c = riga.Campi;
+        const std::string nome = pos.NomeAlias(c[0], "alias");
+        const std::string codice = pos.Campo(c[1], f::kLarghezzaCodice, "code");
+        if (!codici.contains(codice)) pos.Errore("code \"" + c[1] + "\" is no code of places.csv");
+        const auto tipo = std::find_if(std::begin(kTipiAlias), std::end(kTipiAlias),
+                                       [&](const auto& t) { return t.first == c[2]; });
+        if (tipo == std::end(kTipiAlias)) pos.Errore("unknown kind \"" + c[2] + "\"");
+        const auto [prima, nuova] = lineaPerAlias.emplace(nome + codice, riga.Linea);
+        if (!nuova)
+            pos.Errore("\"" + c[0] + "\" leads to " + c[1] + " already (line " +
+                       std::to_string(prima->second) + ")");
+        record.push_back(Alias(nome, codice, tipo->second, f::kAliasOgniRiga));
+    }
+    for (std::size_t r = 0; r < luoghi.size(); ++r) {
+        const Posizione pos("places.csv", luoghi[r].linea);
+        if (pos.Testo(luoghi[r].nome).size() <= f::kLarghezzaNome) continue;
+        record.push_back(Alias(pos.NomeAlias(luoghi[r].nome, "name"), luoghi[r].luogo.Codice(),
+                               f::kAliasNomeIntero, static_cast<std::uint32_t>(r)));
+    }
+    if (record.empty())
+        throw ErroreDati(std::string(kAlias) +
+                         ": no alias, and no name of places.csv was shortened: the alias file "
+                         "would be empty");
+
+    // The fields follow each other in the order of the sort (name, code, kind, row, the row
+    // most significant byte first): the records' bytes compare as their keys.
+    std::sort(record.begin(), record.end(), [](const RecordAlias& a, const RecordAlias& b) {
+        return std::string_view(a.Dati.data(), a.Dati.size()) <
+               std::string_view(b.Dati.data(), b.Dati.size());
+    });
+    std::string file;
+    for (const auto& a : record) Accoda(file, a, f::Formato::Alias);
+    return file;
+}
+
 }  // namespace
 
 FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregationsCsv,
-                         std::optional<std::string_view> validityCsv) {
+                         std::optional<std::string_view> validityCsv,
+                         std::optional<std::string_view> aliasesCsv) {
     constexpr std::string_view kLuoghi = "places.csv";
     constexpr std::string_view kAggregazioni = "aggregations.csv";
 
@@ -218,6 +296,8 @@ FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregatio
               pos.Campo(c[5], f::kLarghezzaProvincia, "new_province"));
         Copia(r.variazione.Dati, f::kVarNuovoCodice,
               pos.Campo(c[6], f::kLarghezzaCodice, "new_code"));
+        r.nome = c[0];
+        r.linea = riga.Linea;
         tipoPerLuogo.emplace(chiave, tipo);
         luoghi.push_back(r);
     }
@@ -252,11 +332,12 @@ FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregatio
     }
     for (const auto& a : aggregazioni) Accoda(file.Aggregazioni, a, f::Formato::Aggregazione);
     if (validityCsv) file.Validita = CompilaValidita(*validityCsv, luoghi);
-    file.Manifesto = ManifestoDi(file, validityCsv.has_value());
+    if (aliasesCsv) file.Alias = CompilaAlias(*aliasesCsv, luoghi);
+    file.Manifesto = ManifestoDi(file, validityCsv.has_value(), aliasesCsv.has_value());
     return file;
 }
 
-std::string ManifestoDi(const FileLuoghi& file, bool conValidita) {
+std::string ManifestoDi(const FileLuoghi& file, bool conValidita, bool conAlias) {
     std::vector<VoceManifesto> voci;
     const auto voce = [&voci](std::string_view nome, const std::string& dati) {
         voci.push_back({std::string(nome), dati.size(), Crc32(dati)});
@@ -265,6 +346,7 @@ std::string ManifestoDi(const FileLuoghi& file, bool conValidita) {
     voce(f::kFileAggregazioni, file.Aggregazioni);
     voce(f::kFileVariazioni, file.Variazioni);
     if (conValidita) voce(f::kFileValidita, file.Validita);
+    if (conAlias) voce(f::kFileAlias, file.Alias);
     return TestoManifesto(voci);
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
-// Turning the place lists (places.csv, aggregations.csv and validity.csv, UTF-8) into the
-// data files of places/Formato.h. The output depends only on the input: the same lists give
-// the same bytes.
+// Turning the place lists (places.csv, aggregations.csv, validity.csv and aliases.csv,
+// UTF-8) into the data files of places/Formato.h. The output depends only on the input:
+// the same lists give the same bytes.
 
 #include <optional>
 #include <stdexcept>
@@ -22,6 +22,7 @@ struct FileLuoghi {
     std::string Aggregazioni;  // WxDllslap.xde
     std::string Variazioni;    // WxDllclt1.xde
     std::string Validita;      // WxDllclt2.xde; empty when no validity list was given
+    std::string Alias;         // WxDllclt3.xde; empty when no alias list was given
     std::string Manifesto;     // WxDllsum.txt: the size and CRC-32 of the files written
 };
 
@@ -47,13 +48,25 @@ struct FileLuoghi {
 // an existing day written YYYY-MM-DD, a period that ends before it starts, and two periods
 // of one row that overlap.
 //
-// The manifest names the place, aggregation and history files, and the validity file when
-// a validity list was given (ManifestoDi).
+// aliases.csv, when given, has the header alias,code,kind,source: another name people write
+// for a place, the code it leads to, its kind ("altra lingua", "nome comune", "inglese" or
+// "nome italiano"; the source is not kept). The alias file has one record per line, with
+// Riga kAliasOgniRiga, and one of kind kAliasNomeIntero per place row whose name was
+// abbreviated: its whole name, its code and its row. Names are blank-padded to 50
+// characters; the records are sorted by name in byte order, then code, kind and row.
+// Raises ErroreDati also for an alias line of a wrong kind, of a code that no places.csv
+// row has, with a name that is empty, begins with a blank or is longer than 50 characters
+// (a shortened place name too), or that repeats the name and code of an earlier line; and
+// when there would be no record at all (a file the loaders refuse).
+//
+// The manifest names the place, aggregation and history files, and the validity and alias
+// files when their lists were given (ManifestoDi).
 FileLuoghi CompilaLuoghi(std::string_view placesCsv, std::string_view aggregationsCsv,
-                         std::optional<std::string_view> validityCsv = std::nullopt);
+                         std::optional<std::string_view> validityCsv = std::nullopt,
+                         std::optional<std::string_view> aliasesCsv = std::nullopt);
 
 // The manifest (places/Manifesto.h) of the files in `file`: the validity file is named
-// only with `conValidita`.
-std::string ManifestoDi(const FileLuoghi& file, bool conValidita);
+// only with `conValidita`, the alias file only with `conAlias`.
+std::string ManifestoDi(const FileLuoghi& file, bool conValidita, bool conAlias);
 
 }  // namespace quadrix

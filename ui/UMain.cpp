@@ -21,10 +21,12 @@
 #include <QToolButton>
 
 #include "base/Calendario.h"
+#include "base/Eccezioni.h"
 #include "engine/Decodifica.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
 #include "places/LuoghiTabelle.h"
+#include "places/Verifica.h"
 #include "platform/Aiuto.h"
 #include "platform/BarraMenu.h"
 #include "platform/Componenti.h"
@@ -649,10 +651,24 @@ void TfrmMain::FormCreate() {
     m_tesserino->DisegnaAnnoTesserino(lblAnnoCard->text());
     edmCodiceFiscale->SetText(" ");
     edtCognome->setFocus();
-    // The name index the place field searches, once the place table is read.
-    m_nomi = std::make_unique<IndiceNomi>(m_localita);
-    // Last, as it is optional: without it no date is known.
-    CaricaValiditaSePresente(m_cartellaDati / formato::kFileValidita, m_validita);
+    // Last, as they are optional: without the validity file no date is known, without the
+    // alias file a place is found by its own name only. An alias table that does not agree
+    // with the place table is refused as its file would be. The name index the place field
+    // searches is made over what was read, also when one of them fails.
+    std::optional<DifettoDati> difettoAlias;
+    try {
+        CaricaValiditaSePresente(m_cartellaDati / formato::kFileValidita, m_validita);
+        CaricaAliasSePresente(m_cartellaDati / formato::kFileAlias, m_alias);
+        difettoAlias = VerificaAlias(m_localita, m_alias);
+        if (difettoAlias) m_alias = TabellaAlias();
+    } catch (...) {
+        m_nomi = std::make_unique<IndiceNomi>(m_localita, m_alias);
+        throw;
+    }
+    m_nomi = std::make_unique<IndiceNomi>(m_localita, m_alias);
+    if (difettoAlias)
+        throw EInOutError("file danneggiato o incompleto: " + std::string(formato::kFileAlias),
+                          difettoAlias->Motivo);
     // The history is read a record at a time for the details, which tell a missing file
     // themselves; one that is there but damaged is told now, once.
     const std::filesystem::path storia = m_cartellaDati / formato::kFileVariazioni;

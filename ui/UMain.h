@@ -94,6 +94,8 @@ public:
     // State, for the commands and for tests.
     StatoRisultato Risultato() const { return m_statoRisultato; }
     const TabellaLocalita& Localita() const { return m_localita; }
+    // The other names of the places; empty without the alias file, or when it was refused.
+    const TabellaAlias& Alias() const { return m_alias; }
     const SelezioneLuogo& Selezione() const { return m_sel; }
     bool ErroriDecodifica() const { return m_erroriDecodifica; }
     bool LuogoNoto() const { return m_luogoNoto; }
@@ -208,6 +210,8 @@ private:
     TabellaAggregazioni m_aggregazioni;
     // When each place row was in force; empty without the validity file.
     TabellaValidita m_validita;
+    // The other names of the places; empty without the alias file.
+    TabellaAlias m_alias;
     // The last check's note about the day of birth, as the details window lists it; empty
     // when there is none and outside the check mode.
     std::vector<std::string> m_notaNascita;

@@ -73,8 +73,8 @@ TfrmElenco* TfrmMain::ApriElenco(const std::filesystem::path& file) {
         }
     }
     if (!m_luoghiElenchi)
-        m_luoghiElenchi =
-            std::make_unique<quadrix::LuoghiTabelle>(m_localita, m_validita, m_orologio.Oggi());
+        m_luoghiElenchi = std::make_unique<quadrix::LuoghiTabelle>(m_localita, m_validita,
+                                                                   m_orologio.Oggi(), m_alias);
     auto* elenco =
         new TfrmElenco(file, m_luoghiElenchi->Luoghi(), m_orologio.AnnoCorrente(),
                        [this](const std::string& codice) { MostraCodiceDaElenco(codice); });

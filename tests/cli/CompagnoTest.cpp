@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 
 #include "Esegui.h"
+#include "cli/BancaLuoghi.h"
 #include "cli/Comandi.h"
 #include "elenchi/Colonne.h"
 #include "places/LuoghiTabelle.h"
@@ -217,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"PlaceByAnOtherName",
              {"luogo", "BOZEN"},
              0,
-             "BOLZANO (BZ) A952\n  altro nome: BOZEN\n  in uso: dal 17/03/1861\n",
+             "BOLZANO (BZ) A952\n  altro nome: BOZEN\n  in uso: dal 12/01/1927\n",
              ""},
         Caso{"UnknownCommand",
              {"stampa"},
@@ -1150,8 +1152,12 @@ TEST(Compagno, RefusesDamagedDataFiles) {
     const std::string aggregazioni = LeggiFile(dati + "/WxDllslap.xde");
     const std::string storia = LeggiFile(dati + "/WxDllclt1.xde");
     const std::string validita = LeggiFile(dati + "/WxDllclt2.xde");
+    const std::string alias = LeggiFile(dati + "/WxDllclt3.xde");
     std::string inserito = luoghi;
     inserito.insert(inserito.size() / 2, 1, ' ');
+    // The first two alias records swapped: every record whole, the names out of order.
+    std::string scambiati = alias;
+    std::swap_ranges(scambiati.begin(), scambiati.begin() + 60, scambiati.begin() + 60);
     const struct {
         const char* nome;
         std::map<std::string, std::string> file;
@@ -1180,6 +1186,18 @@ TEST(Compagno, RefusesDamagedDataFiles) {
           {"WxDllclt1.xde", storia},
           {"WxDllclt2.xde", validita.substr(0, validita.size() / 2)}},
          "WxDllclt2.xde: file danneggiato o incompleto: "},
+        {"alias file cut short",
+         {{"WxDllclt0.xde", luoghi},
+          {"WxDllslap.xde", aggregazioni},
+          {"WxDllclt1.xde", storia},
+          {"WxDllclt3.xde", alias.substr(0, alias.size() - 3)}},
+         "WxDllclt3.xde: file danneggiato o incompleto: WxDllclt3.xde finisce dentro il record "},
+        {"alias file out of order",
+         {{"WxDllclt0.xde", luoghi},
+          {"WxDllslap.xde", aggregazioni},
+          {"WxDllclt1.xde", storia},
+          {"WxDllclt3.xde", scambiati}},
+         "WxDllclt3.xde: file danneggiato o incompleto: record 2: nome fuori ordine"},
     };
     for (const auto& c : casi) {
         const Installazione installata(c.file);
@@ -1192,6 +1210,30 @@ TEST(Compagno, RefusesDamagedDataFiles) {
     const Installazione intera(
         {{"WxDllclt0.xde", luoghi}, {"WxDllslap.xde", aggregazioni}, {"WxDllclt1.xde", storia}});
     EXPECT_EQ(intera.Esegui({"controlla", "RSSMRA80A01H501U"}).stato, 0) << "the whole files";
+}
+
+// The place database of the companion holds the aliases beside the places; without the
+// alias file it is whole all the same, with no aliases, also when the manifest names it.
+TEST(Compagno, ThePlaceDatabaseHoldsTheAliasesWhenTheFileIsThere) {
+    const Data oggi{17, 12, 2026};
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    const cli::BancaLuoghi intera(QUADRIX_DATA_DIR, err, oggi);
+    EXPECT_TRUE(intera.Integra());
+    EXPECT_GT(intera.Alias().Righe(), 400u);
+
+    char cartella[] = "/tmp/quadrix-senza-alias-XXXXXX";
+    ASSERT_NE(mkdtemp(cartella), nullptr);
+    const std::filesystem::path dati = QUADRIX_DATA_DIR;
+    for (const char* file :
+         {"WxDllclt0.xde", "WxDllslap.xde", "WxDllclt1.xde", "WxDllclt2.xde", "WxDllsum.txt"})
+        std::filesystem::copy_file(dati / file, std::filesystem::path(cartella) / file);
+    const cli::BancaLuoghi senza(cartella, err, oggi);
+    EXPECT_TRUE(senza.Integra());
+    EXPECT_EQ(senza.Alias().Righe(), 0u);
+    EXPECT_EQ(std::ftell(err), 0) << "nothing to say";
+    std::fclose(err);
+    std::filesystem::remove_all(cartella);
 }
 
 // A check whose list names the person too says whether each code is that person's; the

@@ -18,6 +18,7 @@ namespace {
 
 using formato::Formato;
 using test::Aggregata;
+using test::Alias;
 using test::CartellaTemporanea;
 using test::Immagine;
 using test::LuoghiNumerati;
@@ -40,8 +41,8 @@ EInOutError Errore(F&& carica) {
 }
 
 TEST(DecifraRecord, UndoesTheWriterForEveryByteAtEveryPosition) {
-    for (const Formato f :
-         {Formato::Localita, Formato::Aggregazione, Formato::Variazione, Formato::Validita}) {
+    for (const Formato f : {Formato::Localita, Formato::Aggregazione, Formato::Variazione,
+                            Formato::Validita, Formato::Alias}) {
         const std::size_t l = formato::Lunghezza(f);
         for (int b = 0; b < 256; ++b) {
             const std::string chiaro(l, static_cast<char>(b));
@@ -139,6 +140,11 @@ TEST_P(LunghezzaFile, GivesTheRowsTheBlockRulesSay) {
             for (std::uint32_t r = 0; r <= c.recordInteri; ++r)
                 righe.push_back(PeriodoRiga(r, "1861-03-17", ""));
             bytes = Immagine(righe, f);
+        } else if (f == Formato::Alias) {
+            std::vector<RecordAlias> righe;
+            for (const auto& luogo : LuoghiNumerati(c.recordInteri + 1))
+                righe.push_back(Alias(Trim(luogo.Nome()), luogo.Codice(), 'L'));
+            bytes = Immagine(righe, f);
         } else {
             bytes = Immagine(LuoghiNumerati(c.recordInteri + 1), Formato::Localita);
         }
@@ -148,12 +154,15 @@ TEST_P(LunghezzaFile, GivesTheRowsTheBlockRulesSay) {
         TabellaLocalita luoghi(LuoghiNumerati(2));
         TabellaAggregazioni aggregazioni(std::vector<Aggregazione>(2));
         TabellaValidita validita(std::vector<RecordValidita>(2));
+        TabellaAlias alias(std::vector<RecordAlias>(2));
         std::string errore;
         try {
             if (f == Formato::Aggregazione)
                 CaricaAggregazioni(file, aggregazioni);
             else if (f == Formato::Validita)
                 CaricaValidita(file, validita);
+            else if (f == Formato::Alias)
+                CaricaAlias(file, alias);
             else
                 CaricaLocalita(file, luoghi);
         } catch (const EInOutError& e) {
@@ -161,6 +170,7 @@ TEST_P(LunghezzaFile, GivesTheRowsTheBlockRulesSay) {
         }
         const std::size_t righe = f == Formato::Aggregazione ? aggregazioni.Righe()
                                   : f == Formato::Validita   ? validita.Periodi()
+                                  : f == Formato::Alias      ? alias.Righe()
                                                              : luoghi.Righe();
         if (f == Formato::Localita) {
             EXPECT_EQ(luoghi.Codici().Voci(), righe);
@@ -175,17 +185,66 @@ TEST_P(LunghezzaFile, GivesTheRowsTheBlockRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(, LunghezzaFile,
                          ::testing::Values(Formato::Localita, Formato::Aggregazione,
-                                           Formato::Validita),
+                                           Formato::Validita, Formato::Alias),
                          [](const ::testing::TestParamInfo<Formato>& formatoProvato) {
                              switch (formatoProvato.param) {
                                  case Formato::Localita:
                                      return "Luoghi";
                                  case Formato::Aggregazione:
                                      return "Aggregazioni";
+                                 case Formato::Alias:
+                                     return "Alias";
                                  default:
                                      return "Validita";
                              }
                          });
+
+TEST(CaricaAlias, ReadsEveryFieldBackAsWrittenInFileOrder) {
+    const std::vector<RecordAlias> righe = {
+        Alias("BOZEN", "A952", formato::kAliasAltraLingua),
+        Alias("CASTELVECCHIO DI SANTA MARIA MAGGIORE", "C277", formato::kAliasNomeIntero, 70000),
+        Alias("EPPAN AN DER WEINSTRAßE", "A332", formato::kAliasAltraLingua),
+        Alias("ABTEI", "A537", formato::kAliasAltraLingua),  // out of order: kept as read
+    };
+    SorgenteMemoria file(Immagine(righe, Formato::Alias));
+    TabellaAlias tabella;
+    CaricaAlias(file, tabella);
+    ASSERT_EQ(tabella.Righe(), 4u);
+    for (std::size_t r = 0; r < righe.size(); ++r) EXPECT_EQ(tabella.Riga(r), righe[r]) << r;
+    EXPECT_EQ(tabella.Riga(0).Nome(), "BOZEN" + std::string(45, ' '));
+    EXPECT_EQ(tabella.Riga(0).Codice(), "A952");
+    EXPECT_EQ(tabella.Riga(0).Tipo(), 'L');
+    EXPECT_EQ(tabella.Riga(0).Riga(), 0xFFFFFFu);
+    EXPECT_EQ(tabella.Riga(1).Riga(), 70000u) << "row numbers take 3 bytes";
+    EXPECT_EQ(tabella.Riga(1).Tipo(), 'E');
+    EXPECT_EQ(Trim(tabella.Riga(2).Nome()), test::W1252("EPPAN AN DER WEINSTRAßE"));
+    EXPECT_EQ(Trim(tabella.Riga(3).Nome()), "ABTEI");
+}
+
+// Without the alias file the programs find places by their own names: a missing file or
+// folder is no failure; anything else that is wrong with it is.
+TEST(CaricaAlias, MissingFileIsNoErrorWhileOneThereMustBeWhole) {
+    CartellaTemporanea cartella;
+    const auto percorso = cartella.Percorso() / "WxDllclt3.xde";
+    TabellaAlias tabella(std::vector<RecordAlias>{Alias("BOZEN", "A952", 'L')});
+    EXPECT_FALSE(CaricaAliasSePresente(percorso, tabella));
+    EXPECT_EQ(tabella.Righe(), 0u);
+    EXPECT_FALSE(CaricaAliasSePresente(cartella.Percorso() / "no" / "WxDllclt3.xde", tabella));
+    EXPECT_EQ(Errore([&] { CaricaAlias(percorso, tabella); }).Message(), "File not found");
+    EXPECT_EQ(Errore([&] { CaricaAliasSePresente(cartella.Percorso(), tabella); }).Message(),
+              "Read error");
+
+    cartella.Scrivi("WxDllclt3.xde", "");
+    EXPECT_EQ(Errore([&] { CaricaAliasSePresente(percorso, tabella); }).Message(),
+              "file danneggiato o incompleto: WxDllclt3.xde non ha alcun record");
+    cartella.Scrivi("WxDllclt3.xde",
+                    Immagine(std::vector<RecordAlias>{Alias("BOZEN", "A952", 'L'),
+                                                      Alias("BRIXEN", "B160", 'L')},
+                             Formato::Alias));
+    EXPECT_TRUE(CaricaAliasSePresente(percorso, tabella));
+    ASSERT_EQ(tabella.Righe(), 2u);
+    EXPECT_EQ(tabella.Riga(1).Codice(), "B160");
+}
 
 TEST(CaricaValidita, ReadsEveryPeriodBackAndKeepsThemByRowThenFirstDay) {
     // Out of order, as only a damaged file would be: the table orders them.

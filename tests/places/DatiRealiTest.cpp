@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "places/IndiceNomi.h"
 #include "places/SelezioneLuogo.h"
 #include "places/Validita.h"
+#include "places/Verifica.h"
 #include "tools/Abbreviazione.h"
 #include "tools/ElenchiCsv.h"
 
@@ -237,6 +239,42 @@ TEST_F(DatiReali, HongKongIsMergedIntoChina) {
     EXPECT_EQ(righe[4], "REPUBBLICA POPOLARE CINESE (EE)");
 }
 
+// The delivered alias file agrees with the place table, and leads from the names people
+// write to their places: one code, two codes, and the whole of a shortened name.
+TEST_F(DatiReali, AliasesLeadToTheirPlaces) {
+    TabellaAlias alias;
+    CaricaAlias(kDati / formato::kFileAlias, alias);
+    ASSERT_GT(alias.Righe(), 400u);
+    EXPECT_FALSE(VerificaAlias(*s_luoghi, alias));
+    std::map<std::string, std::vector<std::string>> perNome;  // "CODE KIND" by trimmed name
+    for (std::size_t i = 0; i < alias.Righe(); ++i) {
+        const RecordAlias& a = alias.Riga(i);
+        if (i > 0) {
+            const RecordAlias& prima = alias.Riga(i - 1);
+            ASSERT_LT(std::string_view(prima.Dati.data(), prima.Dati.size()),
+                      std::string_view(a.Dati.data(), a.Dati.size()))
+                << "record " << i;
+        }
+        perNome[std::string(Trim(a.Nome()))].push_back(std::string(a.Codice()) + " " + a.Tipo());
+    }
+    EXPECT_EQ(perNome["BOZEN"], (std::vector<std::string>{"A952 L"}));
+    EXPECT_EQ(perNome["CINA"], (std::vector<std::string>{"Z210 C"}));
+    EXPECT_EQ(perNome["BRENNER"], (std::vector<std::string>{"B145 L", "I378 L"}));
+    EXPECT_EQ(perNome[W1252("MÜHLBACH")], (std::vector<std::string>{"H299 L", "H306 L"}));
+
+    const std::string intero = "CASTELVECCHIO DI SANTA MARIA MAGGIORE";
+    ASSERT_EQ(perNome[intero], (std::vector<std::string>{"C277 E"}));
+    for (std::size_t i = 0; i < alias.Righe(); ++i) {
+        const RecordAlias& a = alias.Riga(i);
+        if (Trim(a.Nome()) != intero) continue;
+        ASSERT_LT(a.Riga(), s_luoghi->Righe());
+        const Localita& luogo = s_luoghi->Riga(a.Riga());
+        EXPECT_EQ(Trim(luogo.Nome()), "CASTELVECCHIO DI SANTA MARIA MAGG.");
+        EXPECT_EQ(luogo.Codice(), "C277");
+        EXPECT_EQ(luogo.Provincia(), "IM");
+    }
+}
+
 // A CSV field as the data files hold it.
 std::string Campo(const std::string& utf8, std::size_t larghezza, bool nome = false) {
     std::string testo = W1252(utf8);
@@ -289,6 +327,32 @@ TEST_F(DatiReali, EveryCsvRowIsReadBackAsWritten) {
         if (--it->second == 0) aggregazioni.erase(it);
     }
     EXPECT_TRUE(aggregazioni.empty());
+}
+
+TEST_F(DatiReali, EveryAliasLineAndEveryLongNameIsReadBack) {
+    if (!fs::exists(kCsv / "aliases.csv")) GTEST_SKIP() << "the source lists are not at " << kCsv;
+    namespace f = formato;
+    std::multiset<std::string> attesi;  // name, code and kind as the file holds them
+    const auto linee = strumenti::LeggiElencoCsv(test::LeggiFile(kCsv / "aliases.csv"));
+    const std::map<std::string, char> tipi = {
+        {"altra lingua", 'L'}, {"nome comune", 'C'}, {"inglese", 'I'}, {"nome italiano", 'N'}};
+    for (std::size_t i = 1; i < linee.size(); ++i) {
+        const auto& c = linee[i].Campi;
+        ASSERT_EQ(c.size(), 4u);
+        attesi.insert(Campo(c[0], f::kLarghezzaNomeAlias) + Campo(c[1], 4) + tipi.at(c[2]));
+    }
+    const auto luoghi = strumenti::LeggiElencoCsv(test::LeggiFile(kCsv / "places.csv"));
+    for (std::size_t i = 1; i < luoghi.size(); ++i) {
+        const auto& c = luoghi[i].Campi;
+        if (W1252(c[0]).size() > f::kLarghezzaNome)
+            attesi.insert(Campo(c[0], f::kLarghezzaNomeAlias) + Campo(c[2], 4) + 'E');
+    }
+    TabellaAlias alias;
+    CaricaAlias(kDati / f::kFileAlias, alias);
+    std::multiset<std::string> letti;
+    for (std::size_t i = 0; i < alias.Righe(); ++i)
+        letti.emplace(alias.Riga(i).Dati.data(), f::kAliasRiga);
+    EXPECT_EQ(letti, attesi);
 }
 
 TEST_F(DatiReali, EveryValidityLineIsReadBackUnderItsRow) {

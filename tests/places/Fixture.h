@@ -74,17 +74,6 @@ inline Variazione Storia(std::string_view nuovoNome, std::string_view nuovaProvi
     return v;
 }
 
-inline RecordAlias Alias(std::string_view nome, std::string_view codice, char tipo,
-                         std::uint32_t riga = formato::kAliasOgniRiga) {
-    namespace f = formato;
-    RecordAlias a;
-    Scrivi(a.Dati, f::kAliasNome, nome, f::kLarghezzaNomeAlias);
-    Scrivi(a.Dati, f::kAliasCodice, codice, f::kLarghezzaCodice);
-    a.Dati[f::kAliasTipo] = tipo;
-    a.ImpostaNumero(f::kAliasRiga, riga);
-    return a;
-}
-
 // A packed day from "YYYY-MM-DD"; "" gives `vuoto`.
 inline std::uint32_t Giorno(std::string_view iso, std::uint32_t vuoto = formato::kDalIgnoto) {
     if (iso.empty()) return vuoto;
@@ -102,6 +91,19 @@ inline RecordValidita PeriodoRiga(std::uint32_t riga, std::string_view dal, std:
     r.ImpostaNumero(formato::kValDal, Giorno(dal, formato::kDalIgnoto));
     r.ImpostaNumero(formato::kValAl, Giorno(al, formato::kAlAperto));
     return r;
+}
+
+// An alias record: `nome` leads to `codice`, of kind `tipo`; `riga` is the place row of a
+// whole name (kind kAliasNomeIntero).
+inline RecordAlias Alias(std::string_view nome, std::string_view codice, char tipo,
+                         std::uint32_t riga = formato::kAliasOgniRiga) {
+    namespace f = formato;
+    RecordAlias a;
+    Scrivi(a.Dati, f::kAliasNome, nome, f::kLarghezzaNomeAlias);
+    Scrivi(a.Dati, f::kAliasCodice, codice, f::kLarghezzaCodice);
+    a.Dati[f::kAliasTipo] = tipo;
+    a.ImpostaNumero(f::kAliasRiga, riga);
+    return a;
 }
 
 // The bytes of a data file holding `righe`, scrambled, each with its terminator.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: EUPL-1.2
-// libFuzzer target for the loaders of the place, aggregation and validity files and for
-// the reader of their manifest. The first byte of an input picks the file (modulo 4:
-// 0 places, 1 aggregations, 2 validity, 3 manifest); the rest is the file. Beyond crashes
-// and sanitizer reports it checks the invariants the searches rely on, and that data of a
-// damaged shape are refused with an empty table.
+// libFuzzer target for the loaders of the place, aggregation, validity and alias files and
+// for the reader of their manifest. The first byte of an input picks the file (modulo 5:
+// 0 places, 1 aggregations, 2 validity, 3 manifest, 4 aliases); the rest is the file.
+// Beyond crashes and sanitizer reports it checks the invariants the searches rely on, and
+// that data of a damaged shape are refused with an empty table.
 
 #include <algorithm>
 #include <cstddef>
@@ -21,6 +21,7 @@
 #include "places/Manifesto.h"
 #include "places/SelezioneLuogo.h"
 #include "places/Validita.h"
+#include "places/Verifica.h"
 
 namespace {
 
@@ -139,6 +140,42 @@ void ProvaValidita(const std::string& file) {
     }
 }
 
+// The place table an alias table is checked against: one row per code the aliases name, in
+// the order they first name it (at most 200), so that the fuzzed records can agree with it.
+TabellaLocalita LuoghiDegliAlias(const TabellaAlias& alias) {
+    std::vector<Localita> righe;
+    for (std::size_t i = 0; i < alias.Righe() && righe.size() < 200; ++i) {
+        const std::string_view codice = alias.Riga(i).Codice();
+        if (std::any_of(righe.begin(), righe.end(),
+                        [&](const Localita& l) { return l.Codice() == codice; }))
+            continue;
+        Localita luogo = test::Luogo("LUOGO", "AA", "");
+        std::copy(codice.begin(), codice.end(), luogo.Dati.begin() + formato::kInizioCodice);
+        righe.push_back(luogo);
+    }
+    return TabellaLocalita(std::move(righe));
+}
+
+// An alias table that passes the check leads only to rows that are there and have its code.
+void ProvaAlias(const std::string& file) {
+    test::SorgenteMemoria sorgente(file);
+    TabellaAlias alias;
+    CaricaOppureRifiuta(file, formato::Formato::Alias, [&] { CaricaAlias(sorgente, alias); });
+    Verifica(alias.Righe() == RigheAttese(file.size(), formato::Formato::Alias));
+
+    const TabellaLocalita luoghi = LuoghiDegliAlias(alias);
+    if (VerificaAlias(luoghi, alias)) return;
+    for (std::size_t i = 0; i < alias.Righe(); ++i) {
+        const RecordAlias& a = alias.Riga(i);
+        Verifica(a.Nome().front() != ' ' && (i == 0 || alias.Riga(i - 1).Nome() <= a.Nome()));
+        Verifica(!RigheDelCodice(luoghi, a.Codice()).empty());
+        if (a.Tipo() == formato::kAliasNomeIntero)
+            Verifica(a.Riga() < luoghi.Righe() && luoghi.Riga(a.Riga()).Codice() == a.Codice());
+        else
+            Verifica(a.Riga() == formato::kAliasOgniRiga);
+    }
+}
+
 // A manifest read is written back to the same entries, and names the files it must.
 void ProvaManifesto(const std::string& testo) {
     std::string difetto;
@@ -160,7 +197,7 @@ void ProvaManifesto(const std::string& testo) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     if (n == 0) return 0;
     const std::string file(reinterpret_cast<const char*>(dati) + 1, n - 1);
-    switch (dati[0] % 4) {
+    switch (dati[0] % 5) {
         case 0:
             ProvaLuoghi(file);
             break;
@@ -170,8 +207,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         case 2:
             ProvaValidita(file);
             break;
-        default:
+        case 3:
             ProvaManifesto(file);
+            break;
+        default:
+            ProvaAlias(file);
             break;
     }
     return 0;

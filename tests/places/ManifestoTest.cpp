@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using formato::Formato;
 using test::Aggregata;
+using test::Alias;
 using test::Immagine;
 using test::Luogo;
 using test::PeriodoRiga;
@@ -40,7 +41,8 @@ TEST(LeggiManifesto, ReadsBackWhatTheWriterWrites) {
     const std::vector<VoceManifesto> voci = {{"WxDllclt0.xde", 608407, 0x3de8f253},
                                              {"WxDllslap.xde", 0, 0},
                                              {"WxDllclt1.xde", 18446744073709551615u, 0xffffffff},
-                                             {"WxDllclt2.xde", 11, 0x0000000a}};
+                                             {"WxDllclt2.xde", 11, 0x0000000a},
+                                             {"WxDllclt3.xde", 60, 0x12345678}};
     const std::string testo = TestoManifesto(voci);
     EXPECT_NE(testo.find("WxDllclt2.xde 11 0000000a\n"), std::string::npos) << testo;
     const auto letto = LeggiManifesto(testo);
@@ -72,6 +74,9 @@ TEST(LeggiManifesto, RefusesATextThatIsNotAManifestSayingWhere) {
         {"WxDllclt0.xde 1\n", "riga 1: attesi nome, byte e CRC-32"},
         {inizio + "WxDllclt1.xde 3 00000003 x\n", "riga 3: attesi nome, byte e CRC-32"},
         {inizio + "Quadrix.hlp 3 00000003\n" + fine, "riga 3: file sconosciuto"},
+        {inizio + "WxDllclt4.xde 3 00000003\n" + fine, "riga 3: file sconosciuto"},
+        {inizio + "WxDllclt3.xde 3 00000003\nWxDllclt3.xde 3 00000003\n" + fine,
+         "riga 4: file ripetuto"},
         {inizio + "WxDllclt0.xde 1 00000001\n" + fine, "riga 3: file ripetuto"},
         {inizio + "WxDllclt2.xde -1 00000001\n" + fine, "riga 3: byte non validi"},
         {inizio + "WxDllclt2.xde 1e3 00000001\n" + fine, "riga 3: byte non validi"},
@@ -89,7 +94,7 @@ TEST(LeggiManifesto, RefusesATextThatIsNotAManifestSayingWhere) {
     }
 }
 
-// The four files of a small place table and their manifest, in a folder of their own.
+// The five files of a small place table and their manifest, in a folder of their own.
 class CartellaLuoghi : public ::testing::Test {
 protected:
     CartellaLuoghi() {
@@ -110,6 +115,10 @@ protected:
                                                  PeriodoRiga(1, "1861-03-17", ""),
                                                  PeriodoRiga(2, "1884-09-11", "")},
                      Formato::Validita);
+        m_file[std::string(formato::kFileAlias)] =
+            Immagine(std::vector<RecordAlias>{Alias("AOSTE", "D444", formato::kAliasAltraLingua),
+                                              Alias("ROME", "H501", formato::kAliasInglese)},
+                     Formato::Alias);
         std::vector<VoceManifesto> voci;
         for (const auto& [nome, dati] : m_file) {
             m_cartella.Scrivi(nome, dati);
@@ -131,6 +140,7 @@ protected:
             CaricaAggregazioni(Percorso(formato::kFileAggregazioni), m_aggregazioni);
             CaricaVariazioni(Percorso(formato::kFileVariazioni), m_storie);
             CaricaValiditaSePresente(Percorso(formato::kFileValidita), m_validita);
+            CaricaAliasSePresente(Percorso(formato::kFileAlias), m_alias);
         } catch (const EInOutError& e) {
             return e.what();
         }
@@ -143,6 +153,7 @@ protected:
     TabellaAggregazioni m_aggregazioni;
     std::vector<Variazione> m_storie;
     TabellaValidita m_validita;
+    TabellaAlias m_alias;
 };
 
 TEST_F(CartellaLuoghi, FilesThatMatchTheirManifestAreRead) {
@@ -151,6 +162,7 @@ TEST_F(CartellaLuoghi, FilesThatMatchTheirManifestAreRead) {
     EXPECT_EQ(m_aggregazioni.Righe(), 2u);
     EXPECT_EQ(m_storie.size(), 3u);
     EXPECT_EQ(m_validita.Periodi(), 3u);
+    EXPECT_EQ(m_alias.Righe(), 2u);
     EXPECT_NO_THROW(VerificaFile(Percorso(formato::kFileVariazioni), Formato::Variazione));
 }
 
@@ -166,6 +178,7 @@ TEST_F(CartellaLuoghi, AChangedByteIsRefusedNamingItsFileAndGivesNoRows) {
         {formato::kFileAggregazioni, formato::kPassoAggregazione + formato::kInizioNuovoCodice},
         {formato::kFileVariazioni, 0},
         {formato::kFileValidita, formato::kPassoValidita + formato::kValAl + 2},
+        {formato::kFileAlias, formato::kPassoAlias + formato::kAliasCodice + 3},
     };
     for (const auto& c : casi) {
         const std::string intero = m_file.at(std::string(c.file));
@@ -182,6 +195,9 @@ TEST_F(CartellaLuoghi, AChangedByteIsRefusedNamingItsFileAndGivesNoRows) {
         if (c.file == formato::kFileValidita) {
             EXPECT_TRUE(m_validita.Vuota());
         }
+        if (c.file == formato::kFileAlias) {
+            EXPECT_EQ(m_alias.Righe(), 0u);
+        }
         Sostituisci(c.file, intero);
     }
 }
@@ -195,13 +211,26 @@ TEST_F(CartellaLuoghi, AFileOfAnotherSizeIsRefusedBeforeItIsRead) {
     EXPECT_EQ(m_aggregazioni.Righe(), 0u);
 }
 
-TEST_F(CartellaLuoghi, AnEmptyValidityFileIsRefusedWhileAMissingOneMeansNoDates) {
-    Sostituisci(formato::kFileValidita, "");
-    EXPECT_EQ(CaricaTutto(),
-              "file danneggiato o incompleto: WxDllclt2.xde ha 0 byte, WxDllsum.txt ne indica 33");
-    fs::remove(Percorso(formato::kFileValidita));
+// The manifest names the optional files too, and they are still optional: a missing one
+// leaves its table empty.
+TEST_F(CartellaLuoghi, AnEmptyOptionalFileIsRefusedWhileAMissingOneIsNoFailure) {
+    const struct {
+        std::string_view file;
+        const char* messaggio;
+    } casi[] = {
+        {formato::kFileValidita,
+         "file danneggiato o incompleto: WxDllclt2.xde ha 0 byte, WxDllsum.txt ne indica 33"},
+        {formato::kFileAlias,
+         "file danneggiato o incompleto: WxDllclt3.xde ha 0 byte, WxDllsum.txt ne indica 120"},
+    };
+    for (const auto& c : casi) {
+        Sostituisci(c.file, "");
+        EXPECT_EQ(CaricaTutto(), c.messaggio);
+        fs::remove(Percorso(c.file));
+    }
     EXPECT_EQ(CaricaTutto(), "");
     EXPECT_TRUE(m_validita.Vuota());
+    EXPECT_EQ(m_alias.Righe(), 0u);
 }
 
 TEST_F(CartellaLuoghi, ADamagedManifestIsRefusedNamingTheManifest) {
@@ -234,6 +263,11 @@ TEST_F(CartellaLuoghi, WithoutAManifestAFileCutOrEmptyIsStillRefused) {
     Sostituisci(formato::kFileLocalita, luoghi);
     Sostituisci(formato::kFileValidita, "");
     EXPECT_EQ(CaricaTutto(), "file danneggiato o incompleto: WxDllclt2.xde non ha alcun record");
+    Sostituisci(formato::kFileValidita, m_file.at(std::string(formato::kFileValidita)));
+    const std::string alias = m_file.at(std::string(formato::kFileAlias));
+    Sostituisci(formato::kFileAlias, alias.substr(0, formato::kPassoAlias + 10));
+    EXPECT_EQ(CaricaTutto(),
+              "file danneggiato o incompleto: WxDllclt3.xde finisce dentro il record 2 (70 byte)");
 }
 
 // The history is read a record at a time on demand; the check at start reads it whole.
@@ -259,7 +293,8 @@ TEST_F(CartellaLuoghi, TheCheckOfAFileReadOnDemandRefusesItWhenDamaged) {
 class FileReali : public ::testing::Test {
 protected:
     static constexpr std::string_view kFile[] = {formato::kFileLocalita, formato::kFileAggregazioni,
-                                                 formato::kFileVariazioni, formato::kFileValidita};
+                                                 formato::kFileVariazioni, formato::kFileValidita,
+                                                 formato::kFileAlias};
 
     FileReali() {
         const fs::path dati = QUADRIX_DATA_DIR;
@@ -284,9 +319,12 @@ protected:
             } else if (nome == formato::kFileVariazioni) {
                 std::vector<Variazione> t;
                 CaricaVariazioni(percorso, t);
-            } else {
+            } else if (nome == formato::kFileValidita) {
                 TabellaValidita t;
                 CaricaValiditaSePresente(percorso, t);
+            } else {
+                TabellaAlias t;
+                CaricaAliasSePresente(percorso, t);
             }
         } catch (const EInOutError& e) {
             return e.what();
@@ -331,6 +369,7 @@ TEST_F(FileReali, FilesCutShortOrEmptyAreRefusedWithOrWithoutTheManifest) {
         {formato::kFileAggregazioni,
          aggregazioni.substr(0, aggregazioni.size() - formato::kPassoAggregazione), false},
         {formato::kFileValidita, "", true},
+        {formato::kFileAlias, "", true},
     };
     for (const bool conManifesto : {true, false}) {
         if (!conManifesto) fs::remove(m_cartella.Percorso() / formato::kFileManifesto);

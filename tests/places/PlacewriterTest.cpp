@@ -36,6 +36,10 @@ constexpr const char* kValidita =
 constexpr const char* kAggregazioni =
     "name,province,code,new_name,new_province,new_code\n"
     "APUANIA,MS,A342,MASSA,MS,F023\n";
+constexpr const char* kAlias =
+    "alias,code,kind,source\n"
+    "ROME,H501,inglese,ISTAT\n"
+    "ABANO BAGNI,A001,nome comune,uso corrente\n";
 
 // Runs the writer; returns its exit status and leaves its standard error in `errori`.
 int Esegui(const fs::path& csv, const fs::path& dati, std::string& errori) {
@@ -47,11 +51,12 @@ int Esegui(const fs::path& csv, const fs::path& dati, std::string& errori) {
     return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
 }
 
-TEST(Placewriter, WritesTheSameFourFilesAndTheirManifestOnEveryRun) {
+TEST(Placewriter, WritesTheSameFiveFilesAndTheirManifestOnEveryRun) {
     CartellaTemporanea cartella;
     cartella.Scrivi("places.csv", kLuoghi);
     cartella.Scrivi("aggregations.csv", kAggregazioni);
     cartella.Scrivi("validity.csv", kValidita);
+    cartella.Scrivi("aliases.csv", kAlias);
     std::string errori;
     const fs::path primo = cartella.Percorso() / "primo";
     const fs::path secondo = cartella.Percorso() / "secondo";
@@ -59,7 +64,7 @@ TEST(Placewriter, WritesTheSameFourFilesAndTheirManifestOnEveryRun) {
     ASSERT_EQ(Esegui(cartella.Percorso(), secondo, errori), 0) << errori;
     for (const auto nome :
          {formato::kFileLocalita, formato::kFileAggregazioni, formato::kFileVariazioni,
-          formato::kFileValidita, formato::kFileManifesto}) {
+          formato::kFileValidita, formato::kFileAlias, formato::kFileManifesto}) {
         EXPECT_EQ(test::LeggiFile(primo / nome), test::LeggiFile(secondo / nome)) << nome;
         EXPECT_FALSE(fs::exists(primo / (std::string(nome) + ".tmp"))) << nome;
     }
@@ -73,11 +78,16 @@ TEST(Placewriter, WritesTheSameFourFilesAndTheirManifestOnEveryRun) {
     ASSERT_TRUE(CaricaValiditaSePresente(primo / formato::kFileValidita, validita));
     EXPECT_EQ(validita.Periodi(), 4u);
     EXPECT_EQ(validita.PeriodiDi(0)[0].Al, test::Giorno("1924-11-13")) << "ABANO, row 0";
+    TabellaAlias alias;
+    ASSERT_TRUE(CaricaAliasSePresente(primo / formato::kFileAlias, alias));
+    ASSERT_EQ(alias.Righe(), 2u);
+    EXPECT_EQ(Trim(alias.Riga(0).Nome()), "ABANO BAGNI");
+    EXPECT_EQ(alias.Riga(1).Codice(), "H501");
 
     // The manifest names every file with its size and CRC-32.
     const auto manifesto = LeggiManifesto(test::LeggiFile(primo / formato::kFileManifesto));
     ASSERT_TRUE(manifesto);
-    ASSERT_EQ(manifesto->Voci.size(), 4u);
+    ASSERT_EQ(manifesto->Voci.size(), 5u);
     for (const VoceManifesto& v : manifesto->Voci) {
         const std::string dati = test::LeggiFile(primo / v.File);
         EXPECT_EQ(v.Byte, dati.size()) << v.File;
@@ -93,6 +103,7 @@ TEST(Placewriter, WritesThroughTemporaryFilesOfItsOwn) {
     cartella.Scrivi("places.csv", kLuoghi);
     cartella.Scrivi("aggregations.csv", kAggregazioni);
     cartella.Scrivi("validity.csv", kValidita);
+    cartella.Scrivi("aliases.csv", kAlias);
     const fs::path dati = cartella.Percorso() / "dati";
     fs::create_directory(dati);
     const fs::path altrove = cartella.Scrivi("altrove.txt", "da non toccare");
@@ -117,26 +128,47 @@ TEST(Placewriter, WritesThroughTemporaryFilesOfItsOwn) {
     std::vector<std::string> attesi = {rimasto.filename().string(), collegato.filename().string()};
     for (const auto nome :
          {formato::kFileLocalita, formato::kFileAggregazioni, formato::kFileVariazioni,
-          formato::kFileValidita, formato::kFileManifesto})
+          formato::kFileValidita, formato::kFileAlias, formato::kFileManifesto})
         attesi.emplace_back(nome);
     std::sort(attesi.begin(), attesi.end());
     EXPECT_EQ(nomi, attesi);
 }
 
-TEST(Placewriter, WithoutValidityListWritesThreeFilesAndSaysSo) {
-    CartellaTemporanea cartella;
-    cartella.Scrivi("places.csv", kLuoghi);
-    cartella.Scrivi("aggregations.csv", kAggregazioni);
-    std::string errori;
-    const fs::path dati = cartella.Percorso() / "dati";
-    ASSERT_EQ(Esegui(cartella.Percorso(), dati, errori), 0) << errori;
-    EXPECT_EQ(errori, "quadrix-placewriter: no validity.csv: WxDllclt2.xde not written\n");
-    EXPECT_TRUE(fs::exists(dati / formato::kFileLocalita));
-    EXPECT_FALSE(fs::exists(dati / formato::kFileValidita));
-    const auto manifesto = LeggiManifesto(test::LeggiFile(dati / formato::kFileManifesto));
-    ASSERT_TRUE(manifesto);
-    EXPECT_EQ(manifesto->Voci.size(), 3u);
-    EXPECT_FALSE(manifesto->Voce(formato::kFileValidita)) << "no file, no entry";
+// The validity and alias lists may be missing: each missing list is told, and its file is
+// neither written nor named in the manifest.
+TEST(Placewriter, WithoutAnOptionalListWritesNoFileOfItAndSaysSo) {
+    const std::string senzaValidita =
+        "quadrix-placewriter: no validity.csv: WxDllclt2.xde not written\n";
+    const std::string senzaAlias =
+        "quadrix-placewriter: no aliases.csv: WxDllclt3.xde not written\n";
+    const struct {
+        const char* caso;
+        bool validita, alias;
+        std::string errori;
+    } casi[] = {
+        {"no validity list", false, true, senzaValidita},
+        {"no alias list", true, false, senzaAlias},
+        {"neither", false, false, senzaValidita + senzaAlias},
+    };
+    for (const auto& c : casi) {
+        CartellaTemporanea cartella;
+        cartella.Scrivi("places.csv", kLuoghi);
+        cartella.Scrivi("aggregations.csv", kAggregazioni);
+        if (c.validita) cartella.Scrivi("validity.csv", kValidita);
+        if (c.alias) cartella.Scrivi("aliases.csv", kAlias);
+        std::string errori;
+        const fs::path dati = cartella.Percorso() / "dati";
+        ASSERT_EQ(Esegui(cartella.Percorso(), dati, errori), 0) << c.caso << ": " << errori;
+        EXPECT_EQ(errori, c.errori) << c.caso;
+        EXPECT_TRUE(fs::exists(dati / formato::kFileLocalita)) << c.caso;
+        EXPECT_EQ(fs::exists(dati / formato::kFileValidita), c.validita) << c.caso;
+        EXPECT_EQ(fs::exists(dati / formato::kFileAlias), c.alias) << c.caso;
+        const auto manifesto = LeggiManifesto(test::LeggiFile(dati / formato::kFileManifesto));
+        ASSERT_TRUE(manifesto) << c.caso;
+        EXPECT_EQ(manifesto->Voce(formato::kFileValidita) != nullptr, c.validita) << c.caso;
+        EXPECT_EQ(manifesto->Voce(formato::kFileAlias) != nullptr, c.alias) << c.caso;
+        EXPECT_EQ(manifesto->Voci.size(), 3u + c.validita + c.alias) << c.caso;
+    }
 }
 
 TEST(Placewriter, BadInputExitsWithOneAndSaysWhere) {

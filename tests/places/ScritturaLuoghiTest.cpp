@@ -9,6 +9,7 @@
 
 #include "Fixture.h"
 #include "places/Caricamento.h"
+#include "places/Manifesto.h"
 #include "tools/Abbreviazione.h"
 #include "tools/ElenchiCsv.h"
 #include "tools/ScritturaLuoghi.h"
@@ -126,19 +127,36 @@ TEST(CompilaLuoghi, SortsByPaddedNameThenTodaysPlaceThenProvince) {
     EXPECT_EQ(letti.storie[3].NuovaProvincia(), "RM");
 }
 
+constexpr const char* kIntestazioneAlias = "alias,code,kind,source\n";
+
 TEST(CompilaLuoghi, OutputDoesNotDependOnTheInputOrder) {
-    const std::vector<std::string> righe = {"ROMA,RM,H501,,,,\n", "ROMA,AA,H501,O,ROMA,RM,H501\n",
+    const std::vector<std::string> righe = {"ROMA,RM,H501,,,,\n",
+                                            "ROMA,AA,H501,O,ROMA,RM,H501\n",
                                             "ROMA,AA,H502,O,ROMA,RM,H501\n",
-                                            "ALBANOVA,CE,A133,P,,,\n", "MILANO,MI,F205,,,,\n"};
+                                            "ALBANOVA,CE,A133,P,,,\n",
+                                            "PINO SULLA SPONDA DEL LAGO MAGGIORE,VA,G677,,,,\n",
+                                            "PINO SULLA SPONDA DEL LAGO MAGGIORE,CO,G677,O,,,\n",
+                                            "MILANO,MI,F205,,,,\n"};
+    const std::vector<std::string> alias = {"ROME,H501,inglese,\n", "MAILAND,F205,altra lingua,\n",
+                                            "MAILAND,H501,altra lingua,\n",
+                                            "ROMA ANTICA,H502,nome comune,\n"};
     const std::string agg = "ALBANOVA,CE,A133,CASAL DI PRINCIPE,CE,B872\n";
-    std::string avanti, indietro;
-    for (const auto& r : righe) avanti += r;
-    for (auto it = righe.rbegin(); it != righe.rend(); ++it) indietro += *it;
-    const FileLuoghi a = CompilaLuoghi(kIntestazione + avanti, kIntestazioneAgg + agg);
-    const FileLuoghi b = CompilaLuoghi(kIntestazione + indietro, kIntestazioneAgg + agg);
+    const auto testo = [](auto inizio, auto fine) {
+        std::string t;
+        for (auto it = inizio; it != fine; ++it) t += *it;
+        return t;
+    };
+    const FileLuoghi a =
+        CompilaLuoghi(kIntestazione + testo(righe.begin(), righe.end()), kIntestazioneAgg + agg,
+                      std::nullopt, kIntestazioneAlias + testo(alias.begin(), alias.end()));
+    const FileLuoghi b =
+        CompilaLuoghi(kIntestazione + testo(righe.rbegin(), righe.rend()), kIntestazioneAgg + agg,
+                      std::nullopt, kIntestazioneAlias + testo(alias.rbegin(), alias.rend()));
     EXPECT_EQ(a.Localita, b.Localita);
     EXPECT_EQ(a.Variazioni, b.Variazioni);
     EXPECT_EQ(a.Aggregazioni, b.Aggregazioni);
+    EXPECT_EQ(a.Alias, b.Alias);
+    EXPECT_EQ(a.Alias.size(), 6 * formato::kPassoAlias);
 }
 
 TEST(CompilaLuoghi, AggregationRowsRepeatThePlaceRowAndKeepTheirOrderWithinAName) {
@@ -266,6 +284,158 @@ TEST(CompilaLuoghi, WithoutValidityListWritesNoValidityFile) {
     EXPECT_TRUE(CompilaLuoghi(std::string(kIntestazione) + "ROMA,RM,H501,,,,\n", kIntestazioneAgg,
                               kIntestazioneVal)
                     .Validita.empty());
+}
+
+// The alias records written, as "NAME|CODE|KIND|ROW" in file order (ROW "*" for every row),
+// with the place table they go with.
+struct AliasLetti {
+    TabellaLocalita luoghi;
+    std::vector<std::string> alias;
+};
+
+AliasLetti AliasScritti(const std::string& luoghi, const std::string& alias) {
+    const FileLuoghi file = CompilaLuoghi(kIntestazione + luoghi, kIntestazioneAgg, std::nullopt,
+                                          kIntestazioneAlias + alias);
+    AliasLetti letti;
+    SorgenteMemoria l(file.Localita), a(file.Alias);
+    CaricaLocalita(l, letti.luoghi);
+    TabellaAlias tabella;
+    CaricaAlias(a, tabella);
+    EXPECT_EQ(file.Alias.size(), tabella.Righe() * formato::kPassoAlias);
+    for (std::size_t i = 0; i < tabella.Righe(); ++i) {
+        const RecordAlias& r = tabella.Riga(i);
+        const std::string riga =
+            r.Riga() == formato::kAliasOgniRiga ? std::string("*") : std::to_string(r.Riga());
+        letti.alias.push_back(Win1252InUtf8(Trim(r.Nome())) + "|" + std::string(r.Codice()) + "|" +
+                              r.Tipo() + "|" + riga);
+    }
+    // The manifest names the file with its size and CRC-32.
+    const auto manifesto = LeggiManifesto(file.Manifesto);
+    EXPECT_TRUE(manifesto && manifesto->Voce(formato::kFileAlias) &&
+                *manifesto->Voce(formato::kFileAlias) ==
+                    (VoceManifesto{"WxDllclt3.xde", file.Alias.size(), Crc32(file.Alias)}))
+        << file.Manifesto;
+    return letti;
+}
+
+// Each kind of aliases.csv, a name that leads to two codes, and the whole names of the two
+// rows of a shortened name, sorted by the padded name in byte order (Ä after Z), then code,
+// kind and row.
+TEST(CompilaLuoghi, WritesEveryAliasAndTheWholeNameOfEveryShortenedRow) {
+    const AliasLetti letti = AliasScritti(
+        "PINO SULLA SPONDA DEL LAGO MAGGIORE,VA,G677,A,MACCAGNO CON PINO E VEDDASCA,VA,M339\n"
+        "PINO SULLA SPONDA DEL LAGO MAGGIORE,CO,G677,V,PINO SULLA SPONDA DEL LAGO MAGGIORE,VA,"
+        "G677\n"
+        "BOLZANO,BZ,A952,,,,\n"
+        "BRENNERO,BZ,B145,,,,\n"
+        "BRENNERO,BZ,I378,A,BRENNERO,BZ,B145\n"
+        "EGITTO,EE,Z336,,,,\n"
+        "MACCAGNO CON PINO E VEDDASCA,VA,M339,,,,\n"
+        "REPUBBLICA POPOLARE CINESE,EE,Z210,,,,\n"
+        "SAN DORLIGO DELLA VALLE-DOLINA,TS,D324,,,,\n",
+        "ÄGYPTEN,Z336,altra lingua,ISTAT\n"
+        "BRENNER,I378,altra lingua,ANPR\n"
+        "PINO SULLA SPONDA DEL LAGO MAGGIORE,G677,nome italiano,ISTAT\n"
+        "CINA,Z210,nome comune,ISTAT\n"
+        "SAN DORLIGO DELLA VALLE,D324,nome italiano,ISTAT\n"
+        "EGYPT,Z336,inglese,ISTAT\n"
+        "BRENNER,B145,altra lingua,\"ISTAT, ANPR\"\n"
+        "BOZEN,A952,altra lingua,ISTAT\n");
+    EXPECT_EQ(letti.alias, (std::vector<std::string>{
+                               "BOZEN|A952|L|*",
+                               "BRENNER|B145|L|*",
+                               "BRENNER|I378|L|*",
+                               "CINA|Z210|C|*",
+                               "EGYPT|Z336|I|*",
+                               "PINO SULLA SPONDA DEL LAGO MAGGIORE|G677|E|5",
+                               "PINO SULLA SPONDA DEL LAGO MAGGIORE|G677|E|6",
+                               "PINO SULLA SPONDA DEL LAGO MAGGIORE|G677|N|*",
+                               "SAN DORLIGO DELLA VALLE|D324|N|*",
+                               "ÄGYPTEN|Z336|L|*",
+                           }));
+    // The rows of the whole names: the shortened name, one in each province.
+    for (const std::size_t riga : {5u, 6u}) {
+        EXPECT_EQ(Trim(letti.luoghi.Riga(riga).Nome()), "PINO SULLA SPONDA DEL LAGO MAGG.");
+        EXPECT_EQ(letti.luoghi.Riga(riga).Codice(), "G677");
+    }
+    EXPECT_EQ(letti.luoghi.Riga(5).Provincia(), "CO");
+    EXPECT_EQ(letti.luoghi.Riga(6).Provincia(), "VA");
+}
+
+TEST(CompilaLuoghi, WritesTheWholeNamesAlsoFromAListWithoutAliases) {
+    EXPECT_EQ(AliasScritti("CASTELVECCHIO DI SANTA MARIA MAGGIORE,IM,C277,A,IMPERIA,IM,E290\n"
+                           "IMPERIA,IM,E290,,,,\n",
+                           "")
+                  .alias,
+              (std::vector<std::string>{"CASTELVECCHIO DI SANTA MARIA MAGGIORE|C277|E|0"}));
+}
+
+TEST(CompilaLuoghi, WithoutAliasListWritesNoAliasFileAndNamesNoneInTheManifest) {
+    const FileLuoghi file =
+        CompilaLuoghi(std::string(kIntestazione) +
+                          "CASTELVECCHIO DI SANTA MARIA MAGGIORE,IM,C277,A,IMPERIA,IM,E290\n",
+                      kIntestazioneAgg);
+    EXPECT_TRUE(file.Alias.empty());
+    const auto manifesto = LeggiManifesto(file.Manifesto);
+    ASSERT_TRUE(manifesto);
+    EXPECT_FALSE(manifesto->Voce(formato::kFileAlias));
+}
+
+TEST(CompilaLuoghi, RejectsBadAliasLinesNamingFileAndLine) {
+    const std::string luoghi = std::string(kIntestazione) + "ROMA,RM,H501,,,,\n";
+    const std::string lungo = std::string(51, 'R');
+    const struct {
+        const char* caso;
+        std::string luoghi;
+        std::string alias;
+        std::string messaggio;
+    } casi[] = {
+        {"wrong header", luoghi, "alias,code,kind\nROME,H501,inglese\n",
+         "aliases.csv line 1: the header is not \"alias,code,kind,source\""},
+        {"wrong field count", luoghi, "alias,code,kind,source\nROME,H501,inglese\n",
+         "aliases.csv line 2: expected 4 fields, found 3"},
+        {"unknown kind", luoghi, "alias,code,kind,source\nROME,H501,english,\n",
+         "aliases.csv line 2: unknown kind \"english\""},
+        {"the letter of the whole names as a kind", luoghi,
+         "alias,code,kind,source\nROMA CAPITALE,H501,E,\n",
+         "aliases.csv line 2: unknown kind \"E\""},
+        {"code of no place", luoghi, "alias,code,kind,source\nMAILAND,F205,altra lingua,\n",
+         "aliases.csv line 2: code \"F205\" is no code of places.csv"},
+        {"code that is a place's code cut short", luoghi,
+         "alias,code,kind,source\nROME,H50,inglese,\n",
+         "aliases.csv line 2: code \"H50\" is no code of places.csv"},
+        {"code too long", luoghi, "alias,code,kind,source\nROME,H5011,inglese,\n",
+         "aliases.csv line 2: code \"H5011\" is longer than 4 characters"},
+        {"empty alias", luoghi, "alias,code,kind,source\nROME,H501,inglese,\n,H501,inglese,\n",
+         "aliases.csv line 3: empty alias"},
+        {"alias that begins with a blank", luoghi,
+         "alias,code,kind,source\n\" ROME\",H501,inglese,\n",
+         "aliases.csv line 2: alias \" ROME\" begins with a blank"},
+        {"alias longer than 50 characters", luoghi,
+         "alias,code,kind,source\n" + lungo + ",H501,inglese,\n",
+         "aliases.csv line 2: alias \"" + lungo + "\" is longer than 50 characters"},
+        {"letter outside Windows-1252", luoghi, "alias,code,kind,source\nRIM Č,H501,inglese,\n",
+         "aliases.csv line 2: \"RIM Č\" has a character outside Windows-1252"},
+        {"name and code repeated", luoghi,
+         "alias,code,kind,source\nROME,H501,inglese,\nROMA,H501,inglese,\nROME,H501,nome "
+         "comune,\n",
+         "aliases.csv line 4: \"ROME\" leads to H501 already (line 2)"},
+        {"shortened place name longer than 50 characters",
+         luoghi + "ROMA SUPERIORE INFERIORE DEMOCRATICA SOCIALISTA REPUBBLICA,RM,H502,,,,\n",
+         "alias,code,kind,source\nROME,H501,inglese,\n",
+         "places.csv line 3: name \"ROMA SUPERIORE INFERIORE DEMOCRATICA SOCIALISTA "
+         "REPUBBLICA\" is longer than 50 characters"},
+        {"nothing to write", luoghi, "alias,code,kind,source\n",
+         "aliases.csv: no alias, and no name of places.csv was shortened"},
+    };
+    for (const auto& c : casi) {
+        try {
+            CompilaLuoghi(c.luoghi, kIntestazioneAgg, std::nullopt, c.alias);
+            ADD_FAILURE() << c.caso << ": accepted";
+        } catch (const ErroreDati& e) {
+            EXPECT_EQ(std::string(e.what()).find(c.messaggio), 0u) << c.caso << ": " << e.what();
+        }
+    }
 }
 
 TEST(CompilaLuoghi, RejectsBadValidityLinesNamingTheLine) {

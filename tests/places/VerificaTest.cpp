@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: EUPL-1.2
-// The check of the three tables as a whole: consistent tables pass, and each kind of
+// The check of the place tables as a whole: consistent tables pass, and each kind of
 // damage, in memory or in the files themselves, is named with its file.
 
 #include "places/Verifica.h"
@@ -18,6 +18,7 @@ namespace quadrix {
 namespace {
 
 using test::Aggregata;
+using test::Alias;
 using test::Luogo;
 using test::Storia;
 
@@ -93,6 +94,67 @@ INSTANTIATE_TEST_SUITE_P(
               [](Tabelle& x) { x.storia[2] = Storia("ALFA", "RM", ""); }, FileDati::Variazioni,
               "record 3: codice di destinazione non valido"}),
     [](const testing::TestParamInfo<Danno>& d) { return d.param.nome; });
+
+// Aliases of the four places of Tabelle: two names for ALFA's code, the whole name of
+// ZETA's row, and a name that leads to two codes.
+struct TabelleAlias {
+    std::vector<Localita> luoghi = Tabelle{}.luoghi;
+    std::vector<RecordAlias> alias{Alias("ALPHA", "A001", formato::kAliasInglese),
+                                   Alias("ALTA", "A001", formato::kAliasAltraLingua),
+                                   Alias("ALTA", "A002", formato::kAliasAltraLingua),
+                                   Alias("ZETA INTERA", "Z004", formato::kAliasNomeIntero, 3)};
+
+    std::optional<DifettoDati> Verifica() const {
+        return VerificaAlias(TabellaLocalita(luoghi), TabellaAlias(alias));
+    }
+};
+
+TEST(VerificaAlias, AliasesThatAgreeWithThePlacesPassAndNoFileIsNoFault) {
+    EXPECT_FALSE(TabelleAlias{}.Verifica());
+    EXPECT_FALSE(VerificaAlias(TabellaLocalita(Tabelle{}.luoghi), TabellaAlias()));
+}
+
+// Each fault a damaged or foreign alias file leaves, named with the alias file.
+TEST(VerificaAlias, EveryFaultIsNamedWithItsRecord) {
+    const struct {
+        const char* nome;
+        std::function<void(TabelleAlias&)> danneggia;
+        const char* motivo;
+    } casi[] = {
+        {"blank name", [](TabelleAlias& x) { x.alias[0] = Alias("", "A001", 'I'); },
+         "record 1: nome mancante"},
+        {"name after a blank", [](TabelleAlias& x) { x.alias[1] = Alias(" ALTA", "A001", 'L'); },
+         "record 2: nome mancante"},
+        {"names out of order", [](TabelleAlias& x) { std::swap(x.alias[0], x.alias[3]); },
+         "record 2: nome fuori ordine"},
+        {"unknown kind", [](TabelleAlias& x) { x.alias[2].Dati[formato::kAliasTipo] = 'X'; },
+         "record 3: tipo di alias sconosciuto"},
+        {"code of no place", [](TabelleAlias& x) { x.alias[2] = Alias("ALTA", "A009", 'L'); },
+         "record 3: codice assente dalla tabella dei luoghi"},
+        {"code that is no code", [](TabelleAlias& x) { x.alias[0] = Alias("ALPHA", "", 'I'); },
+         "record 1: codice assente dalla tabella dei luoghi"},
+        {"a row for an alias of every row",
+         [](TabelleAlias& x) { x.alias[1] = Alias("ALTA", "A001", 'L', 0); },
+         "record 2: riga di un luogo per un alias di ogni riga del codice"},
+        {"whole name of a row beyond the table",
+         [](TabelleAlias& x) { x.alias[3] = Alias("ZETA INTERA", "Z004", 'E', 4); },
+         "record 4: nome intero di una riga che non ha il suo codice"},
+        {"whole name of a row of another code",
+         [](TabelleAlias& x) { x.alias[3] = Alias("ZETA INTERA", "Z004", 'E', 0); },
+         "record 4: nome intero di una riga che non ha il suo codice"},
+        {"whole name that leads to every row",
+         [](TabelleAlias& x) { x.alias[3] = Alias("ZETA INTERA", "Z004", 'E'); },
+         "record 4: nome intero di una riga che non ha il suo codice"},
+    };
+    for (const auto& c : casi) {
+        TabelleAlias t;
+        c.danneggia(t);
+        const auto d = t.Verifica();
+        ASSERT_TRUE(d) << c.nome;
+        EXPECT_EQ(d->File, FileDati::Alias) << c.nome;
+        EXPECT_EQ(d->Motivo, c.motivo) << c.nome;
+    }
+}
 
 // The committed files, whole and damaged as files get damaged: each damage is found, by
 // the loader (an empty file, one that ends inside a record) or by the check of the tables.
@@ -198,6 +260,32 @@ TEST_F(FileDanneggiati, EveryDamageOfTheValidityFileIsFound) {
         const auto d = verifica(c.validita, c.luoghi);
         ASSERT_TRUE(d) << c.nome;
         EXPECT_EQ(d->File, FileDati::Validita) << c.nome << ": " << d->Motivo;
+    }
+}
+
+// The committed alias file read with a place table it does not belong to (one cut short,
+// one whose rows moved by one): the check names the alias file.
+TEST_F(FileDanneggiati, AnAliasFileOfOtherPlacesIsFound) {
+    test::CartellaTemporanea cartella;
+    TabellaAlias alias;
+    CaricaAlias(std::filesystem::path(QUADRIX_DATA_DIR) / formato::kFileAlias, alias);
+    const struct {
+        const char* nome;
+        std::string luoghi;
+        bool trovato;
+    } casi[] = {
+        {"the committed place file", s_luoghi, false},
+        {"the place file cut short", s_luoghi.substr(0, 43 * 7000), true},
+        {"the place file without its first row", s_luoghi.substr(43), true},
+    };
+    for (const auto& c : casi) {
+        TabellaLocalita luoghi;
+        CaricaLocalita(cartella.Scrivi("l", c.luoghi), luoghi);
+        const auto d = VerificaAlias(luoghi, alias);
+        ASSERT_EQ(d.has_value(), c.trovato) << c.nome << ": " << (d ? d->Motivo : "");
+        if (d) {
+            EXPECT_EQ(d->File, FileDati::Alias) << c.nome;
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,7 @@ private Q_SLOTS:
     void altPRunsPulisciWhileItIsShown();
     void aDamagedFileIsToldOnceAtStart_data();
     void aDamagedFileIsToldOnceAtStart();
+    void theAliasesAreReadAtStartAndRefusedWhenTheyDisagreeWithThePlaces();
     void everyInteractiveObjectHasAName_data();
     void everyInteractiveObjectHasAName();
     void fieldsAreNamedByTheirCaptions();
@@ -941,8 +943,13 @@ void MainTest::aDamagedFileIsToldOnceAtStart_data() {
     QTest::newRow("validity") << QStringLiteral("WxDllclt2.xde") << false
                               << QStringLiteral("file danneggiato o incompleto: WxDllclt2.xde")
                               << true;
+    QTest::newRow("aliases") << QStringLiteral("WxDllclt3.xde") << false
+                             << QStringLiteral("file danneggiato o incompleto: WxDllclt3.xde")
+                             << true;
     QTest::newRow("history missing")
         << QStringLiteral("WxDllclt1.xde") << true << QString() << true;
+    QTest::newRow("aliases missing")
+        << QStringLiteral("WxDllclt3.xde") << true << QString() << true;
 }
 
 void MainTest::aDamagedFileIsToldOnceAtStart() {
@@ -979,6 +986,35 @@ void MainTest::aDamagedFileIsToldOnceAtStart() {
         QCOMPARE(m_errori[0].messaggio, errore);
     }
     QCOMPARE(finestra.Localita().Righe() > 0, luoghiLetti);
+}
+
+// Without a manifest only the check against the places sees that an alias file is wrong:
+// two records swapped, each of them whole. It is told as a damaged file, and the window
+// runs on without aliases.
+void MainTest::theAliasesAreReadAtStartAndRefusedWhenTheyDisagreeWithThePlaces() {
+    QVERIFY(m_main->Alias().Righe() > 400);
+    QTemporaryDir cartella;
+    QVERIFY(cartella.isValid());
+    const std::filesystem::path dati = cartella.path().toStdString();
+    for (const auto& voce : std::filesystem::directory_iterator(QUADRIX_DATI))
+        if (voce.path().filename() != "WxDllsum.txt")
+            std::filesystem::copy_file(voce.path(), dati / voce.path().filename());
+    {
+        std::fstream f(dati / "WxDllclt3.xde", std::ios::in | std::ios::out | std::ios::binary);
+        std::string due(120, '\0');
+        f.read(due.data(), 120);
+        std::rotate(due.begin(), due.begin() + 60, due.end());
+        f.seekp(0);
+        f.write(due.data(), 120);
+    }
+    m_errori.clear();
+    TfrmMain finestra(m_orologio, dati);
+    Protetto([&] { finestra.FormCreate(); });
+    QCOMPARE(m_errori.size(), std::size_t{1});
+    QCOMPARE(m_errori[0].classe, std::string("EInOutError"));
+    QCOMPARE(m_errori[0].messaggio, QStringLiteral("file danneggiato o incompleto: WxDllclt3.xde"));
+    QCOMPARE(finestra.Alias().Righe(), std::size_t{0});
+    QVERIFY(finestra.Localita().Righe() > 0);
 }
 
 // The window's accessibility tree, walked whole in each view: every object a user acts on
