@@ -78,7 +78,14 @@ std::optional<PerChiave> CercaPerInizioChiave(const IndiceNomi& nomi, std::strin
     const bool altreParole = testo.ends_with(' ');
     std::optional<PerChiave> primo;
     std::string_view chiavePrimo;
-    for (std::string lettura : LettureAbbreviazioni(ChiaveLuogo(testo))) {
+    std::vector<std::string> letture = LettureAbbreviazioni(ChiaveLuogo(testo));
+    // "SS" on its way to "SS." begins the readings of the abbreviation too.
+    const std::string chiave = ChiaveLuogo(testo);
+    if (!altreParole && (chiave == "SS" || chiave.ends_with(" SS"))) {
+        std::vector<std::string> punto = LettureAbbreviazioni(chiave + ".");
+        letture.insert(letture.end(), punto.begin() + 1, punto.end());
+    }
+    for (std::string lettura : letture) {
         if (lettura.empty()) continue;
         if (altreParole) lettura.push_back(' ');
         const auto voci = nomi.ConInizio(lettura);
