@@ -9,6 +9,16 @@
 
 namespace quadrix {
 
+void ListaLocalita::focusInEvent(QFocusEvent* evento) {
+    if (currentIndex().isValid() || !selectionModel()) {
+        QTableView::focusInEvent(evento);
+        return;
+    }
+    const QSignalBlocker silenzio(selectionModel());
+    QTableView::focusInEvent(evento);
+    selectionModel()->clear();
+}
+
 void ListaLocalita::setVisible(bool visibile) {
     auto* modello = qobject_cast<ModelloLocalita*>(model());
     if (!modello) {

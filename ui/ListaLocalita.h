@@ -3,7 +3,7 @@
 // The place list of the main window (stgLCLT): the rows of the place table in a grid.
 // Only the list's own keys move its current row (arrows, page keys, Home, End); a
 // letter typed in it does nothing, where a view would jump to the next row that
-// begins with it.
+// begins with it. Taking the focus moves no row either.
 //
 // While hidden, the list shows no rows to assistive technology: with a
 // ModelloLocalita as its model it withdraws the model's rows when it is hidden and
@@ -28,6 +28,12 @@ public:
 
     void keyboardSearch(const QString&) override {}
     void setVisible(bool visibile) override;
+
+protected:
+    // A list with no current row (the place field leads to none) keeps none when it takes
+    // the focus, where a view would make its first row current: only the user's own move
+    // gives it one.
+    void focusInEvent(QFocusEvent* evento) override;
 
 private:
     // The rows kept while the model's rows are withdrawn; -1 for none.

@@ -164,7 +164,8 @@ TEST_F(LuoghiScritti, NearNamesOfATextThatLeadsNowhere) {
     std::vector<std::string> vicini;
     for (const VoceChiave& v : Nomi().Vicini("FORLY"))
         vicini.push_back(std::string(Trim(Luoghi().Riga(v.Riga).Nome())));
-    EXPECT_EQ(vicini, (std::vector<std::string>{test::W1252("FORLÌ"), test::W1252("FORLÌ DEL SANNIO")}));
+    EXPECT_EQ(vicini,
+              (std::vector<std::string>{test::W1252("FORLÌ"), test::W1252("FORLÌ DEL SANNIO")}));
 }
 
 }  // namespace

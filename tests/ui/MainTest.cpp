@@ -157,6 +157,9 @@ private Q_SLOTS:
     void viewsShowWhatTheirModeNeeds();
     void componentsLieWhereTheLayoutPutsThem();
     void computesTheWorkedExampleFromTheKeyboard();
+    void placeFieldTakesAPlaceAsPeopleWriteIt_data();
+    void placeFieldTakesAPlaceAsPeopleWriteIt();
+    void placeTextThatLeadsNowhereLeavesNoRowToTake();
     void continueKeepsTheFieldsAndErasesTheCard();
     void refusesAComputationWithoutAPlace();
     void refusesAComputationWithoutSex();
@@ -363,6 +366,81 @@ void MainTest::CalcolaRossiMario() {
     Tasto(Qt::Key_Tab);
     Digita(QApplication::focusWidget(), QStringLiteral("010180"));
     Tasto(Qt::Key_Return);
+}
+
+// Typed into the place field, a place written otherwise than its stored name selects its
+// official row, before the longer names that merely begin with the text; a row reached
+// through another name says so on the screen and to a screen reader. Computing shows the
+// official name on the card.
+void MainTest::placeFieldTakesAPlaceAsPeopleWriteIt_data() {
+    QTest::addColumn<QString>("scritto");
+    QTest::addColumn<QString>("riga");
+    QTest::addColumn<QString>("accessibile");
+    QTest::addColumn<QString>("codice");
+    QTest::newRow("accent left out")
+        << "forli" << QStringLiteral("FORL\u00CC") << QStringLiteral("FORL\u00CC") << "D704";
+    QTest::newRow("other language")
+        << "bozen" << QStringLiteral("BOLZANO  \u2190 BOZEN") << "BOLZANO, altro nome BOZEN"
+        << "A952";
+    QTest::newRow("everyday name")
+        << "cina" << QStringLiteral("REPUBBLICA POPOLARE CINESE  \u2190 CINA")
+        << "REPUBBLICA POPOLARE CINESE, altro nome CINA"
+        << "Z210";
+}
+
+void MainTest::placeFieldTakesAPlaceAsPeopleWriteIt() {
+    QFETCH(QString, scritto);
+    QFETCH(QString, riga);
+    QFETCH(QString, accessibile);
+    QFETCH(QString, codice);
+    Digita(Trova<QWidget>("edtCognome"), QStringLiteral("rossi"));
+    Tasto(Qt::Key_Tab);
+    Digita(QApplication::focusWidget(), QStringLiteral("mario"));
+    Tasto(Qt::Key_Tab);
+    Digita(QApplication::focusWidget(), QStringLiteral("m"));
+    Tasto(Qt::Key_Tab);
+    auto* luogo = Trova<QLineEdit>("edtLuogoDiNascita");
+    QCOMPARE(QApplication::focusWidget(), luogo);
+    Digita(luogo, scritto);
+    QCOMPARE(luogo->text(), scritto.toUpper());
+    auto* lista = Trova<QTableView>("stgLCLT");
+    const QModelIndex corrente = lista->currentIndex();
+    QVERIFY(corrente.isValid());
+    QCOMPARE(lista->selectionModel()->selectedRows().value(0).row(), corrente.row());
+    QCOMPARE(corrente.siblingAtColumn(0).data().toString().trimmed(), riga);
+    QCOMPARE(corrente.siblingAtColumn(0).data(Qt::AccessibleTextRole).toString(), accessibile);
+    // Tab into the list, Tab on to the date: the row is taken by its official name.
+    Tasto(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), lista);
+    Tasto(Qt::Key_Tab);
+    QCOMPARE(luogo->text(), riga.section(QStringLiteral("  \u2190"), 0, 0));
+    Digita(QApplication::focusWidget(), QStringLiteral("010180"));
+    Tasto(Qt::Key_Return);
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+    QCOMPARE(Trova<QLabel>("lblCodFisc")->text().mid(14, 4), codice);
+}
+
+// A text that leads to no place: the list shows no current row, leaving it takes none,
+// and Calcola asks for the place, where once "XQZ" took ABANO and "BOZEN" BOZZANA.
+void MainTest::placeTextThatLeadsNowhereLeavesNoRowToTake() {
+    auto* luogo = Trova<QLineEdit>("edtLuogoDiNascita");
+    Digita(Trova<QWidget>("edtCognome"), QStringLiteral("rossi"));
+    Tasto(Qt::Key_Tab);
+    Digita(QApplication::focusWidget(), QStringLiteral("mario"));
+    Tasto(Qt::Key_Tab);
+    Digita(QApplication::focusWidget(), QStringLiteral("m"));
+    Tasto(Qt::Key_Tab);
+    Digita(luogo, QStringLiteral("xqz"));
+    QCOMPARE(luogo->text(), QStringLiteral("X"));
+    auto* lista = Trova<QTableView>("stgLCLT");
+    QVERIFY(!lista->currentIndex().isValid());
+    Tasto(Qt::Key_Tab);
+    Tasto(Qt::Key_Tab);
+    QCOMPARE(luogo->text(), QStringLiteral("X"));
+    QCOMPARE(Trova<QLineEdit>("edtProvincia")->text(), QString());
+    Digita(QApplication::focusWidget(), QStringLiteral("010180"));
+    Tasto(Qt::Key_Return);
+    QCOMPARE(UltimoErrore(), QStringLiteral("Selezionare il Luogo di Nascita!"));
 }
 
 void MainTest::computesTheWorkedExampleFromTheKeyboard() {
