@@ -651,6 +651,32 @@ def esegui(prog, esiti, albero, percorso_elenco=None):
 
     esiti.controlla("empty-place-tab", luogo_vuoto)
 
+    def riga_altro_nome():
+        # From the surname (Codice Fiscale > Calcola) to the place field, BOZEN typed, Tab
+        # into the list: the row it selects is BOLZANO, and says which other name led to it.
+        prog.tasti("alt+f", "a")
+        in_un_campo(prog, principale, "Calcola in the menu")
+        prog.tasti("Tab", "Tab", "Tab", ["BOZEN"], "Tab")
+        atteso = "BOLZANO, altro nome BOZEN"
+        letti = []
+
+        def letta():
+            letti.clear()
+            for n in cammina(*principale)[0]:
+                if (n.ruolo not in CONTENITORI or not n.ha(S.SHOWING)
+                        or "Table" not in n.ogg.get_interfaces()):
+                    continue
+                for r in Atspi.Table.get_selected_rows(n.ogg):
+                    cella = Atspi.Table.get_accessible_at(n.ogg, r, 0)
+                    letti.append(cella.get_name() if cella is not None else "")
+            return atteso in letti
+
+        if prog.aspetta(letta, 3):
+            return []
+        return [f"the place list's selected row reads {letti}, not {atteso!r}"]
+
+    esiti.controlla("place-list-other-name", riga_altro_nome)
+
     def informazioni():
         # The last menu of the bar, left of the first one, and its "Informazioni" item.
         prog.tasti("alt+f", "Left", "f")
