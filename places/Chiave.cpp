@@ -74,20 +74,29 @@ Abbreviazione AbbreviazioneIn(std::string_view parola) {
 
 std::string ChiaveLuogo(std::string_view testo) {
     std::string chiave;
-    chiave.reserve(testo.size());
+    AccodaChiaveLuogo(testo, chiave);
+    return chiave;
+}
+
+void AccodaChiaveLuogo(std::string_view testo, std::string& uscita) {
+    const std::size_t inizio = uscita.size();
+    // At most two letters a byte; written in place, then cut to what was written.
+    uscita.resize(inizio + 2 * testo.size());
+    char* const primo = uscita.data() + inizio;
+    char* fine = primo;
     bool separa = false;
     for (char c : testo) {
         const Piega& p = kPieghe[static_cast<unsigned char>(c)];
         if (p.separa) {
-            separa = !chiave.empty();
+            separa = fine != primo;
             continue;
         }
-        if (separa) chiave.push_back(' ');
+        if (separa) *fine++ = ' ';
         separa = false;
-        chiave.push_back(p.lettere[0]);
-        if (p.lettere[1]) chiave.push_back(p.lettere[1]);
+        *fine++ = p.lettere[0];
+        if (p.lettere[1]) *fine++ = p.lettere[1];
     }
-    return chiave;
+    uscita.resize(static_cast<std::size_t>(fine - uscita.data()));
 }
 
 std::vector<std::string> LettureAbbreviazioni(std::string_view chiave) {

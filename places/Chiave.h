@@ -20,6 +20,8 @@ namespace quadrix {
 // "SANT'ANGELO" equals "SANT ANGELO"; separators are collapsed to one blank, and trimmed.
 // Every other character (digits, dots, brackets, the slash) is kept as it is.
 std::string ChiaveLuogo(std::string_view testo);
+// The same, appended to `uscita`.
+void AccodaChiaveLuogo(std::string_view testo, std::string& uscita);
 
 // The keys a key with abbreviations may stand for, the key itself first: at the start of
 // a word "S." reads SAN, SANTO, SANTA or SANT ("S. AGATA DE GOTI" is also "SANT AGATA DE

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <tuple>
 
 #include "base/Win1252.h"
@@ -72,11 +73,12 @@ IndiceNomi::IndiceNomi(const TabellaLocalita& tabella, const TabellaAlias& alias
     std::vector<Chiave> chiavi;
     voci.reserve(n + alias.Righe());
     chiavi.reserve(n + alias.Righe());
+    m_testi.reserve(n * 16);
     const auto aggiungi = [&](std::string_view nome, VoceChiave voce) {
-        const std::string chiave = ChiaveLuogo(nome);
-        chiavi.push_back({static_cast<std::uint32_t>(m_testi.size()),
-                          static_cast<std::uint32_t>(chiave.size())});
-        m_testi += chiave;
+        const std::size_t da = m_testi.size();
+        AccodaChiaveLuogo(nome, m_testi);
+        chiavi.push_back(
+            {static_cast<std::uint32_t>(da), static_cast<std::uint32_t>(m_testi.size() - da)});
         voci.push_back(voce);
     };
     for (std::size_t r = 0; r < n; ++r)
@@ -96,22 +98,39 @@ IndiceNomi::IndiceNomi(const TabellaLocalita& tabella, const TabellaAlias& alias
         m_alias.push_back(
             {std::string(Trim(record.Nome())), std::string(record.Codice()), record.Tipo()});
     }
-    std::vector<std::uint32_t> ordine(voci.size());
-    std::iota(ordine.begin(), ordine.end(), 0u);
     const auto testo = [&](std::uint32_t i) {
         return std::string_view(m_testi).substr(chiavi[i].inizio, chiavi[i].lunghezza);
     };
     // By key; for one key the stored names first, in table order, then the other names.
-    std::sort(ordine.begin(), ordine.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const auto prima = [&](std::uint32_t a, std::uint32_t b) {
         if (const auto c = testo(a).compare(testo(b)); c != 0) return c < 0;
         if (voci[a].PerAlias() != voci[b].PerAlias()) return !voci[a].PerAlias();
         return voci[a].PerAlias() ? voci[a].Alias < voci[b].Alias : voci[a].Riga < voci[b].Riga;
-    });
+    };
+    // The stored names are sorted by their bytes, which their keys mostly follow: the
+    // entries already in order are kept as they are, the few others (an accent, an
+    // apostrophe moves a key back) sorted with the other names and merged in.
+    std::vector<std::uint32_t> inOrdine, fuori;
+    inOrdine.reserve(voci.size());
+    for (std::uint32_t i = 0; i < voci.size(); ++i) {
+        if (i < n && (inOrdine.empty() || prima(inOrdine.back(), i)))
+            inOrdine.push_back(i);
+        else
+            fuori.push_back(i);
+    }
+    std::sort(fuori.begin(), fuori.end(), prima);
+    std::vector<std::uint32_t> ordine(voci.size());
+    std::merge(inOrdine.begin(), inOrdine.end(), fuori.begin(), fuori.end(), ordine.begin(), prima);
     m_voci.reserve(voci.size());
     m_chiavi.reserve(voci.size());
     for (std::uint32_t i : ordine) {
         m_voci.push_back(voci[i]);
         m_chiavi.push_back(chiavi[i]);
+    }
+    m_perChiave.reserve(m_voci.size());
+    for (std::size_t i = 0; i < m_voci.size(); ++i) {
+        Gruppo& gruppo = m_perChiave[ChiaveDi(m_voci[i])];
+        if (gruppo.quante++ == 0) gruppo.inizio = i;
     }
 }
 
@@ -134,10 +153,9 @@ std::span<const VoceChiave> IndiceNomi::ConInizio(std::string_view chiave) const
 }
 
 std::span<const VoceChiave> IndiceNomi::ConChiave(std::string_view chiave) const {
-    const std::span<const VoceChiave> inizio = ConInizio(chiave);
-    std::size_t quante = 0;
-    while (quante < inizio.size() && ChiaveDi(inizio[quante]).size() == chiave.size()) ++quante;
-    return inizio.first(quante);
+    const auto it = m_perChiave.find(chiave);
+    if (it == m_perChiave.end()) return {};
+    return std::span<const VoceChiave>(m_voci).subspan(it->second.inizio, it->second.quante);
 }
 
 std::optional<std::size_t> IndiceNomi::CercaPerNome(std::string_view nome) const {

@@ -117,6 +117,9 @@ private:
     std::vector<VoceChiave> m_voci;
     std::vector<Chiave> m_chiavi;
     std::string m_testi;
+    // Each key's run of entries in m_voci: the look-up of a whole key takes one hash, where
+    // the binary search of ConInizio reads a dozen keys spread over memory.
+    std::unordered_map<std::string_view, Gruppo> m_perChiave;  // views into m_testi
 };
 
 }  // namespace quadrix

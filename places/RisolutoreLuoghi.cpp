@@ -31,7 +31,9 @@ CandidateLuogo::CandidateLuogo(const TabellaLocalita& localita, const IndiceNomi
         m_provincia.clear();
         m_righe = nomi.Righe(testo);
     }
-    if (m_righe.empty()) m_perCodice = localita.RigaPerCodice(Maiuscole(testo));
+    // A code has four characters: no other text need be put in capitals for it.
+    if (m_righe.empty() && testo.size() == formato::kLarghezzaCodice)
+        m_perCodice = localita.RigaPerCodice(Maiuscole(testo));
 }
 
 bool CandidateLuogo::Ammessa(std::size_t riga) const {
@@ -120,20 +122,23 @@ std::vector<RisolutoreLuoghi::Posto> RisolutoreLuoghi::PostiPerChiave(std::strin
         const auto dove = std::lower_bound(posto->righe.begin(), posto->righe.end(), riga);
         if (dove == posto->righe.end() || *dove != riga) posto->righe.insert(dove, riga);
     };
-    const auto cerca = [&](std::string_view nome) {
-        const std::vector<std::string> letture = LettureAbbreviazioni(ChiaveLuogo(nome));
-        for (std::size_t i = 0; i < letture.size(); ++i) {
-            const bool lettura = i > 0;  // the key itself comes first
-            for (const VoceChiave& v : m_nomi.ConChiave(letture[i])) {
-                abbreviato = abbreviato || lettura;
-                if (!v.PerAlias() || m_nomi.Alias(v).NomeProprio()) {
-                    aggiungi(v.Riga, lettura);
-                } else {
-                    for (std::size_t r : RigheDelCodice(m_localita, m_nomi.Alias(v).Codice))
-                        aggiungi(r, true);
-                }
+    const auto cercaChiave = [&](std::string_view chiave, bool lettura) {
+        for (const VoceChiave& v : m_nomi.ConChiave(chiave)) {
+            abbreviato = abbreviato || lettura;
+            if (!v.PerAlias() || m_nomi.Alias(v).NomeProprio()) {
+                aggiungi(v.Riga, lettura);
+            } else {
+                for (std::size_t r : RigheDelCodice(m_localita, m_nomi.Alias(v).Codice))
+                    aggiungi(r, true);
             }
         }
+    };
+    const auto cerca = [&](std::string_view nome) {
+        const std::string chiave = ChiaveLuogo(nome);
+        // Only a dot makes an abbreviation: most keys are their only reading.
+        if (chiave.find('.') == std::string::npos) return cercaChiave(chiave, false);
+        const std::vector<std::string> letture = LettureAbbreviazioni(chiave);
+        for (std::size_t i = 0; i < letture.size(); ++i) cercaChiave(letture[i], i > 0);
     };
     if (const auto np = NomeEProvincia(testo)) {
         cerca(np->first);

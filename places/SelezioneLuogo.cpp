@@ -54,7 +54,11 @@ std::vector<PerChiave> CercaPerChiave(const TabellaLocalita& tabella, const Indi
                                       std::string_view testo, bool& abbreviato) {
     std::vector<PerChiave> posti;
     abbreviato = false;
-    const std::vector<std::string> letture = LettureAbbreviazioni(ChiaveLuogo(testo));
+    std::string chiave = ChiaveLuogo(testo);
+    // Only a dot makes an abbreviation: most keys are their only reading.
+    const std::vector<std::string> letture = chiave.find('.') == std::string::npos
+                                                 ? std::vector<std::string>{std::move(chiave)}
+                                                 : LettureAbbreviazioni(chiave);
     for (std::size_t i = 0; i < letture.size(); ++i)
         for (const VoceChiave& v : nomi.ConChiave(letture[i])) {
             abbreviato = abbreviato || i > 0;

@@ -4,7 +4,8 @@
 # look-up, write CSV) on generated rows from a file, best of three runs, side by side:
 # -j 1 pinned to one core (taskset -c 0), and the default (one worker per core). Reports
 # rows per second and the peak resident memory, and checks that both outputs are the
-# same, byte for byte.
+# same, byte for byte. calcola-senza-accenti is calcola with every place written by its
+# key, without accents (to set beside calcola with the official names).
 # Usage: scripts/bench-batch.sh [ROWS]   (default 1000000)
 # With BUILD=DIR, times the programs of that build folder (configured already, e.g. with
 # -DQUADRIX_CORE_ONLY=ON), building only them; by default the whole of build/.
@@ -22,11 +23,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "$(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
-for kind in controlla calcola; do
+for kind in controlla calcola calcola-senza-accenti; do
     "$bin"/quadrix-genera-csv "$kind" "$rows" >"$work/$kind.csv"
     for jobs in 1 default; do
-        if [[ $jobs == 1 ]]; then run=(taskset -c 0 "$bin"/quadrix-cf "$kind" --csv -j 1)
-        else run=("$bin"/quadrix-cf "$kind" --csv); fi
+        command=${kind%%-*}
+        if [[ $jobs == 1 ]]; then run=(taskset -c 0 "$bin"/quadrix-cf "$command" --csv -j 1)
+        else run=("$bin"/quadrix-cf "$command" --csv); fi
         best=
         peak=0
         for _ in 1 2 3; do
@@ -42,7 +44,7 @@ for kind in controlla calcola; do
         done
         [[ $(wc -l <"$work/out-$jobs.csv") -eq $((rows + 1)) ]] || { echo "wrong row count" >&2; exit 1; }
         awk -v k="$kind" -v j="$jobs" -v n="$rows" -v ns="$best" -v kb="$peak" \
-            'BEGIN { printf "%-9s -j %-7s %d rows in %.3f s: %.2f million rows per second, peak %.1f MB\n", k, j, n, ns / 1e9, n / (ns / 1e9) / 1e6, kb / 1024 }'
+            'BEGIN { printf "%-21s -j %-7s %d rows in %.3f s: %.2f million rows per second, peak %.1f MB\n", k, j, n, ns / 1e9, n / (ns / 1e9) / 1e6, kb / 1024 }'
     done
     cmp -s "$work/out-1.csv" "$work/out-default.csv" || { echo "$kind: -j 1 and the default differ" >&2; exit 1; }
 done

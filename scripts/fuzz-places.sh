@@ -28,6 +28,10 @@ seed validity-block 02 WxDllclt2.xde 1101          # a full block and a stray by
 seed manifest 03 WxDllsum.txt 4096
 seed aliases-3 04 WxDllclt3.xde 238                # 3 records and one without terminator
 seed aliases-block 04 WxDllclt3.xde 6001           # a full block and a stray byte (refused)
+# Written places: the selector 05 and a text.
+for scritto in "FORLI'" "S. GIOVANNI ROTONDO" "BOLZANO/BOZEN" "ST. MARTIN (BZ)" "SS.COSMA"; do
+    printf '\005%s' "$scritto" >"$corpus/scritto-${scritto//[^A-Z]/}"
+done
 # Inputs that once made the target fail stay in the corpus.
 cp tests/places/fuzz-regressioni/* "$corpus"/
 

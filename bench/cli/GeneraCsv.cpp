@@ -3,6 +3,8 @@
 // rows of made-up people born in today's places, the same rows for the same seed.
 // `persone N` writes whole people with their codes, as a list to check with the
 // correspondence: cognome,nome,sesso,data_nascita (four-digit years),luogo,codice_fiscale.
+// `calcola-senza-accenti N` writes calcola's rows with every place by its key (places/
+// Chiave.h): no accents, blanks for apostrophes, as the lists of some offices have them.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -14,6 +16,7 @@
 #include "engine/Calcolo.h"
 #include "engine/Tabelle.h"
 #include "places/Caricamento.h"
+#include "places/Chiave.h"
 #include "places/Tabelle.h"
 
 namespace {
@@ -32,10 +35,13 @@ constexpr const char* kNomi[] = {"MARIO",  "GIUSEPPE",  "ANNA",  "MARIA GRAZIA",
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "uso: %s calcola|controlla|persone RIGHE [SEME]\n", argv[0]);
+        std::fprintf(stderr,
+                     "uso: %s calcola|calcola-senza-accenti|controlla|persone RIGHE [SEME]\n",
+                     argv[0]);
         return 2;
     }
-    const std::string_view tipo = argv[1];
+    const bool senzaAccenti = std::string_view(argv[1]) == "calcola-senza-accenti";
+    const std::string_view tipo = senzaAccenti ? "calcola" : argv[1];
     const long righe = std::atol(argv[2]);
     std::mt19937_64 caso(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1);
 
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
         const Localita& luogo = tabella.Riga(oggi[scegli(oggi.size())]);
         if (tipo == "calcola") {
             out += std::string(cognomeUtf8) + "," + nomeUtf8 + "," + sesso + "," + data + ",";
-            out += Win1252InUtf8(Trim(luogo.Nome()));
+            out += Win1252InUtf8(senzaAccenti ? ChiaveLuogo(luogo.Nome()) : Trim(luogo.Nome()));
         } else if (persone) {
             const EsitoCalcolo e = CalcolaCodice(
                 {cognome, nome, sesso, true, luogo.Provincia(), luogo.Codice(), data}, 2026);

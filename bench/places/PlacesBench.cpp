@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: EUPL-1.2
 // Speed of the place database on the real data files: loading, the incremental search,
-// the look-up by code, the look-ups by name and the place at birth.
+// the look-up by code, the look-ups by name (as stored and by the key of a written place)
+// and the place at birth.
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +14,10 @@
 
 #include "base/Win1252.h"
 #include "places/Caricamento.h"
+#include "places/Chiave.h"
 #include "places/IndiceNomi.h"
 #include "places/Manifesto.h"
+#include "places/RisolutoreLuoghi.h"
 #include "places/SelezioneLuogo.h"
 #include "places/Validita.h"
 
@@ -29,6 +32,15 @@ const TabellaLocalita& Luoghi() {
     static const TabellaLocalita tabella = [] {
         TabellaLocalita t;
         CaricaLocalita(kDati / formato::kFileLocalita, t);
+        return t;
+    }();
+    return tabella;
+}
+
+const TabellaAlias& Alias() {
+    static const TabellaAlias tabella = [] {
+        TabellaAlias t;
+        CaricaAlias(kDati / formato::kFileAlias, t);
         return t;
     }();
     return tabella;
@@ -162,13 +174,49 @@ void BM_CercaPerCodiceNellIndice(benchmark::State& state) {
 }
 BENCHMARK(BM_CercaPerCodiceNellIndice);
 
+// The alias file alone: read, unscrambled (490 other names).
+void BM_CaricaAlias(benchmark::State& state) {
+    for (auto _ : state) {
+        TabellaAlias alias;
+        CaricaAlias(kDati / formato::kFileAlias, alias);
+        benchmark::DoNotOptimize(alias.Righe());
+    }
+}
+BENCHMARK(BM_CaricaAlias)->Unit(benchmark::kMicrosecond);
+
+// The name index as the window builds it at start: the stored names, their keys and the
+// other names' keys.
 void BM_CostruisciIndiceNomi(benchmark::State& state) {
     for (auto _ : state) {
-        const IndiceNomi indice(Luoghi());
+        const IndiceNomi indice(Luoghi(), Alias());
         benchmark::DoNotOptimize(&indice);
     }
 }
 BENCHMARK(BM_CostruisciIndiceNomi)->Unit(benchmark::kMicrosecond);
+
+// The resolver over every stored name of a place that exists today, as written (Arg 0)
+// or by its key, without accents and apostrophes (Arg 1), on a birth date: one call per
+// iteration.
+void BM_RisolviNome(benchmark::State& state) {
+    static const TabellaValidita validita = [] {
+        TabellaValidita v;
+        CaricaValidita(kDati / formato::kFileValidita, v);
+        return v;
+    }();
+    const IndiceNomi indice(Luoghi(), Alias());
+    const RisolutoreLuoghi risolutore(Luoghi(), indice, validita, Data{17, 12, 2026});
+    std::vector<std::string> nomi;
+    for (std::size_t r = 0; r < Luoghi().Righe(); ++r)
+        if (Luoghi().Riga(r).TipoVariazione() == ' ')
+            nomi.push_back(state.range(0) ? ChiaveLuogo(Luoghi().Riga(r).Nome())
+                                          : std::string(Trim(Luoghi().Riga(r).Nome())));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(risolutore.Cerca(nomi[i], {"01/01/80", 1980}));
+        if (++i == nomi.size()) i = 0;
+    }
+}
+BENCHMARK(BM_RisolviNome)->Arg(0)->Arg(1);
 
 void BM_CercaPerNome(benchmark::State& state) {
     const IndiceNomi indice(Luoghi());

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: EUPL-1.2
-// libFuzzer target for the loaders of the place, aggregation, validity and alias files and
-// for the reader of their manifest. The first byte of an input picks the file (modulo 5:
-// 0 places, 1 aggregations, 2 validity, 3 manifest, 4 aliases); the rest is the file.
-// Beyond crashes and sanitizer reports it checks the invariants the searches rely on, and
-// that data of a damaged shape are refused with an empty table.
+// libFuzzer target for the loaders of the place, aggregation, validity and alias files, for
+// the reader of their manifest, and for a written place as a list, the companion or the
+// place field take it. The first byte of an input picks which (modulo 6: 0 places,
+// 1 aggregations, 2 validity, 3 manifest, 4 aliases, 5 a written place over the delivered
+// data files); the rest is the file or the text. Beyond crashes and sanitizer reports it
+// checks the invariants the searches rely on, and that data of a damaged shape are refused
+// with an empty table.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +20,11 @@
 #include "Fixture.h"
 #include "base/Win1252.h"
 #include "places/Caricamento.h"
+#include "places/Chiave.h"
 #include "places/Dettagli.h"
 #include "places/IndiceNomi.h"
 #include "places/Manifesto.h"
+#include "places/RisolutoreLuoghi.h"
 #include "places/SelezioneLuogo.h"
 #include "places/Validita.h"
 #include "places/Verifica.h"
@@ -81,9 +87,9 @@ void ProvaLuoghi(const std::string& file) {
 
         SelezioneLuogo s;
         s.Testo = std::string(Trim(luogo.Nome()));
-        CercaLuogo(tabella, s, true);
+        CercaLuogo(tabella, nomi, s, true);
         Verifica(s.RigaCorrente < tabella.Righe() || tabella.Righe() == 0);
-        AccettaRigaCorrente(tabella, s, true, true);
+        AccettaRigaCorrente(tabella, nomi, s, true, true);
         RigheDettagli(luogo, Variazione{}, nessuna);
     }
 }
@@ -176,6 +182,53 @@ void ProvaAlias(const std::string& file) {
     }
 }
 
+// The delivered tables, the other names included.
+struct Delivered {
+    TabellaLocalita luoghi;
+    TabellaValidita validita;
+    TabellaAlias alias;
+    std::optional<IndiceNomi> nomi;
+    std::optional<RisolutoreLuoghi> risolutore;
+
+    Delivered() {
+        const std::filesystem::path dati = QUADRIX_DATA_DIR;
+        CaricaLocalita(dati / formato::kFileLocalita, luoghi);
+        CaricaValidita(dati / formato::kFileValidita, validita);
+        CaricaAlias(dati / formato::kFileAlias, alias);
+        nomi.emplace(luoghi, alias);
+        risolutore.emplace(luoghi, *nomi, validita, Data{17, 12, 2026});
+    }
+};
+
+// A written place: its key is a fixed point, the resolver's answer names rows that are
+// there, and the place field, typed a character at a time, keeps a start of the text and
+// a row of the table.
+void ProvaLuogoScritto(const std::string& testo) {
+    static const Delivered d;
+    const std::string chiave = ChiaveLuogo(testo);
+    Verifica(ChiaveLuogo(chiave) == chiave);
+    Verifica(LettureAbbreviazioni(chiave).size() <= kLettureMassime);
+    for (const std::string_view data : {"", "01/01/80"}) {
+        const EsitoLuogo e = d.risolutore->Cerca(testo, {data, std::nullopt});
+        if (e.Trovato()) Verifica(e.Luogo.Riga < d.luoghi.Righe());
+        if (e.Esito == EsitoLuogo::Stato::Ambiguo) {
+            Verifica(e.Candidati.size() >= 2);
+            for (std::size_t r : e.Candidati) Verifica(r < d.luoghi.Righe());
+        }
+    }
+    for (const VoceChiave& v : d.nomi->Vicini(testo)) Verifica(v.Riga < d.luoghi.Righe());
+    SelezioneLuogo s;
+    for (char c : testo.substr(0, 64)) {
+        const std::string prima = s.Testo + c;
+        s.Testo = prima;
+        CercaLuogo(d.luoghi, *d.nomi, s, true);
+        Verifica(prima.starts_with(s.Testo) && !s.Testo.empty());
+        Verifica(s.RigaCorrente < d.luoghi.Righe());
+        for (const auto& [riga, nome] : s.AltriNomi) Verifica(riga < d.luoghi.Righe());
+    }
+    AccettaRigaCorrente(d.luoghi, *d.nomi, s, true, true);
+}
+
 // A manifest read is written back to the same entries, and names the files it must.
 void ProvaManifesto(const std::string& testo) {
     std::string difetto;
@@ -197,7 +250,7 @@ void ProvaManifesto(const std::string& testo) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     if (n == 0) return 0;
     const std::string file(reinterpret_cast<const char*>(dati) + 1, n - 1);
-    switch (dati[0] % 5) {
+    switch (dati[0] % 6) {
         case 0:
             ProvaLuoghi(file);
             break;
@@ -210,8 +263,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         case 3:
             ProvaManifesto(file);
             break;
-        default:
+        case 4:
             ProvaAlias(file);
+            break;
+        default:
+            ProvaLuogoScritto(file);
             break;
     }
     return 0;
