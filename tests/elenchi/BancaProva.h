@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // The real place data of the source tree (QUADRIX_DATA_DIR), read once for the tests of a
-// list's work: the tables, places in time, and the look-ups a Luoghi gives.
+// list's work: the tables, places in time, the other names of places, and the look-ups a
+// Luoghi gives.
 
 #include <filesystem>
 #include <optional>
@@ -30,7 +31,9 @@ private:
         const std::filesystem::path cartella = QUADRIX_DATA_DIR;
         CaricaLocalita(cartella / formato::kFileLocalita, m_localita);
         CaricaValidita(cartella / formato::kFileValidita, m_validita);
-        m_luoghi.emplace(m_localita, m_validita, Data{17, 12, kAnno});
+        TabellaAlias alias;
+        CaricaAlias(cartella / formato::kFileAlias, alias);
+        m_luoghi.emplace(m_localita, m_validita, Data{17, 12, kAnno}, alias);
     }
 
     TabellaLocalita m_localita;

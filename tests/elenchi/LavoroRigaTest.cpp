@@ -104,6 +104,42 @@ TEST(LavoroRiga, EachWorkTellsHowItsRowIsShown) {
     }
 }
 
+// The place column is read as people write it: a row reached through another name, an
+// abbreviation or "A/B" names the official place in its warning; accents and case stay
+// silent; a text of several places is the row's error, with them; the correspondence of
+// a check takes the place the same way.
+TEST(LavoroRiga, ThePlaceColumnAsPeopleWriteIt) {
+    const struct {
+        const char* luogo;
+        const char* codice;
+        const char* errore;
+        const char* avviso;
+    } casi[] = {
+        {"Forli'", "RSSMRA80A01D704D", "", ""},
+        {"forlì", "RSSMRA80A01D704D", "", ""},
+        {"BOZEN", "RSSMRA80A01A952F", "", "BOZEN: BOLZANO (BZ)"},
+        {"Bolzano/Bozen", "RSSMRA80A01A952F", "", "BOLZANO/BOZEN: BOLZANO (BZ)"},
+        {"S. Giovanni Rotondo", "RSSMRA80A01H926T", "",
+         "S. GIOVANNI ROTONDO: SAN GIOVANNI ROTONDO (FG)"},
+        {"ST. MARTIN", "",
+         "Luogo ambiguo: ST. MARTIN. Può essere: SAN MARTINO IN BADIA (BZ), SAN MARTINO IN "
+         "PASSIRIA (BZ)",
+         ""},
+        {"FORLY", "", "Selezionare il Luogo di Nascita!", ""},
+    };
+    const CompitoRiga calcola = Compito(TipoBatch::Calcola);
+    const CompitoRiga controlla = Compito(TipoBatch::Controlla, true);
+    for (const auto& c : casi) {
+        const Fatto f = Lavora(calcola, {"Rossi", "Mario", "M", "01/01/1980", c.luogo});
+        EXPECT_EQ(Aggiunta(calcola, f, "codice_fiscale"), c.codice) << c.luogo;
+        EXPECT_EQ(Aggiunta(calcola, f, "errore"), c.errore) << c.luogo;
+        EXPECT_EQ(Aggiunta(calcola, f, "avviso"), c.avviso) << c.luogo;
+        if (*c.codice == 0) continue;
+        const Fatto g = Lavora(controlla, {c.codice, "Rossi", "Mario", "M", "01/01/1980", c.luogo});
+        EXPECT_EQ(Aggiunta(controlla, g, "corrispondenza"), "sì") << c.luogo;
+    }
+}
+
 // The CSV batch and the worksheet run share the work: the same row gives the same
 // fields, whichever sink takes them.
 TEST(LavoroRiga, BothSinksGetTheSameFields) {
