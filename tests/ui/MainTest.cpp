@@ -146,6 +146,7 @@ private:
         return ToQString(
             std::string(Trim(m_main->Localita().Riga(static_cast<std::size_t>(riga)).Nome())));
     }
+    void FinoAlLuogo();
     void CalcolaRossiMario();
 
 private Q_SLOTS:
@@ -354,13 +355,18 @@ void MainTest::componentsLieWhereTheLayoutPutsThem() {
     }
 }
 
-void MainTest::CalcolaRossiMario() {
+// ROSSI MARIO M typed from the keyboard, up to the place field.
+void MainTest::FinoAlLuogo() {
     Digita(Trova<QWidget>("edtCognome"), QStringLiteral("rossi"));
     Tasto(Qt::Key_Tab);
     Digita(QApplication::focusWidget(), QStringLiteral("mario"));
     Tasto(Qt::Key_Tab);
     Digita(QApplication::focusWidget(), QStringLiteral("m"));
     Tasto(Qt::Key_Tab);
+}
+
+void MainTest::CalcolaRossiMario() {
+    FinoAlLuogo();
     Digita(QApplication::focusWidget(), QStringLiteral("roma"));
     Tasto(Qt::Key_Tab);
     Tasto(Qt::Key_Tab);
@@ -393,12 +399,7 @@ void MainTest::placeFieldTakesAPlaceAsPeopleWriteIt() {
     QFETCH(QString, riga);
     QFETCH(QString, accessibile);
     QFETCH(QString, codice);
-    Digita(Trova<QWidget>("edtCognome"), QStringLiteral("rossi"));
-    Tasto(Qt::Key_Tab);
-    Digita(QApplication::focusWidget(), QStringLiteral("mario"));
-    Tasto(Qt::Key_Tab);
-    Digita(QApplication::focusWidget(), QStringLiteral("m"));
-    Tasto(Qt::Key_Tab);
+    FinoAlLuogo();
     auto* luogo = Trova<QLineEdit>("edtLuogoDiNascita");
     QCOMPARE(QApplication::focusWidget(), luogo);
     Digita(luogo, scritto);
@@ -424,12 +425,7 @@ void MainTest::placeFieldTakesAPlaceAsPeopleWriteIt() {
 // and Calcola asks for the place, where once "XQZ" took ABANO and "BOZEN" BOZZANA.
 void MainTest::placeTextThatLeadsNowhereLeavesNoRowToTake() {
     auto* luogo = Trova<QLineEdit>("edtLuogoDiNascita");
-    Digita(Trova<QWidget>("edtCognome"), QStringLiteral("rossi"));
-    Tasto(Qt::Key_Tab);
-    Digita(QApplication::focusWidget(), QStringLiteral("mario"));
-    Tasto(Qt::Key_Tab);
-    Digita(QApplication::focusWidget(), QStringLiteral("m"));
-    Tasto(Qt::Key_Tab);
+    FinoAlLuogo();
     Digita(luogo, QStringLiteral("xqz"));
     QCOMPARE(luogo->text(), QStringLiteral("X"));
     auto* lista = Trova<QTableView>("stgLCLT");
