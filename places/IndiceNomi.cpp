@@ -187,10 +187,10 @@ std::span<const std::size_t> IndiceNomi::Righe(std::string_view nome) const {
 std::vector<VoceChiave> IndiceNomi::Elenca(std::string_view testo) const {
     const std::size_t n = m_tabella->Righe();
     // The entry each row is listed with: its own name wins over another name.
-    std::vector<VoceChiave> trovate(n, VoceChiave{0, VoceChiave::kNessunAlias - 1});
+    std::vector<std::optional<VoceChiave>> trovate(n);
     const auto trova = [&](const VoceChiave& v) {
-        VoceChiave& t = trovate[v.Riga];
-        if (t.Alias == VoceChiave::kNessunAlias - 1 || !v.PerAlias()) t = v;
+        std::optional<VoceChiave>& t = trovate[v.Riga];
+        if (!t || !v.PerAlias()) t = v;
     };
     const std::string codice = Maiuscole(testo);
     for (std::size_t r = 0; r < n; ++r)
@@ -201,8 +201,8 @@ std::vector<VoceChiave> IndiceNomi::Elenca(std::string_view testo) const {
         for (const VoceChiave& v : ConInizio(lettura)) trova(v);
     }
     std::vector<VoceChiave> elenco;
-    for (std::size_t r = 0; r < n; ++r)
-        if (trovate[r].Alias != VoceChiave::kNessunAlias - 1) elenco.push_back(trovate[r]);
+    for (const std::optional<VoceChiave>& t : trovate)
+        if (t) elenco.push_back(*t);
     return elenco;
 }
 

@@ -41,6 +41,12 @@ std::optional<PerInizio> CercaPerInizio(const TabellaLocalita& tabella, std::str
     return std::nullopt;
 }
 
+// The readings of a key: only a dot makes an abbreviation, so most keys are their only one.
+std::vector<std::string> Letture(std::string chiave) {
+    if (chiave.find('.') == std::string::npos) return {std::move(chiave)};
+    return LettureAbbreviazioni(chiave);
+}
+
 // A row found by its key, with the other name it was found through.
 struct PerChiave {
     std::size_t riga = 0;
@@ -54,11 +60,7 @@ std::vector<PerChiave> CercaPerChiave(const TabellaLocalita& tabella, const Indi
                                       std::string_view testo, bool& abbreviato) {
     std::vector<PerChiave> posti;
     abbreviato = false;
-    std::string chiave = ChiaveLuogo(testo);
-    // Only a dot makes an abbreviation: most keys are their only reading.
-    const std::vector<std::string> letture = chiave.find('.') == std::string::npos
-                                                 ? std::vector<std::string>{std::move(chiave)}
-                                                 : LettureAbbreviazioni(chiave);
+    const std::vector<std::string> letture = Letture(ChiaveLuogo(testo));
     for (std::size_t i = 0; i < letture.size(); ++i)
         for (const VoceChiave& v : nomi.ConChiave(letture[i])) {
             abbreviato = abbreviato || i > 0;
@@ -82,9 +84,9 @@ std::optional<PerChiave> CercaPerInizioChiave(const IndiceNomi& nomi, std::strin
     const bool altreParole = testo.ends_with(' ');
     std::optional<PerChiave> primo;
     std::string_view chiavePrimo;
-    std::vector<std::string> letture = LettureAbbreviazioni(ChiaveLuogo(testo));
-    // "SS" on its way to "SS." begins the readings of the abbreviation too.
     const std::string chiave = ChiaveLuogo(testo);
+    std::vector<std::string> letture = Letture(chiave);
+    // "SS" on its way to "SS." begins the readings of the abbreviation too.
     if (!altreParole && (chiave == "SS" || chiave.ends_with(" SS"))) {
         std::vector<std::string> punto = LettureAbbreviazioni(chiave + ".");
         letture.insert(letture.end(), punto.begin() + 1, punto.end());
@@ -129,12 +131,11 @@ bool CercaBilingue(const TabellaLocalita& tabella, const IndiceNomi& nomi, Selez
     if (!CercaTesto(tabella, nomi, s, testo.substr(0, barra)) || !s.LuogoSelezionato) return false;
     const std::size_t luogo = s.RigaCorrente;
     const std::string_view codice = tabella.Riga(luogo).Codice();
-    const std::string_view seconda = testo.substr(barra + 1);
-    if (ChiaveLuogo(seconda).empty()) return true;  // "A/": A still
+    const std::string chiave = ChiaveLuogo(testo.substr(barra + 1));
+    if (chiave.empty()) return true;  // "A/": A still
     const auto stessoCodice = [&](const VoceChiave& v) {
         return tabella.Riga(v.Riga).Codice() == codice;
     };
-    const std::string chiave = ChiaveLuogo(seconda);
     const auto intere = nomi.ConChiave(chiave);
     const bool intero = std::any_of(intere.begin(), intere.end(), stessoCodice);
     const auto iniziate = nomi.ConInizio(chiave);
