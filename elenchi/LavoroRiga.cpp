@@ -147,7 +147,9 @@ EsitoRiga LavoroRiga<Uscita>::Controlla(Uscita& u) {
     const EsitoDecodifica e =
         DecodificaCodice(Trim(codice), m_compito.luoghi->tabella, m_compito.annoCorrente);
     std::string verdetto, rifiuto;
-    if (m_compito.corrispondenza) Corrispondenza(Trim(codice), verdetto, rifiuto);
+    // A row whose person cells are all empty is a plain check of its code.
+    if (m_compito.corrispondenza && PersonaPresente())
+        Corrispondenza(Trim(codice), verdetto, rifiuto);
     u.CampoSemplice(e.Valido ? "1" : "0");
     u.CampoSemplice(e.Sesso == 'M' ? "M" : e.Sesso == 'F' ? "F" : "");
     u.CampoSemplice(e.DataTesto());
@@ -188,6 +190,13 @@ EsitoRiga LavoroRiga<Uscita>::Controlla(Uscita& u) {
         if (!rifiuto.empty() || verdetto.starts_with("no")) stato = StatoRiga::Errore;
     }
     return {stato, e.Valido};
+}
+
+template <class Uscita>
+bool LavoroRiga<Uscita>::PersonaPresente() const {
+    for (std::size_t k = 1; k <= 5; ++k)
+        if (!Trim(Testo(k)).empty()) return true;
+    return false;
 }
 
 template <class Uscita>

@@ -111,6 +111,8 @@ private:
                                           std::string& rifiuto);
 
     std::string_view Testo(std::size_t k) const { return m_testi[k]; }
+    // Whether a check with the person's columns has anything in them.
+    bool PersonaPresente() const;
     // A Windows-1252 text in the output's encoding.
     std::string_view Scritto(std::string_view testo);
 

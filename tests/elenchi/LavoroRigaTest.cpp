@@ -278,6 +278,17 @@ TEST(LavoroRiga, CorrespondenceOfTheCodeWithItsPerson) {
          "",
          StatoRiga::Errore,
          "16 caratteri"},
+        // No person in the row: a plain check of its code.
+        {"valid code, person cells empty",
+         {"RSSMRA80A01H501U", "", " ", "", "", ""},
+         "",
+         StatoRiga::Normale,
+         ""},
+        {"invalid code, person cells empty",
+         {"RSSMRA80A01H501X", "", "", "", "", ""},
+         "",
+         StatoRiga::Errore,
+         "Dovrebbe essere: U"},
     };
     const CompitoRiga compito = Compito(TipoBatch::Controlla, true);
     for (const auto& c : casi) {
