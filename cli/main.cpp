@@ -54,7 +54,9 @@ utf-8", "--codifica=utf-8"). Dopo "--" nulla è più un'opzione: così un
 FILE o un argomento può iniziare con "-".
 
 calcola     calcola il codice fiscale e lo stampa su una riga.
-            SESSO: M o F. DATA: GG/MM/AA, GG/MM/AAAA o AAAA-MM-GG.
+            SESSO: M o F. DATA: GG/MM/AA, GG/MM/AAAA o AAAA-MM-GG, anche
+            con - o . al posto di / (01-01-1980, 1.1.1980); un anno di
+            quattro cifre dopo oggi dà un avviso.
             LUOGO: il nome del luogo di nascita (se il nome è di più
             luoghi, quello in uso alla data di nascita, altrimenti il
             primo nell'ordine dell'elenco), NOME (PR) per sceglierne la

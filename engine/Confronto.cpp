@@ -53,7 +53,21 @@ std::string TestoConfronto(const EsitoConfronto& esito) {
 }
 
 DataDaLeggere DataPerIlCalcolo(std::string_view testo, int annoCorrente) {
-    const std::string_view t = Trim(testo);
+    // GG-MM-AAAA and GG.MM.AAAA (and with two-digit years) are GG/MM/AAAA: the two marks
+    // of one kind between digits and blanks become slashes.
+    std::string conBarre;
+    std::string_view t = Trim(testo);
+    if (!(t.size() == 10 && t[4] == '-' && t[7] == '-') && t.find('/') == std::string_view::npos)
+        for (const char segno : {'-', '.'})
+            if (std::count(t.begin(), t.end(), segno) == 2 &&
+                std::all_of(t.begin(), t.end(), [&](char c) {
+                    return c == segno || c == ' ' || (c >= '0' && c <= '9');
+                })) {
+                conBarre.assign(t);
+                std::replace(conBarre.begin(), conBarre.end(), segno, '/');
+                t = conBarre;
+                testo = conBarre;
+            }
     std::string_view g, m, a;
     if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
         a = t.substr(0, 4), m = t.substr(5, 2), g = t.substr(8, 2);

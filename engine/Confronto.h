@@ -48,8 +48,9 @@ struct DataDaLeggere {
 };
 
 // GG/MM/AAAA and AAAA-MM-GG become GG/MM/AA with their own century; GG/MM/AAAA is read as
-// LeggiData reads GG/MM/AA (blanks may stand around each number). Any other text goes on as
-// it is, in the century of `annoCorrente`, and year 0000 fails as a date.
+// LeggiData reads GG/MM/AA (blanks may stand around each number). GG-MM-AAAA, GG.MM.AAAA,
+// GG-MM-AA and GG.MM.AA are read as if written with slashes (01-01-1980, 1.1.80). Any other
+// text goes on as it is, in the century of `annoCorrente`, and year 0000 fails as a date.
 DataDaLeggere DataPerIlCalcolo(std::string_view testo, int annoCorrente);
 
 }  // namespace quadrix

@@ -48,7 +48,16 @@ EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::
                         scelto ? scelto->Provincia() : std::string_view(),
                         scelto ? scelto->Codice() : std::string_view(),
                         d.testo};
-    return CalcolaCodice(dati, d.anno);
+    EsitoCalcolo calcolo = CalcolaCodice(dati, d.anno);
+    // Accepted, as the window accepts it, but in a list nearly always a slip of the keys.
+    // Only a year of four digits is after today: two digits may stand for any century.
+    if (calcolo.Riuscito() && d.annoCompleto)
+        if (const std::optional<Data> nascita = LeggiData(calcolo.DataTesto(), d.anno);
+            nascita && GiornoPacchetto(*nascita) > GiornoPacchetto(luoghi.risolutore.Oggi())) {
+            if (!note.avviso.empty()) note.avviso.append("; ");
+            note.avviso.append("data di nascita futura");
+        }
+    return calcolo;
 }
 
 std::string_view MessaggioCampi(const EsitoCalcolo& esito, const NoteLuogo& note) {

@@ -36,7 +36,8 @@ struct Luoghi {
 struct NoteLuogo {
     // The warnings, "; " between two, "" for none: the place a text was taken for when it
     // was reached through another name, an abbreviation or "A/B" ("BOZEN: BOLZANO (BZ)"),
-    // and a place whose code was not in use on the birth date.
+    // a place whose code was not in use on the birth date, and a birth date with a
+    // four-digit year after today ("data di nascita futura").
     std::string avviso;
     // For a text that may mean several places: the refusal naming them, in the place of the
     // message of a missing place ("Luogo ambiguo: ST. MARTIN. Può essere: ...").

@@ -140,6 +140,36 @@ TEST(LavoroRiga, ThePlaceColumnAsPeopleWriteIt) {
     }
 }
 
+// Dates as people write them: dashes and dots for slashes, single digits; a four-digit
+// year after today is computed with a warning, two digits stand for any century.
+TEST(LavoroRiga, TheDateColumnAsPeopleWriteIt) {
+    const struct {
+        const char* data;
+        const char* codice;
+        const char* avviso;
+    } casi[] = {
+        {"01-01-1980", "RSSMRA80A01H501U", ""},
+        {"01.01.1980", "RSSMRA80A01H501U", ""},
+        {"1/1/1980", "RSSMRA80A01H501U", ""},
+        {"1.1.80", "RSSMRA80A01H501U", ""},
+        {" 01 - 01 - 1980 ", "RSSMRA80A01H501U", ""},
+        {"1980-01-01", "RSSMRA80A01H501U", ""},
+        {"01/01/2030", "RSSMRA30A01H501I", "data di nascita futura"},
+        {"18/12/2026", "RSSMRA26T18H501T", "data di nascita futura"},
+        {"17/12/2026", "RSSMRA26T17H501R", ""},
+        {"01/01/30", "RSSMRA30A01H501I", ""},
+        {"01-01", "", ""},
+        {"01-01.1980", "", ""},
+    };
+    const CompitoRiga calcola = Compito(TipoBatch::Calcola);
+    for (const auto& c : casi) {
+        const Fatto f = Lavora(calcola, {"Rossi", "Mario", "M", c.data, "Roma"});
+        EXPECT_EQ(Aggiunta(calcola, f, "codice_fiscale"), c.codice) << c.data;
+        EXPECT_EQ(Aggiunta(calcola, f, "avviso"), c.avviso) << c.data;
+        EXPECT_EQ(Aggiunta(calcola, f, "errore").empty(), *c.codice != 0) << c.data;
+    }
+}
+
 // The CSV batch and the worksheet run share the work: the same row gives the same
 // fields, whichever sink takes them.
 TEST(LavoroRiga, BothSinksGetTheSameFields) {
