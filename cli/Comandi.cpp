@@ -57,8 +57,11 @@ int Controlla(std::string_view testo, const Luoghi& luoghi, int annoCorrente, Us
 }
 
 int Piva(std::string_view numero, Uscite io) {
-    const EsitoPIVA esito = VerificaPartitaIva(TestoCampo(numero));
+    const PartitaIvaLetta letta = LeggiPartitaIva(TestoCampo(numero));
+    const EsitoPIVA esito = VerificaPartitaIva(letta.numero);
     ScriviRiga(io.out, MessaggioPIVA(esito));
+    if (const std::string avvisi = AvvisiPartitaIva(letta); !avvisi.empty())
+        ScriviRiga(io.err, "avviso: " + avvisi);
     return esito == EsitoPIVA::Corretta ? kEsitoOk : kEsitoNo;
 }
 

@@ -81,7 +81,10 @@ confronta   dice se il codice fiscale è di quella persona: stampa sì;
             calcola; il luogo corrisponde con ogni codice che il suo nome
             ha avuto. Stato: 0 sì, 1 no, 2 codice incompleto o dati
             rifiutati dal calcolo (il messaggio sullo standard error).
-piva        controlla una Partita I.V.A.
+piva        controlla una Partita I.V.A. (senza gli spazi intorno; IT e 11
+            cifre si leggono come le 11 cifre, con un avviso); un avviso
+            anche per un numero corretto che non può essere stato
+            attribuito (soli zeri, codice dell'ufficio inesistente).
 luogo       elenca i luoghi il cui codice è TESTO o il cui nome (o un
             altro nome, detto sotto) inizia con TESTO, senza badare ad
             accenti e apostrofi, ciascuno con i periodi in uso e la sua

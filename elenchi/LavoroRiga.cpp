@@ -216,7 +216,8 @@ void LavoroRiga<Uscita>::Corrispondenza(std::string_view codice, std::string& ve
 
 template <class Uscita>
 EsitoRiga LavoroRiga<Uscita>::Piva(Uscita& u) {
-    std::string_view numero = Testo(0);
+    const PartitaIvaLetta letta = LeggiPartitaIva(Testo(0));
+    std::string_view numero = letta.numero;
     // A number cell shows no leading zeros: 743110157 was 00743110157.
     const bool completato =
         m_daNumero && !numero.empty() && numero.size() < 11 &&
@@ -230,13 +231,17 @@ EsitoRiga LavoroRiga<Uscita>::Piva(Uscita& u) {
     const bool corretta = esito == EsitoPIVA::Corretta;
     u.CampoSemplice(corretta ? "1" : "0");
     u.Campo(Scritto(MessaggioPIVA(esito)));
-    if (completato)
-        u.CampoSemplice(kAvvisoZeri);
-    else
+    std::string avvisi(completato ? kAvvisoZeri : std::string_view());
+    if (const std::string altri = AvvisiPartitaIva({std::string(numero), letta.prefissoIt});
+        !altri.empty())
+        avvisi.append(avvisi.empty() ? "" : "; ").append(altri);
+    if (avvisi.empty())
         u.Vuoti(1);
-    return {!corretta    ? StatoRiga::Errore
-            : completato ? StatoRiga::Avviso
-                         : StatoRiga::Normale,
+    else
+        u.Campo(Scritto(avvisi));
+    return {!corretta         ? StatoRiga::Errore
+            : !avvisi.empty() ? StatoRiga::Avviso
+                              : StatoRiga::Normale,
             corretta};
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "engine/PartitaIva.h"
 
+#include <algorithm>
+
+#include "base/Win1252.h"
 #include "engine/Messaggi.h"
 #include "engine/Tabelle.h"
 
@@ -45,6 +48,55 @@ std::string_view MessaggioPIVA(EsitoPIVA esito) {
             return messaggi::kPivaNonCorretta;
     }
     return {};
+}
+
+PartitaIvaLetta LeggiPartitaIva(std::string_view testo) {
+    const auto blank = [](std::string_view t, bool inizio) -> std::size_t {
+        const std::string_view bordo =
+            inizio ? t.substr(0, 2) : t.substr(t.size() - std::min<std::size_t>(2, t.size()));
+        if (bordo == "\xC2\xA0") return 2;  // a non-breaking blank in UTF-8
+        const char c = inizio ? t.front() : t.back();
+        return c == ' ' || c == '\t' || c == '\xA0' ? 1 : 0;
+    };
+    while (!testo.empty())
+        if (const std::size_t n = blank(testo, true))
+            testo.remove_prefix(n);
+        else
+            break;
+    while (!testo.empty())
+        if (const std::size_t n = blank(testo, false))
+            testo.remove_suffix(n);
+        else
+            break;
+    PartitaIvaLetta letta{std::string(testo)};
+    if (testo.size() == kCifrePiva + 2 && (testo[0] == 'I' || testo[0] == 'i') &&
+        (testo[1] == 'T' || testo[1] == 't') &&
+        std::all_of(testo.begin() + 2, testo.end(), [](char c) { return Cifra(c); })) {
+        letta.numero.erase(0, 2);
+        letta.prefissoIt = true;
+    }
+    return letta;
+}
+
+std::string AvvisiPartitaIva(const PartitaIvaLetta& letta) {
+    std::string avvisi;
+    const auto aggiungi = [&](std::string_view avviso) {
+        if (!avvisi.empty()) avvisi.append("; ");
+        avvisi.append(avviso);
+    };
+    if (letta.prefissoIt) aggiungi("letta senza il prefisso IT");
+    const std::string& n = letta.numero;
+    if (!ControllaPIVA(n)) return avvisi;
+    if (n.find_first_not_of('0') == std::string::npos) {
+        aggiungi(W("Partita IVA di soli zeri: non può essere stata attribuita"));
+        return avvisi;
+    }
+    const int ufficio = (n[7] - '0') * 100 + (n[8] - '0') * 10 + (n[9] - '0');
+    if (!((ufficio >= 1 && ufficio <= 100) || ufficio == 120 || ufficio == 121 || ufficio == 888 ||
+          ufficio == 999))
+        aggiungi("codice dell'ufficio " + n.substr(7, 3) +
+                 std::string(W(" inesistente: la Partita IVA non può essere stata attribuita")));
+    return avvisi;
 }
 
 }  // namespace quadrix

@@ -3,6 +3,7 @@
 // The formal check of an Italian VAT number (Partita I.V.A.): eleven digits, the
 // last the Luhn check digit of the first ten.
 
+#include <string>
 #include <string_view>
 
 namespace quadrix {
@@ -16,5 +17,19 @@ enum class EsitoPIVA { Vuota, Corta, Corretta, NonCorretta };
 // The command's verdict on the text as typed, without trimming.
 EsitoPIVA VerificaPartitaIva(std::string_view testo);
 std::string_view MessaggioPIVA(EsitoPIVA esito);
+
+// A VAT number as a list or the companion takes it (the window's field takes it as typed):
+// blanks, tabs and non-breaking blanks (Windows-1252 or UTF-8) around it trimmed, and the
+// VIES form "IT" and eleven digits read as its eleven digits.
+struct PartitaIvaLetta {
+    std::string numero;
+    bool prefissoIt = false;  // "IT" was taken off
+};
+PartitaIvaLetta LeggiPartitaIva(std::string_view testo);
+
+// The warnings of a VAT number as it came, "; " between two, "" for none: the "IT" taken off,
+// and a number formally correct that cannot have been issued: all zeros, or an office code
+// (digits 8 to 10) outside those the Agenzia assigns (001-100, 120, 121, 888, 999).
+std::string AvvisiPartitaIva(const PartitaIvaLetta& letta);
 
 }  // namespace quadrix

@@ -52,8 +52,17 @@ const std::string kR7DaSolo =
 INSTANTIATE_TEST_SUITE_P(
     Tabella, Comandi,
     testing::Values(
-        Caso{"PivaCorrect", {"piva", "12345678903"}, 0, "Partita IVA formalmente corretta\n", ""},
-        Caso{"PivaZeros", {"piva", "00000000000"}, 0, "Partita IVA formalmente corretta\n", ""},
+        Caso{"PivaCorrect", {"piva", "00743110157"}, 0, "Partita IVA formalmente corretta\n", ""},
+        Caso{"PivaZeros",
+             {"piva", "00000000000"},
+             0,
+             "Partita IVA formalmente corretta\n",
+             "avviso: Partita IVA di soli zeri: non pu\xC3\xB2 essere stata attribuita\n"},
+        Caso{"PivaViesForm",
+             {"piva", "IT00743110157"},
+             0,
+             "Partita IVA formalmente corretta\n",
+             "avviso: letta senza il prefisso IT\n"},
         Caso{"PivaWrongCheckDigit", {"piva", "12345678901"}, 1, "Partita IVA non corretta\n", ""},
         Caso{"PivaTenDigits",
              {"piva", "1234567890"},
@@ -62,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
              ""},
         Caso{"PivaEmpty", {"piva", ""}, 1, "Nessuna Partita I.V.A. immessa\n", ""},
         Caso{"PivaLetter", {"piva", "1234567890A"}, 1, "Partita IVA non corretta\n", ""},
-        Caso{"PivaLeadingBlank", {"piva", " 1234567890"}, 1, "Partita IVA non corretta\n", ""},
+        Caso{"PivaBlanksAroundAreTrimmed",
+             {"piva", " 1234567890"},
+             1,
+             "La Partita I.V.A. deve essere di 11 caratteri.\n",
+             ""},
         Caso{"CheckWrongCheckCharacter",
              {"controlla", "RSSMRA80A01H501X"},
              1,
@@ -238,17 +251,17 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "Luogo non trovato: -H501\n"},
         Caso{"UnknownLongOption",
-             {"piva", "--foo", "12345678903"},
+             {"piva", "--foo", "00743110157"},
              2,
              "",
              "quadrix-cf: opzione sconosciuta: --foo\nProvare 'quadrix-cf --help'.\n"},
         Caso{"UnknownLongOptionWithValue",
-             {"--foo=bar", "piva", "12345678903"},
+             {"--foo=bar", "piva", "00743110157"},
              2,
              "",
              "quadrix-cf: opzione sconosciuta: --foo\nProvare 'quadrix-cf --help'.\n"},
         Caso{"UnknownShortOption",
-             {"piva", "-x", "12345678903"},
+             {"piva", "-x", "00743110157"},
              2,
              "",
              "quadrix-cf: opzione sconosciuta: -x\nProvare 'quadrix-cf --help'.\n"},
@@ -264,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "quadrix-cf: manca il valore dell'opzione -j\nProvare 'quadrix-cf --help'.\n"},
         Caso{"BatchOptionWithoutBatch",
-             {"piva", "-j2", "12345678903"},
+             {"piva", "-j2", "00743110157"},
              2,
              "",
              "quadrix-cf: --separatore, --codifica e -j valgono con --csv\n"
@@ -436,7 +449,7 @@ TEST(Compagno, EveryCommandFailsWhenItsOutputCannotBeWritten) {
         {"calcola", "Rossi", "Mario", "M", "01/01/1980", "Roma"},
         {"controlla", "RSSMRA80A01H501U"},
         {"controlla", "RSSMRA80A01H501X"},
-        {"piva", "12345678903"},
+        {"piva", "00743110157"},
         {"luogo", "H501"},
         {"--help"},
         {"--version"},
@@ -444,7 +457,7 @@ TEST(Compagno, EveryCommandFailsWhenItsOutputCannotBeWritten) {
     };
     for (const Uscita uscita : {Uscita::Piena, Uscita::Chiusa}) {
         for (const auto& argomenti : comandi) {
-            const Risultato r = Esegui(argomenti, "partita_iva\n12345678903\n", uscita);
+            const Risultato r = Esegui(argomenti, "partita_iva\n00743110157\n", uscita);
             EXPECT_EQ(r.stato, 1) << argomenti[0] << " " << argomenti.back();
             EXPECT_NE(r.err.find("quadrix-cf: Errore di scrittura"), std::string::npos)
                 << argomenti[0] << " " << argomenti.back() << ": " << r.err;
@@ -464,11 +477,11 @@ TEST(Compagno, CheckDecodesValidCodes) {
 
 TEST(Compagno, BatchOfVatNumbersKeepsInputColumnsAndOrder) {
     const Risultato r = Esegui(
-        {"piva", "--csv"}, "id,partita_iva\n1,12345678903\n2,\"1234567890\"\n3,\n4,12345678901\n");
+        {"piva", "--csv"}, "id,partita_iva\n1,00743110157\n2,\"1234567890\"\n3,\n4,12345678901\n");
     EXPECT_EQ(r.stato, 0) << r.err;
     EXPECT_EQ(r.out,
               "id,partita_iva,valida,messaggio,avviso\n"
-              "1,12345678903,1,Partita IVA formalmente corretta,\n"
+              "1,00743110157,1,Partita IVA formalmente corretta,\n"
               "2,1234567890,0,La Partita I.V.A. deve essere di 11 caratteri.,\n"
               "3,,0,Nessuna Partita I.V.A. immessa,\n"
               "4,12345678901,0,Partita IVA non corretta,\n");
@@ -511,7 +524,7 @@ TEST(Compagno, BatchReadsTheLastQuotedRecordOfAFileOfOneMebibyte) {
     const std::string ultimo = "\"1234\n5678\",9";
     std::string input = "partita_iva,id\n";
     std::size_t righe = 0;
-    for (; input.size() + 14 + 1 + ultimo.size() <= (1u << 20); ++righe) input += "12345678903,1\n";
+    for (; input.size() + 14 + 1 + ultimo.size() <= (1u << 20); ++righe) input += "00743110157,1\n";
     input.append((1u << 20) - input.size() - ultimo.size() - 1, '1');
     input += "\n" + ultimo;
     ASSERT_EQ(input.size(), 1u << 20);
@@ -529,10 +542,10 @@ TEST(Compagno, BatchReadsTheLastQuotedRecordOfAFileOfOneMebibyte) {
 // written and the batch fails, naming the line where the field began.
 TEST(Compagno, BatchStopsAtAQuoteLeftOpen) {
     const Risultato r =
-        Esegui({"piva", "--csv"}, "id,partita_iva\n1,12345678903\n2,\"123\n3,12345678903\n4,1\n");
+        Esegui({"piva", "--csv"}, "id,partita_iva\n1,00743110157\n2,\"123\n3,00743110157\n4,1\n");
     EXPECT_EQ(r.stato, 1);
     EXPECT_EQ(r.out,
-              "id,partita_iva,valida,messaggio,avviso\n1,12345678903,1,Partita IVA formalmente "
+              "id,partita_iva,valida,messaggio,avviso\n1,00743110157,1,Partita IVA formalmente "
               "corretta,\n");
     EXPECT_EQ(r.err, "quadrix-cf: Errore nel CSV alla riga 3: virgolette aperte e mai chiuse\n");
 }
@@ -543,15 +556,15 @@ TEST(Compagno, BatchKeepsEveryFieldAsItCame) {
     const Risultato r = Esegui({"piva", "--csv"},
                                "id,partita_iva\n"
                                "1,1234\"5678903\n"
-                               "2,\"12345678903\r\"\n"
-                               "3,12345678903,x,\"y,z\",\n"
+                               "2,\"00743110157\r\"\n"
+                               "3,00743110157,x,\"y,z\",\n"
                                "4\n");
     EXPECT_EQ(r.stato, 0) << r.err;
     EXPECT_EQ(r.out,
               "id,partita_iva,valida,messaggio,avviso\n"
               "1,\"1234\"\"5678903\",0,Partita IVA non corretta,\n"
-              "2,\"12345678903\r\",0,Partita IVA non corretta,\n"
-              "3,12345678903,1,Partita IVA formalmente corretta,,x,\"y,z\",\n"
+              "2,\"00743110157\r\",0,Partita IVA non corretta,\n"
+              "3,00743110157,1,Partita IVA formalmente corretta,,x,\"y,z\",\n"
               "4,,0,Nessuna Partita I.V.A. immessa,\n");
 }
 
@@ -622,19 +635,19 @@ TEST(Compagno, BatchKeepsAByteOrderMarkAndReadsEveryApostrophe) {
 }
 
 TEST(Compagno, BatchDialectCanBeForced) {
-    const Risultato cr = Esegui({"piva", "--csv"}, "partita_iva\r12345678903\r1\r");
+    const Risultato cr = Esegui({"piva", "--csv"}, "partita_iva\r00743110157\r1\r");
     EXPECT_EQ(
         cr.out,
-        "partita_iva,valida,messaggio,avviso\r\n12345678903,1,Partita IVA formalmente corretta,\r\n"
+        "partita_iva,valida,messaggio,avviso\r\n00743110157,1,Partita IVA formalmente corretta,\r\n"
         "1,0,La Partita I.V.A. deve essere di 11 caratteri.,\r\n")
         << "lone CR in, CR LF out";
     const Risultato virgola =
-        Esegui({"piva", "--csv", "--separatore", ","}, "id;x,partita_iva\n1;2,12345678903\n");
+        Esegui({"piva", "--csv", "--separatore", ","}, "id;x,partita_iva\n1;2,00743110157\n");
     EXPECT_EQ(virgola.out,
-              "id;x,partita_iva,valida,messaggio,avviso\n1;2,12345678903,1,Partita IVA formalmente "
+              "id;x,partita_iva,valida,messaggio,avviso\n1;2,00743110157,1,Partita IVA formalmente "
               "corretta,\n");
     const Risultato tab =
-        Esegui({"piva", "--csv", "--separatore", "tab"}, "partita_iva;id\n12345678903;1\n");
+        Esegui({"piva", "--csv", "--separatore", "tab"}, "partita_iva;id\n00743110157;1\n");
     EXPECT_EQ(tab.stato, 1) << "no column partita_iva when the separator is a tab";
     const std::string nicolo =
         "cognome,nome,sesso,data_nascita,luogo\nRossi,Nicolò,M,01/01/80,Roma\n";
@@ -663,9 +676,9 @@ TEST(Compagno, BatchOptionsAreChecked) {
 // Every way of writing the options gives the same batch: values joined or apart, "=",
 // options before or after the command and --csv, "--" before the file.
 TEST(Compagno, BatchOptionsMayBeWrittenInEveryUsualForm) {
-    const std::string input = "partita_iva;id\n12345678903;1\n";
+    const std::string input = "partita_iva;id\n00743110157;1\n";
     const std::string atteso =
-        "partita_iva;id;valida;messaggio;avviso\n12345678903;1;1;Partita IVA formalmente "
+        "partita_iva;id;valida;messaggio;avviso\n00743110157;1;1;Partita IVA formalmente "
         "corretta;\n";
     const std::string percorso = testing::TempDir() + "opzioni.csv";
     std::ofstream(percorso, std::ios::binary) << input;
@@ -704,11 +717,11 @@ TEST(Compagno, BatchAnswersEveryRowOnOneLine) {
          "\"ERRORI in: RSSMRA80A01H501X | - Il carattere di controllo, in  | "
          "  posizione n° 16, è errato! |   Dovrebbe essere: U\",,,\n"},
         {"blank lines of several columns, at the end too", "piva",
-         "id;partita_iva\r\n\r\n1;12345678903\r\n\r\n",
+         "id;partita_iva\r\n\r\n1;00743110157\r\n\r\n",
          "id;partita_iva;valida;messaggio;avviso\r\n;;;;\r\n"
-         "1;12345678903;1;Partita IVA formalmente corretta;\r\n;;;;\r\n"},
-        {"header names in any case", "piva", "ID, Partita_IVA \n1,12345678903\n",
-         "ID, Partita_IVA ,valida,messaggio,avviso\n1,12345678903,1,Partita IVA formalmente "
+         "1;00743110157;1;Partita IVA formalmente corretta;\r\n;;;;\r\n"},
+        {"header names in any case", "piva", "ID, Partita_IVA \n1,00743110157\n",
+         "ID, Partita_IVA ,valida,messaggio,avviso\n1,00743110157,1,Partita IVA formalmente "
          "corretta,\n"},
         {"refusal on one line", "controlla", "codice_fiscale\nRSSMRA80 01H501U\n",
          "codice_fiscale,valido,sesso,data_nascita,codice_luogo,luogo,provincia,errori,"
@@ -741,7 +754,7 @@ TEST(Compagno, BatchAnswersEveryRowOnOneLine) {
 // file left as it was.
 TEST(Compagno, BatchRefusesToWriteIntoItsInput) {
     const std::string percorso = testing::TempDir() + "se-stesso.csv";
-    const std::string input = "partita_iva\n12345678903\n";
+    const std::string input = "partita_iva\n00743110157\n";
     for (const char* redirezione : {" >> ", " 1<> "}) {
         std::ofstream(percorso, std::ios::binary) << input;
         const Risultato r = EseguiProgramma(
@@ -770,12 +783,12 @@ TEST(Compagno, BatchStopsAtARecordBeyondOneMebibyte) {
               "si ferma qui\n");
 
     const std::string input =
-        "partita_iva,note\n12345678903,\"a\nb\"\n1,\"" + std::string(3 << 19, 'x') + "\"\n2,\n";
+        "partita_iva,note\n00743110157,\"a\nb\"\n1,\"" + std::string(3 << 19, 'x') + "\"\n2,\n";
     const Risultato lungo = Esegui({"piva", "--csv"}, input);
     EXPECT_EQ(lungo.stato, 1);
     EXPECT_EQ(lungo.out,
               "partita_iva,note,valida,messaggio,avviso\n"
-              "12345678903,\"a\nb\",1,Partita IVA formalmente corretta,\n");
+              "00743110157,\"a\nb\",1,Partita IVA formalmente corretta,\n");
     EXPECT_EQ(lungo.err,
               "quadrix-cf: Errore nel CSV alla riga 4: record più lungo di 1 MiB; la lettura "
               "si ferma qui\n");
@@ -816,7 +829,7 @@ TEST(Compagno, BatchTellsRowsThatAreNotInTheEncodingRead) {
 // A file that shrank while it was read (its size at the start known) ends in a fragment
 // taken for a row: the batch says so and fails.
 TEST(Compagno, BatchTellsAnInputThatShrankWhileRead) {
-    const std::string input = "partita_iva\n12345678903\n1234";
+    const std::string input = "partita_iva\n00743110157\n1234";
     for (const std::size_t totale : {input.size(), input.size() + 10}) {
         std::FILE* in = std::tmpfile();
         std::FILE* out = std::tmpfile();
@@ -1306,7 +1319,7 @@ TEST(Compagno, ListFilesThatCannotBeUsed) {
     std::filesystem::copy_file(fogli / "elenco.xlsx", troncato);
     std::filesystem::resize_file(troncato, 3000);
     const std::string buono = (dir / "buono.csv").string();
-    std::ofstream(buono) << "partita_iva\n12345678903\n";
+    std::ofstream(buono) << "partita_iva\n00743110157\n";
     const std::string uscita = (dir / "esito.csv").string();
     const struct {
         const char* nome;
@@ -1343,7 +1356,7 @@ TEST(Compagno, ListFilesThatCannotBeUsed) {
          2,
          "quadrix-cf: -o vuole un file .csv, .xlsx oppure .ods\nProvare 'quadrix-cf --help'.\n"},
         {"output without a list",
-         {"piva", "-o", uscita, "12345678903"},
+         {"piva", "-o", uscita, "00743110157"},
          2,
          "quadrix-cf: -o e --foglio valgono con --elenco\nProvare 'quadrix-cf --help'.\n"},
         {"sheet number 0",
@@ -1372,11 +1385,11 @@ TEST(Compagno, ListFilesThatCannotBeUsed) {
 
 TEST(Compagno, BatchReadsAFile) {
     const std::string percorso = testing::TempDir() + "piva.csv";
-    std::ofstream(percorso) << "partita_iva\r\n00000000000\r\n";
+    std::ofstream(percorso) << "partita_iva\r\n00743110157\r\n";
     const Risultato r = Esegui({"piva", "--csv", percorso});
     EXPECT_EQ(r.stato, 0);
     EXPECT_EQ(r.out,
-              "partita_iva,valida,messaggio,avviso\r\n00000000000,1,Partita IVA formalmente "
+              "partita_iva,valida,messaggio,avviso\r\n00743110157,1,Partita IVA formalmente "
               "corretta,\r\n")
         << "the input's line ends";
 }

@@ -170,7 +170,7 @@ TEST(Esecuzione, RefusesAFileItCannotWorkOn) {
 }
 
 TEST(Esecuzione, ADamagedRowStopsTheRunWithItsLine) {
-    const auto p = Scrivi("aperto.csv", "partita_iva\n12345678903\n\"123\n4\n");
+    const auto p = Scrivi("aperto.csv", "partita_iva\n00743110157\n\"123\n4\n");
     Esecuzione e(p, L(), BancaProva::kAnno);
     Memoria m;
     try {
@@ -211,7 +211,7 @@ TEST(Esecuzione, SeveralWorkersGiveWhatOneGives) {
 
 TEST(Esecuzione, ACancelStopsTheRunSoon) {
     std::string testo = "partita_iva\n";
-    for (int i = 0; i < 20000; ++i) testo += "12345678903\n";
+    for (int i = 0; i < 20000; ++i) testo += "00743110157\n";
     const auto p = Scrivi("annulla.csv", testo);
     OpzioniElenco o;
     o.lavoratori = 2;
@@ -232,7 +232,7 @@ TEST(Esecuzione, ACancelStopsTheRunSoon) {
 }
 
 TEST(Esecuzione, ProgressGoesUpToTheFileSize) {
-    const std::string testo = "partita_iva\n12345678903\n";
+    const std::string testo = "partita_iva\n00743110157\n";
     const auto p = Scrivi("progresso.csv", testo);
     Esecuzione e(p, L(), BancaProva::kAnno);
     std::uint64_t letti = 0, totale = 0;
@@ -280,7 +280,7 @@ TEST(Esecuzione, TypedCellsOfAWorkbook) {
         {Testo("Ditta"), Testo("P. IVA")},
         {Testo("A"), Numero(743110157, "743110157")},
         {Testo("B"), Testo("743110157")},
-        {Testo("C"), Numero(12345678903, "12345678903")},
+        {Testo("C"), Numero(00743110157, "00743110157")},
     };
     Esecuzione e(std::make_unique<FoglioInMemoria>(righe), FormatoFoglio::Xlsx, L(),
                  BancaProva::kAnno);
@@ -293,7 +293,7 @@ TEST(Esecuzione, TypedCellsOfAWorkbook) {
               "iniziali: completato a 11 cifre|")
         << "the cell stays the number it was";
     EXPECT_EQ(m.righe[2].substr(0, 16), "E:B|743110157|0|");
-    EXPECT_EQ(m.righe[3], "N:C|12345678903|1|Partita IVA formalmente corretta||");
+    EXPECT_EQ(m.righe[3], "N:C|00743110157|1|Partita IVA formalmente corretta||");
     EXPECT_EQ(TestoRiepilogo(r), "3 righe: 2 corrette, 1 errata");
 
     const Cella nascita{TipoCella::Data, "01/01/1980", 29221, {1, 1, 1980}};

@@ -91,7 +91,7 @@ TEST(LavoroRiga, EachWorkTellsHowItsRowIsShown) {
          {"Rossi", "Mario", "M", "01/01/1970", "M335"},
          StatoRiga::Avviso,
          true},
-        {"correct VAT number", TipoBatch::Piva, {"12345678903"}, StatoRiga::Normale, true},
+        {"correct VAT number", TipoBatch::Piva, {"00743110157"}, StatoRiga::Normale, true},
         {"wrong VAT number", TipoBatch::Piva, {"12345678901"}, StatoRiga::Errore, false},
         {"not UTF-8", TipoBatch::Piva, {"1234567890\xFF"}, StatoRiga::Errore, false},
     };
@@ -346,7 +346,7 @@ TEST(LavoroRiga, AVatNumberFromANumberCellGetsItsZerosBack) {
     } casi[] = {
         {"number missing two zeros", "743110157", true, "1", true},
         {"the same as text", "743110157", false, "0", false},
-        {"number of eleven digits", "12345678903", true, "1", false},
+        {"number of eleven digits", "00743110157", true, "1", false},
         {"number with decimals", "7431101.5", true, "0", false},
         {"empty cell", "", true, "0", false},
     };
@@ -359,6 +359,39 @@ TEST(LavoroRiga, AVatNumberFromANumberCellGetsItsZerosBack) {
                                  : c.valida == "1" ? StatoRiga::Normale
                                                    : StatoRiga::Errore)
             << c.nome;
+    }
+}
+
+// A VAT number as it comes: blanks around it trimmed, the VIES form read, and a warning
+// where a formally correct number cannot have been issued.
+TEST(LavoroRiga, AVatNumberAsItComes) {
+    const struct {
+        std::string numero;
+        std::string valida;
+        std::string avviso;
+    } casi[] = {
+        {" 00743110157\t", "1", ""},
+        {"\xC2\xA0"
+         "00743110157"
+         "\xC2\xA0",
+         "1", ""},  // non-breaking blanks, UTF-8
+        {"IT00743110157", "1", "letta senza il prefisso IT"},
+        {"it00743110158", "0", "letta senza il prefisso IT"},
+        {"00000000000", "1", "Partita IVA di soli zeri: non può essere stata attribuita"},
+        {"12345678903", "1",
+         "codice dell'ufficio 890 inesistente: la Partita IVA non può essere stata attribuita"},
+        {"IT12345678903", "1",
+         "letta senza il prefisso IT; codice dell'ufficio 890 inesistente: la Partita IVA non "
+         "può essere stata attribuita"},
+        {"01234561205", "1", ""},   // office 120
+        {"01234569992", "1", ""},   // office 999
+        {"IT0074311015", "0", ""},  // not eleven digits after IT: as it is
+    };
+    const CompitoRiga compito = Compito(TipoBatch::Piva);
+    for (const auto& c : casi) {
+        const Fatto f = Lavora(compito, {c.numero});
+        EXPECT_EQ(Aggiunta(compito, f, "valida"), c.valida) << c.numero;
+        EXPECT_EQ(Aggiunta(compito, f, "avviso"), c.avviso) << c.numero;
     }
 }
 
