@@ -69,7 +69,9 @@ calcola     calcola il codice fiscale e lo stampa su una riga.
             Un testo che può essere più luoghi è rifiutato, con i luoghi.
             Un luogo il cui codice non era in uso alla data di nascita dà
             un avviso.
-controlla   controlla un codice fiscale: stampa "valido" o "non valido",
+controlla   controlla un codice fiscale (11 cifre: il codice numerico di una
+            società o di un ente, controllato come una Partita I.V.A.,
+            con la riga "codice fiscale numerico"): stampa "valido" o "non valido",
             i dati ricavati, il luogo alla data di nascita se era un
             altro, un avviso se il codice non era in uso allora, e
             l'elenco degli errori.

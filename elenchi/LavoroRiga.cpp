@@ -32,6 +32,11 @@ inline std::string_view ConApostrofi(std::string_view testo, std::string& spazio
     return spazio;
 }
 
+// A codice fiscale of eleven digits, and the error of its check digit.
+constexpr std::string_view kCodiceNumerico = "codice fiscale numerico";
+constexpr std::string_view kNumericoNonCorretto =
+    "Codice fiscale numerico non corretto: la cifra di controllo non torna.";
+
 // The note of a VAT number that came as a number and was given back its leading zeros.
 constexpr std::string_view kAvvisoZeri =
     "il numero aveva perso gli zeri iniziali: completato a 11 cifre";
@@ -135,6 +140,21 @@ inline bool LavoroRiga<Uscita>::ColonneNascita(const EsitoDecodifica& e, Uscita&
 
 template <class Uscita>
 EsitoRiga LavoroRiga<Uscita>::Controlla(Uscita& u) {
+    // Eleven digits are the codice fiscale of a company or a body: a VAT number's check.
+    if (const PartitaIvaLetta numerico = LeggiPartitaIva(Testo(0));
+        !numerico.prefissoIt && CodiceFiscaleNumerico(numerico.numero)) {
+        const bool corretto = ControllaPIVA(numerico.numero);
+        u.CampoSemplice(corretto ? "1" : "0");
+        u.Vuoti(5);
+        if (corretto)
+            u.Vuoti(1);
+        else
+            u.CampoSemplice(kNumericoNonCorretto);
+        u.Vuoti(2);
+        u.CampoSemplice(kCodiceNumerico);
+        if (m_compito.corrispondenza) u.Vuoti(1);
+        return {corretto ? StatoRiga::Avviso : StatoRiga::Errore, corretto};
+    }
     std::array<char, kLunghezzaCodice> spazio{};
     const std::string_view codice = SenzaSeparatori(Testo(0), spazio);
     if (const auto rifiuto = ControllaFormatoCodice(codice)) {

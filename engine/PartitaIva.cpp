@@ -30,6 +30,11 @@ bool ControllaPIVA(std::string_view testo) {
     return testo[kCifrePiva - 1] - '0' == controllo;
 }
 
+bool CodiceFiscaleNumerico(std::string_view testo) {
+    return testo.size() == kCifrePiva &&
+           std::all_of(testo.begin(), testo.end(), [](char c) { return Cifra(c); });
+}
+
 EsitoPIVA VerificaPartitaIva(std::string_view testo) {
     if (testo.empty()) return EsitoPIVA::Vuota;
     if (testo.size() < kCifrePiva) return EsitoPIVA::Corta;

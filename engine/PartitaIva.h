@@ -12,6 +12,10 @@ namespace quadrix {
 // first ten. A text with a blank at either end, or of any other length, is false.
 bool ControllaPIVA(std::string_view testo);
 
+// Whether `testo` is eleven digits: the codice fiscale of a company or a body, the same
+// number as its VAT number, checked as a VAT number is.
+bool CodiceFiscaleNumerico(std::string_view testo);
+
 enum class EsitoPIVA { Vuota, Corta, Corretta, NonCorretta };
 
 // The command's verdict on the text as typed, without trimming.
