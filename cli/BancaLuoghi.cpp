@@ -137,8 +137,8 @@ std::string RigaVersioneDati(const TabellaValidita& validita) {
 int Confronta(const std::string (&a)[6], const BancaLuoghi& banca, int annoCorrente, Uscite io) {
     const std::string codice = CampoCodice(a[0]);
     std::string cognome = TestoCampo(a[1]), nome = TestoCampo(a[2]);
-    ApostrofiTipografici(cognome);
-    ApostrofiTipografici(nome);
+    SegniComeNelCampo(cognome);
+    SegniComeNelCampo(nome);
     const std::string sesso = TestoCampo(a[3]), data = TestoCampo(a[4]), luogo = TestoCampo(a[5]);
     const EsitoCorrispondenza esito =
         Corrispondenza(codice, {cognome, nome, sesso, data, luogo}, banca.Localita(),

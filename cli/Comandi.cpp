@@ -21,8 +21,8 @@ void ScriviRiga(std::FILE* f, std::string_view win1252) {
 
 int Calcola(const std::string (&a)[5], const Luoghi& luoghi, int annoCorrente, Uscite io) {
     std::string cognome = TestoCampo(a[0]), nome = TestoCampo(a[1]);
-    ApostrofiTipografici(cognome);
-    ApostrofiTipografici(nome);
+    const bool cognomeCambiato = SegniComeNelCampo(cognome);
+    const bool nomeCambiato = SegniComeNelCampo(nome);
     const std::string sesso = TestoCampo(a[2]);
     const std::string data = TestoCampo(a[3]), luogo = TestoCampo(a[4]);
     NoteLuogo note;
@@ -33,6 +33,8 @@ int Calcola(const std::string (&a)[5], const Luoghi& luoghi, int annoCorrente, U
         return kEsitoNo;
     }
     ScriviRiga(io.out, e.CodiceTesto());
+    if (cognomeCambiato) ScriviRiga(io.err, "avviso: " + AvvisoSegni("cognome", Trim(cognome)));
+    if (nomeCambiato) ScriviRiga(io.err, "avviso: " + AvvisoSegni("nome", Trim(nome)));
     if (!note.avviso.empty()) ScriviRiga(io.err, "avviso: " + note.avviso);
     return kEsitoOk;
 }

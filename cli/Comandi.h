@@ -23,11 +23,12 @@ using elenchi::OpzioniBatch;
 using elenchi::TipoBatch;
 using elenchi::Uscite;
 using fogli::Codifica;
-using quadrix::ApostrofiTipografici;
+using quadrix::AvvisoSegni;
 using quadrix::CampoCodice;
 using quadrix::DateLuoghi;
 using quadrix::Luoghi;
 using quadrix::LuogoScelto;
+using quadrix::SegniComeNelCampo;
 using quadrix::TestoCampo;
 
 // Writes a Windows-1252 text to `f` in UTF-8, as a line of its own.

@@ -137,7 +137,8 @@ Una riga che non è UTF-8 valido, letta come UTF-8, ha un errore che lo
 dice, e alla fine un avviso conta queste righe.
 
 Nel cognome e nel nome gli apostrofi tipografici ’ ‘ ´ e l'accento grave `
-valgono come l'apostrofo ', che il calcolo tralascia.
+valgono come l'apostrofo ', che il calcolo tralascia, e il trattino come uno
+spazio; un avviso lo dice ("cognome letto come AL HASSAN").
 
 Esempi:
   quadrix-cf controlla --elenco dipendenti.csv > esito.csv

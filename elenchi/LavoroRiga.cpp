@@ -21,14 +21,19 @@ using fogli::UscitaCsv;
 
 namespace {
 
-// A surname or name with its typographic apostrophes made plain, in `spazio` when there
-// are any.
-inline std::string_view ConApostrofi(std::string_view testo, std::string& spazio) {
-    if (std::none_of(testo.begin(), testo.end(),
-                     [](char c) { return c == '\x91' || c == '\x92' || c == '\xB4' || c == '`'; }))
+// A surname or name read as the computation takes it (SegniComeNelCampo), in `spazio` when
+// anything changed; `cambiato` tells whether it did.
+inline std::string_view ConApostrofi(std::string_view testo, std::string& spazio,
+                                     bool* cambiato = nullptr) {
+    if (cambiato) *cambiato = false;
+    if (std::none_of(testo.begin(), testo.end(), [](char c) {
+            return c == '\x91' || c == '\x92' || c == '\xB4' || c == '`' || c == '-' ||
+                   c == '\x96' || c == '\x97';
+        }))
         return testo;
     spazio.assign(testo);
-    ApostrofiTipografici(spazio);
+    const bool diverso = SegniComeNelCampo(spazio);
+    if (cambiato) *cambiato = diverso;
     return spazio;
 }
 
@@ -110,11 +115,19 @@ EsitoRiga LavoroRiga<Uscita>::NonValida(Uscita& u) {
 
 template <class Uscita>
 EsitoRiga LavoroRiga<Uscita>::Calcola(Uscita& u) {
-    const std::string_view cognome = ConApostrofi(Testo(0), m_cognome);
-    const std::string_view nome = ConApostrofi(Testo(1), m_nome);
+    bool cognomeCambiato = false, nomeCambiato = false;
+    const std::string_view cognome = ConApostrofi(Testo(0), m_cognome, &cognomeCambiato);
+    const std::string_view nome = ConApostrofi(Testo(1), m_nome, &nomeCambiato);
     const EsitoCalcolo e = CalcolaCampi(cognome, nome, Testo(2), Testo(3), Testo(4),
                                         *m_compito.luoghi, m_compito.annoCorrente, m_note);
     if (e.Riuscito()) {
+        // The fields read otherwise than written come first among the warnings.
+        std::string segni;
+        if (cognomeCambiato) segni = AvvisoSegni("cognome", Trim(cognome));
+        if (nomeCambiato)
+            segni.append(segni.empty() ? "" : "; ").append(AvvisoSegni("nome", Trim(nome)));
+        if (!segni.empty())
+            m_note.avviso = m_note.avviso.empty() ? segni : segni + "; " + m_note.avviso;
         u.CampoSemplice(e.CodiceTesto());
         u.CampoSemplice("");
         u.Campo(Scritto(m_note.avviso));

@@ -67,9 +67,21 @@ std::string CampoCodice(std::string_view utf8) {
     return std::string(SenzaSeparatori(campo, spazio));
 }
 
-void ApostrofiTipografici(std::string& win1252) {
-    for (char& c : win1252)
+bool SegniComeNelCampo(std::string& win1252) {
+    bool cambiato = false;
+    for (char& c : win1252) {
+        const char prima = c;
         if (c == '\x91' || c == '\x92' || c == '\xB4' || c == '`') c = '\'';
+        if (c == '-' || c == '\x96' || c == '\x97') c = ' ';
+        cambiato = cambiato || c != prima;
+    }
+    return cambiato;
+}
+
+std::string AvvisoSegni(std::string_view campo, std::string_view letto) {
+    std::string avviso(campo);
+    avviso.append(" letto come ").append(letto);
+    return avviso;
 }
 
 }  // namespace quadrix

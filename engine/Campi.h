@@ -33,8 +33,13 @@ std::string_view PrimaRiga(std::string_view testo);
 std::string InUnaRiga(std::string_view messaggio);
 std::string InUnaRiga(const EsitoDecodifica& e);
 
-// The typographic apostrophes ’ ‘ ´ and the grave accent ` of a Windows-1252 surname or
-// name, as typed in word processors, made the apostrophe ' that the computation drops.
-void ApostrofiTipografici(std::string& win1252);
+// A surname or name of a list or of the companion, where nobody can type it again as the
+// window's message would ask: the typographic apostrophes ’ ‘ ´ and the grave accent ` (as
+// word processors put them) made the apostrophe ' that the computation drops, and the
+// hyphen and the dashes made blanks (AL-HASSAN is AL HASSAN). True when anything changed.
+bool SegniComeNelCampo(std::string& win1252);
+
+// The warning of a field read otherwise than written: "cognome letto come AL HASSAN".
+std::string AvvisoSegni(std::string_view campo, std::string_view letto);
 
 }  // namespace quadrix

@@ -183,8 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              "",
              "Il Cognome non è valido.\nDeve contenere almeno 2 caratteri.\n"},
+        // A hyphen is read as a blank, and says so.
         Caso{"ComputeHyphenatedSurname",
              {"calcola", "ROSSI-BIANCHI", "MARIO", "M", "01/01/80", "ROMA"},
+             0,
+             "RSSMRA80A01H501U\n",
+             "avviso: cognome letto come ROSSI BIANCHI\n"},
+        Caso{"ComputeOtherSignsStillRefused",
+             {"calcola", "ROSSI_BIANCHI", "MARIO", "M", "01/01/80", "ROMA"},
              1,
              "",
              "Il Cognome contiene caratteri non validi.\n\nI caratteri ammessi sono:\nA-Z\n"
@@ -208,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"calcola", "D’Amico", "Mario", "M", "01/01/80", "Roma"},
              0,
              "DMCMRA80A01H501G\n",
-             ""},
+             "avviso: cognome letto come D'AMICO\n"},
         Caso{"ComputeBlanksInAFourDigitYearDate",
              {"calcola", "ROSSI", "MARIO", "M", " 1/ 1/1980", "ROMA"},
              0,
@@ -619,7 +625,7 @@ TEST(Compagno, BatchAnswersAnItalianSpreadsheetInItsOwnDialect) {
     EXPECT_EQ(r.out,
               "cognome;nome;sesso;data_nascita;luogo;codice_fiscale;errore;avviso\r\n"
               "D\x92"
-              "Amico;Nicol\xD2;M;01/01/1980;Roma;DMCNCL80A01H501P;;\r\n"
+              "Amico;Nicol\xD2;M;01/01/1980;Roma;DMCNCL80A01H501P;;cognome letto come D'AMICO\r\n"
               "R;Mario;M;01/01/80;Agli\xC8;;Il Cognome non \xE8 valido.;\r\n");
 }
 
@@ -637,10 +643,10 @@ TEST(Compagno, BatchKeepsAByteOrderMarkAndReadsEveryApostrophe) {
     EXPECT_EQ(r.out,
               "\xEF\xBB\xBF"
               "cognome;nome;sesso;data_nascita;luogo;codice_fiscale;errore;avviso\n"
-              "D’Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;;\n"
-              "D‘Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;;\n"
-              "D´Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;;\n"
-              "D`Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;;\n"
+              "D’Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;;cognome letto come D'AMICO\n"
+              "D‘Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;;cognome letto come D'AMICO\n"
+              "D´Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;;cognome letto come D'AMICO\n"
+              "D`Amico;Nicolò;M;01/01/1980;Roma;DMCNCL80A01H501P;;cognome letto come D'AMICO\n"
               "R;Mario;M;01/01/80;Roma;;Il Cognome non è valido.;\n");
 }
 
