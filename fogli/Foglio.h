@@ -71,7 +71,9 @@ public:
 enum class StatoRiga : unsigned char { Normale, Avviso, Errore };
 
 // Writes a result sheet: the header, then the rows, each with the input's cells first
-// and the added columns (text) after them. Nothing appears under the output's name until
+// and the added columns (text) after them. Rows written before the header (a title above
+// the list) go above it as they are, their cells in their own columns; the frozen panes
+// and the filter of a workbook start at the header. Nothing appears under the output's name until
 // Chiudi() succeeds; an object destroyed before that leaves no file behind.
 class ScrittoreFoglio {
 public:
