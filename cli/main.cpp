@@ -112,7 +112,8 @@ I nomi delle colonne valgono senza badare a maiuscole, accenti, spazi,
 trattini bassi e punti, anche nelle forme consuete: codice fiscale, cf;
 data di nascita, data nascita, nato il; luogo di nascita, comune di
 nascita, luogo nascita; partita iva, p.iva, piva. L'intestazione è la
-prima riga non vuota; le righe vuote prima di essa non si scrivono.
+prima riga, tra le prime 50, con il nome di una colonna; le righe sopra di
+essa (un titolo) si scrivono sopra l'intestazione, le righe vuote in cima no.
 Una Partita IVA in una cella numerica di un foglio ha perso gli zeri
 iniziali: si completa a 11 cifre e la colonna avviso lo dice.
 Una riga con più campi dell'intestazione li tiene dopo le colonne aggiunte;
@@ -121,7 +122,8 @@ possono essere il FILE. Il file di USCITA compare solo intero: un errore
 non lascia nulla con quel nome.
   -o USCITA        scrive i risultati nel file USCITA (.csv, .xlsx o .ods)
   --foglio NOME|N  legge il foglio di quel nome o numero (da 1) di un
-                   XLSX o di un ODS (predefinito: il primo)
+                   XLSX o di un ODS, anche nascosto (predefinito: il primo
+                   foglio visibile con le colonne richieste)
 Virgolette aperte e mai chiuse fino alla fine del file sono un errore:
 le righe precedenti sono scritte, e lo stato di uscita è 1.
 Il CSV può essere separato da virgole, punti e virgola o tabulazioni (il

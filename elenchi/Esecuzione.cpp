@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "elenchi/Catena.h"
+#include "elenchi/Colonne.h"
 #include "elenchi/LavoroRiga.h"
 #include "engine/Tabelle.h"
 #include "fogli/Apertura.h"
@@ -66,6 +67,20 @@ struct EsitoBlocco {
     std::uint64_t letti = 0;
 };
 
+// What LeggiIntestazione tells of a sheet with nothing in its first rows.
+constexpr std::string_view kVuoto = "vuoto";
+
+// Why the one sheet looked at cannot be worked on, for a message: the sheet named when it
+// has a name; a CSV list with nothing in it told that it misses its header.
+std::string MotivoDelFoglio(const LettoreFoglio& lettore, const std::string& motivo,
+                            std::optional<TipoBatch> tipo) {
+    const std::string nome = lettore.Foglio().nome;
+    if (nome.empty())
+        return motivo == kVuoto ? IntestazioneMancante(tipo)
+                                : "l'elenco non ha le colonne richieste: " + motivo;
+    return "l'elenco non ha le colonne richieste (foglio «" + nome + "»: " + motivo + ")";
+}
+
 }  // namespace
 
 std::string ConPunti(std::size_t n) {
@@ -90,6 +105,14 @@ struct Esecuzione::Stato {
     CompitoRiga compito;
     std::vector<std::size_t> indici;  // the read columns in the row
     fogli::DialettoCsv dialetto = fogli::kDialettoFogli;
+    std::vector<RigaCelle> sopra;  // the rows above the header that go to the output
+
+    // Back to nothing read, for another sheet.
+    void Ricomincia() {
+        intestazione.clear();
+        numeroIntestazione = 0;
+        sopra.clear();
+    }
 };
 
 Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luoghi,
@@ -97,9 +120,35 @@ Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luog
     : m_stato(std::make_unique<Stato>(luoghi, annoCorrente, opzioni)) {
     Stato& s = *m_stato;
     s.formato = RiconosciFormato(ingresso);
-    s.lettore =
-        ApriLettore(ingresso, s.formato, opzioni.foglio, opzioni.separatore, opzioni.codifica);
-    LeggiIntestazione();
+    const fogli::SceltaFoglio& scelta = opzioni.foglio;
+    const std::string file = ingresso.string();
+    if (s.formato == FormatoFoglio::Csv || !scelta.nome.empty() || scelta.numero != 0) {
+        s.lettore = ApriLettore(ingresso, s.formato, scelta, opzioni.separatore, opzioni.codifica);
+        if (auto motivo = LeggiIntestazione())
+            throw ErroreFoglio(file + ": " + MotivoDelFoglio(*s.lettore, *motivo, opzioni.tipo));
+        return;
+    }
+    // The first sheet the workbook shows whose header has the work's columns.
+    std::string esclusi;
+    for (int numero = 1;; ++numero) {
+        try {
+            s.lettore = ApriLettore(ingresso, s.formato, {std::string(), numero});
+        } catch (const fogli::ErroreFoglioAssente&) {
+            if (numero == 1) throw;
+            break;
+        }
+        const fogli::InfoFoglio foglio = s.lettore->Foglio();
+        if (!esclusi.empty()) esclusi += "; ";
+        if (foglio.nascosto) {
+            esclusi += "foglio «" + foglio.nome + "»: nascosto";
+            continue;
+        }
+        s.Ricomincia();
+        const auto motivo = LeggiIntestazione();
+        if (!motivo) return;
+        esclusi += "foglio «" + foglio.nome + "»: " + *motivo;
+    }
+    throw ErroreFoglio(file + ": nessun foglio ha le colonne richieste (" + esclusi + ")");
 }
 
 Esecuzione::Esecuzione(std::unique_ptr<LettoreFoglio> lettore, FormatoFoglio formato,
@@ -107,22 +156,42 @@ Esecuzione::Esecuzione(std::unique_ptr<LettoreFoglio> lettore, FormatoFoglio for
     : m_stato(std::make_unique<Stato>(luoghi, annoCorrente, opzioni)) {
     m_stato->formato = formato;
     m_stato->lettore = std::move(lettore);
-    LeggiIntestazione();
+    if (auto motivo = LeggiIntestazione())
+        throw ErroreFoglio(MotivoDelFoglio(*m_stato->lettore, *motivo, opzioni.tipo));
 }
 
-void Esecuzione::LeggiIntestazione() {
+std::optional<std::string> Esecuzione::LeggiIntestazione() {
     Stato& s = *m_stato;
     const OpzioniElenco& opzioni = s.opzioni;
     const Luoghi& luoghi = s.luoghi;
 
-    // The header is the first row with something in it; the empty rows before it are
-    // left out of the results, whose first row it is.
-    bool trovata = false;
-    while (!trovata && s.lettore->Prossima(s.intestazione)) {
+    // The header is the first row, among the first kRigheIntestazione, that names a
+    // column we know. The rows above it from the first with something in it (a title,
+    // the blank rows under it) go to the output above the header; the empty rows before
+    // them are left out.
+    const auto conNome = [](const RigaCelle& riga) {
+        return std::any_of(riga.begin(), riga.end(), [](const Cella& c) {
+            return c.tipo != TipoCella::Vuota && ColonnaDaNome(c.testo, true).has_value();
+        });
+    };
+    bool trovata = false, qualcosa = false;
+    while (!trovata && s.numeroIntestazione < kRigheIntestazione &&
+           s.lettore->Prossima(s.intestazione)) {
         ++s.numeroIntestazione;
-        trovata = !RigaVuota(s.intestazione);
+        trovata = conNome(s.intestazione);
+        if (!trovata && (qualcosa || !RigaVuota(s.intestazione))) {
+            qualcosa = true;
+            RigaCelle& sopra = s.sopra.emplace_back();
+            sopra.swap(s.intestazione);
+            while (!sopra.empty() && CellaVuota(sopra.back())) sopra.pop_back();
+        }
     }
-    if (!trovata) throw ErroreFoglio(IntestazioneMancante(opzioni.tipo));
+    if (!trovata) {
+        if (!qualcosa && s.numeroIntestazione < kRigheIntestazione) return std::string(kVuoto);
+        if (opzioni.tipo) return "nessuna intestazione: " + ColonneCheServono(opzioni.tipo);
+        return "nessuna intestazione tra le prime " + std::to_string(kRigheIntestazione) +
+               " righe: " + ColonneCheServono(std::nullopt);
+    }
     if (const auto* csv = dynamic_cast<const fogli::LettoreCsvCelle*>(s.lettore.get()))
         s.dialetto =
             fogli::DialettoDiCsv(csv->Separatore(), csv->Bom(), csv->Utf8(), csv->FineRiga());
@@ -134,18 +203,15 @@ void Esecuzione::LeggiIntestazione() {
     const auto c = [&](Colonna colonna) {
         return posizioni[static_cast<std::size_t>(colonna)].has_value();
     };
-    TipoBatch tipo = TipoBatch::Controlla;
+    // Without a work asked for: a code's check, else a VAT check when the person is not
+    // all there, else the computation (whose missing columns are then named).
+    TipoBatch tipo = TipoBatch::Calcola;
     if (opzioni.tipo)
         tipo = *opzioni.tipo;
     else if (c(Colonna::CodiceFiscale))
         tipo = TipoBatch::Controlla;
-    else if (ConPersona(posizioni))
-        tipo = TipoBatch::Calcola;
-    else if (c(Colonna::PartitaIva))
+    else if (!ConPersona(posizioni) && c(Colonna::PartitaIva))
         tipo = TipoBatch::Piva;
-    else
-        throw ErroreFoglio("Colonne mancanti nell'intestazione: " +
-                           ColonneCheServono(std::nullopt));
 
     s.compito.tipo = tipo;
     s.compito.luoghi = &luoghi;
@@ -154,14 +220,24 @@ void Esecuzione::LeggiIntestazione() {
     s.compito.corrispondenza =
         tipo == TipoBatch::Controlla && luoghi.date != nullptr && ConPersona(posizioni);
     const ColonneLavoro colonne = ColonneDi(tipo, s.compito.corrispondenza);
+    std::string mancanti;
+    std::size_t quante = 0;
+    s.indici.clear();
     for (Colonna col : colonne.lette) {
-        const auto i = posizioni[static_cast<std::size_t>(col)];
-        if (!i)
-            throw ErroreFoglio("Colonna mancante nell'intestazione: " +
-                               std::string(NomeDiColonna(col)));
-        s.indici.push_back(*i);
+        if (const auto i = posizioni[static_cast<std::size_t>(col)]) {
+            s.indici.push_back(*i);
+            continue;
+        }
+        if (quante++ > 0) mancanti += ", ";
+        mancanti += NomeDiColonna(col);
     }
+    if (quante > 0) return (quante == 1 ? "manca " : "mancano ") + mancanti;
     s.aggiunte.assign(colonne.aggiunte.begin(), colonne.aggiunte.end());
+    return std::nullopt;
+}
+
+const std::vector<RigaCelle>& Esecuzione::RigheSopra() const {
+    return m_stato->sopra;
 }
 
 Esecuzione::~Esecuzione() = default;
@@ -199,7 +275,10 @@ Riepilogo Esecuzione::Esegui(
     Riepilogo riepilogo;
     riepilogo.tipo = s.compito.tipo;
     riepilogo.corrispondenza = s.compito.corrispondenza;
-    if (uscita != nullptr) uscita->Intestazione(s.intestazione, s.aggiunte);
+    if (uscita != nullptr) {
+        for (const RigaCelle& sopra : s.sopra) uscita->Riga(sopra, {}, StatoRiga::Normale);
+        uscita->Intestazione(s.intestazione, s.aggiunte);
+    }
 
     const std::size_t larghezza = s.intestazione.size();
     const unsigned lavoratori = s.opzioni.lavoratori > 0 ? s.opzioni.lavoratori : CoreDisponibili();

@@ -22,6 +22,9 @@
 
 namespace quadrix::elenchi {
 
+// The rows of a sheet the header is looked for in.
+inline constexpr std::size_t kRigheIntestazione = 50;
+
 struct OpzioniElenco {
     // The work to do; none: from the columns found (a codice fiscale column: a check, with
     // the correspondence when the person columns are there too; else the person columns: a
@@ -55,10 +58,13 @@ struct Riepilogo {
 
 class Esecuzione {
 public:
-    // Opens `ingresso`, recognises its format and reads its header (the first non-empty
-    // row). Raises ErroreFoglio, with the message the companion prints, for a file that
-    // cannot be read, a damaged or refused workbook, a missing sheet, and a header without
-    // the columns the work needs. `luoghi` must outlive the object.
+    // Opens `ingresso`, recognises its format and finds its header: the first row, among
+    // the first kRigheIntestazione, that names a column ColonnaDaNome knows. A workbook's
+    // sheet is the one `opzioni.foglio` asks for, else the first the workbook shows (not
+    // hidden) whose header has the columns the work needs. Raises ErroreFoglio, with the
+    // message the companion prints, for a file that cannot be read, a damaged or refused
+    // workbook, a missing sheet, and no header with the work's columns (naming the file,
+    // each sheet looked at and every column it misses). `luoghi` must outlive the object.
     Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luoghi, int annoCorrente,
                const OpzioniElenco& opzioni = {});
     // The same over rows read by `lettore`, of a file in `formato`.
@@ -73,6 +79,10 @@ public:
     bool ConCorrispondenza() const;
     // The header's cells, then the names of the added columns.
     const fogli::RigaCelle& Intestazione() const;
+    // The rows above the header (a title, the blank rows under it), from the first with
+    // something in it, their trailing empty cells dropped: the output has them above its
+    // header, as they are.
+    const std::vector<fogli::RigaCelle>& RigheSopra() const;
     const std::vector<std::string>& ColonneAggiunte() const;
     // How the results go out as CSV, whoever writes them (fogli/csv/DialettoCsv.h): a CSV
     // list's own separator, encoding, byte-order mark and line end of its header; a
@@ -80,18 +90,20 @@ public:
     const fogli::DialettoCsv& DialettoUscita() const;
 
     // Works every row. Each result goes, in order and on the calling thread, to `riga`
-    // when given and to `uscita` when given (after its header); `progresso` gets the bytes
-    // read and the total (0 when unknown) now and then. Setting `annulla` stops the run soon
-    // after: the rows handed out so far are all there is, and `uscita` is not closed.
-    // Otherwise `uscita` is closed (ScrittoreFoglio::Chiudi). Raises ErroreFoglio when the
-    // input turns out damaged or the output cannot be written.
+    // when given and to `uscita` when given (after the rows above the header and the header);
+    // `progresso` gets the bytes read and the total (0 when unknown) now and then. Setting
+    // `annulla` stops the run soon after: the rows handed out so far are all there is, and `uscita`
+    // is not closed. Otherwise `uscita` is closed (ScrittoreFoglio::Chiudi). Raises ErroreFoglio
+    // when the input turns out damaged or the output cannot be written.
     Riepilogo Esegui(
         fogli::ScrittoreFoglio* uscita, const std::function<void(RigaRisultato&&)>& riga,
         const std::function<void(std::uint64_t letti, std::uint64_t totale)>& progresso,
         const std::atomic<bool>* annulla = nullptr);
 
 private:
-    void LeggiIntestazione();
+    // Reads the header of the sheet at hand and chooses the work; why the sheet cannot be
+    // worked on, when it cannot.
+    std::optional<std::string> LeggiIntestazione();
 
     struct Stato;
     std::unique_ptr<Stato> m_stato;

@@ -200,17 +200,18 @@ bool UgualiSenzaMaiuscole(std::string_view a, std::string_view b) {
 
 void FoglioMancante(const std::vector<std::string>& nomi, const SceltaFoglio& scelta,
                     const std::string& file) {
-    if (nomi.empty()) throw ErroreFoglio(file + ": il file non contiene fogli");
+    if (nomi.empty()) throw ErroreFoglioAssente(file + ": il file non contiene fogli");
     std::string elenco;
     for (const std::string& n : nomi) {
         if (!elenco.empty()) elenco += ", ";
         elenco += "«" + n + "»";
     }
     if (!scelta.nome.empty())
-        throw ErroreFoglio(file + ": il foglio «" + scelta.nome + "» non c'è; i fogli sono " +
-                           elenco);
-    throw ErroreFoglio(file + ": il foglio numero " + std::to_string(scelta.numero) +
-                       " non c'è; i fogli sono " + std::to_string(nomi.size()) + ": " + elenco);
+        throw ErroreFoglioAssente(file + ": il foglio «" + scelta.nome +
+                                  "» non c'è; i fogli sono " + elenco);
+    throw ErroreFoglioAssente(file + ": il foglio numero " + std::to_string(scelta.numero) +
+                              " non c'è; i fogli sono " + std::to_string(nomi.size()) + ": " +
+                              elenco);
 }
 
 std::size_t ScegliFoglio(const std::vector<std::string>& nomi, const SceltaFoglio& scelta,

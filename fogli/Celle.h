@@ -92,12 +92,13 @@ void TogliVuoteInFondo(RigaCelle& riga);
 namespace quadrix::fogli {
 
 // The index (from 0) of the sheet `scelta` asks for among `nomi`, the first when it asks
-// for none. Raises ErroreFoglio, with `file` first and naming the sheets there are, when
+// for none. Raises ErroreFoglioAssente, with `file` first and naming the sheets there are, when
 // there are none or the asked one is missing. A name matches exactly, else without
 // regard to the case of ASCII letters.
 std::size_t ScegliFoglio(const std::vector<std::string>& nomi, const SceltaFoglio& scelta,
                          const std::string& file);
-// The message for a sheet that is not there, once all names are known.
+// The message for a sheet that is not there, once all names are known: raised as
+// ErroreFoglioAssente.
 [[noreturn]] void FoglioMancante(const std::vector<std::string>& nomi, const SceltaFoglio& scelta,
                                  const std::string& file);
 

@@ -47,10 +47,24 @@ public:
 
 enum class FormatoFoglio { Csv, Xlsx, Ods };
 
+// A workbook's sheet that is not there (a number beyond the last, a name no sheet has,
+// a workbook without sheets): the end, for who tries the sheets in turn.
+class ErroreFoglioAssente : public ErroreFoglio {
+public:
+    using ErroreFoglio::ErroreFoglio;
+};
+
 // Which sheet to read: by name, or by its number from 1; neither means the first.
 struct SceltaFoglio {
     std::string nome;
     int numero = 0;
+};
+
+// The sheet a reader reads: its name (empty for CSV) and whether the workbook hides it
+// (XLSX: state "hidden" or "veryHidden"; ODS: a table style with table:display="false").
+struct InfoFoglio {
+    std::string nome;
+    bool nascosto = false;
 };
 
 // The rows of one worksheet, in order, empty rows included (as rows with no cells), up to
@@ -65,13 +79,17 @@ public:
     // all (0 when not known).
     virtual std::uint64_t Letti() const = 0;
     virtual std::uint64_t Totale() const = 0;
+    // The sheet being read.
+    virtual InfoFoglio Foglio() const { return {}; }
 };
 
 // How a written row is shown: shaded light red for an error, light yellow for a note.
 enum class StatoRiga : unsigned char { Normale, Avviso, Errore };
 
 // Writes a result sheet: the header, then the rows, each with the input's cells first
-// and the added columns (text) after them. Nothing appears under the output's name until
+// and the added columns (text) after them. Rows written before the header (a title above
+// the list) go above it as they are, their cells in their own columns; the frozen panes
+// and the filter of a workbook start at the header. Nothing appears under the output's name until
 // Chiudi() succeeds; an object destroyed before that leaves no file behind.
 class ScrittoreFoglio {
 public:

@@ -32,7 +32,8 @@ bool ScrittoreTabella::DataAmmessa(const quadrix::Data& giorno) const {
 
 void ScrittoreTabella::Intestazione(std::span<const Cella> ingresso,
                                     std::span<const std::string> aggiunte) {
-    if (m_righe != 0) throw ErroreFoglio("l'intestazione va scritta prima delle righe");
+    if (m_intestazione) throw ErroreFoglio("l'intestazione è già stata scritta");
+    m_rigaIntestazione = m_righe;
     m_colonneIngresso = ingresso.size();
     m_colonneAggiunte = aggiunte.size();
     Scrivi(ingresso, aggiunte, StileRiga::Intestazione);

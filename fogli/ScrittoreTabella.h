@@ -54,6 +54,8 @@ protected:
     // The columns of the table: those of the header, or more when a row had more.
     std::size_t Colonne() const { return m_larghezze.size(); }
     bool HaIntestazione() const { return m_intestazione; }
+    // The header's row, from 0: after the rows written above it (a title), when any.
+    std::uint32_t RigaIntestazione() const { return m_rigaIntestazione; }
     // The characters of the widest cell of column `colonna` (the header's counted with
     // room for the filter button).
     std::size_t Larghezza(std::size_t colonna) const { return m_larghezze[colonna]; }
@@ -70,6 +72,7 @@ private:
     std::string m_formato;
     std::uint32_t m_righe = 0;
     bool m_intestazione = false;
+    std::uint32_t m_rigaIntestazione = 0;
     std::size_t m_colonneIngresso = 0;  // the header's input cells
     std::size_t m_colonneAggiunte = 0;  // the header's added cells
     std::vector<std::size_t> m_larghezze;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "base/Calendario.h"
@@ -25,9 +26,9 @@ constexpr string_view kNsTesto = "urn:oasis:names:tc:opendocument:xmlns:text:1.0
 // their namespaces on its root element (the parse runs without namespace processing,
 // several times faster on a big sheet).
 struct Nomi {
-    std::string tabella, riga, cella, coperta, nomeTabella, righeRipetute, colonneRipetute,
-        colonneUnite, righeUnite, tipoValore, valore, valoreData, valoreBooleano, valoreTesto,
-        annotazione, paragrafo, titolo, spazi, conteggio, tab, aCapo;
+    std::string tabella, riga, cella, coperta, nomeTabella, stileTabella, righeRipetute,
+        colonneRipetute, colonneUnite, righeUnite, tipoValore, valore, valoreData, valoreBooleano,
+        valoreTesto, annotazione, paragrafo, titolo, spazi, conteggio, tab, aCapo;
 
     Nomi() { Componi("table:", "office:", "text:"); }
 
@@ -55,6 +56,7 @@ private:
         cella = t + "table-cell";
         coperta = t + "covered-table-cell";
         nomeTabella = t + "name";
+        stileTabella = t + "style-name";
         righeRipetute = t + "number-rows-repeated";
         colonneRipetute = t + "number-columns-repeated";
         colonneUnite = t + "number-columns-spanned";
@@ -103,6 +105,9 @@ struct LettoreOds::Stato final : GestoreXml {
     std::unique_ptr<ParserXml> parser;
     SceltaFoglio scelta;
     std::vector<std::string> fogli;
+    InfoFoglio foglio;                                 // the one read
+    std::set<std::string, std::less<>> stiliNascosti;  // table styles that hide a table
+    std::string stileAperto;                           // the table style being read
     Nomi n;
     bool radice = false;
     bool trovato = false;
@@ -142,9 +147,15 @@ struct LettoreOds::Stato final : GestoreXml {
             const char* nomeFoglio = Attributo(a, n.nomeTabella);
             fogli.emplace_back(nomeFoglio ? nomeFoglio : "");
             if (Scelta(fogli.back())) {
+                const char* stile = Attributo(a, n.stileTabella);
+                foglio = {fogli.back(), stile != nullptr && stiliNascosti.contains(stile)};
                 trovato = true;
                 parser->Sospendi();
             }
+            return;
+        }
+        if (!trovato && tabelle == 0) {
+            StileTabella(nome, a);
             return;
         }
         if (!trovato || tabelle != 1) return;
@@ -179,6 +190,22 @@ struct LettoreOds::Stato final : GestoreXml {
         } else if ((nome == n.cella || nome == n.coperta) && inRiga) {
             InizioCella(a, nome == n.coperta);
         }
+    }
+
+    // The automatic styles before the tables: which table styles hide their table
+    // (<style:style style:family="table"> holding <style:table-properties
+    // table:display="false"/>), by local names whatever the prefixes.
+    void StileTabella(string_view nome, const char** a) {
+        const auto attributo = [a](string_view locale) -> string_view {
+            for (const char** p = a; *p != nullptr; p += 2)
+                if (Locale(p[0]) == locale) return p[1];
+            return {};
+        };
+        const string_view l = Locale(nome);
+        if (l == "style")
+            stileAperto = attributo("family") == "table" ? std::string(attributo("name")) : "";
+        else if (l == "table-properties" && !stileAperto.empty() && attributo("display") == "false")
+            stiliNascosti.insert(stileAperto);
     }
 
     bool Scelta(const std::string& nome) const {
@@ -363,6 +390,9 @@ bool LettoreOds::Prossima(RigaCelle& riga) {
 std::uint64_t LettoreOds::Letti() const {
     // The end of the rows may come before the end of the part.
     return m_stato->finito ? m_stato->voce->Dimensione() : m_stato->voce->Letti();
+}
+InfoFoglio LettoreOds::Foglio() const {
+    return m_stato->foglio;
 }
 std::uint64_t LettoreOds::Totale() const {
     return m_stato->voce->Dimensione();

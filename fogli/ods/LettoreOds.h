@@ -34,6 +34,7 @@ public:
     bool Prossima(RigaCelle& riga) override;
     std::uint64_t Letti() const override;
     std::uint64_t Totale() const override;
+    InfoFoglio Foglio() const override;
 
 private:
     struct Stato;

@@ -49,8 +49,10 @@ constexpr const char* kMeta =
 
 // The header row frozen: the view split (mode 2, frozen) below row 1, the lower pane
 // active and starting at row 1.
-std::string Impostazioni() {
+// The view: the rows down to the header's (`riga`, from 0) frozen.
+std::string Impostazioni(std::uint32_t riga) {
     const std::string foglio = kFoglio;
+    const std::string sotto = std::to_string(riga + 1);
     auto voce = [](const char* nome, const char* tipo, const std::string& valore) {
         return std::string("<config:config-item config:name=\"") + nome + "\" config:type=\"" +
                tipo + "\">" + valore + "</config:config-item>\n";
@@ -66,9 +68,9 @@ std::string Impostazioni() {
            "<config:config-item-map-entry config:name=\"" +
            foglio + "\">\n" + voce("HorizontalSplitMode", "short", "0") +
            voce("VerticalSplitMode", "short", "2") + voce("HorizontalSplitPosition", "int", "0") +
-           voce("VerticalSplitPosition", "int", "1") + voce("ActiveSplitRange", "short", "2") +
+           voce("VerticalSplitPosition", "int", sotto) + voce("ActiveSplitRange", "short", "2") +
            voce("PositionLeft", "int", "0") + voce("PositionRight", "int", "0") +
-           voce("PositionTop", "int", "0") + voce("PositionBottom", "int", "1") +
+           voce("PositionTop", "int", "0") + voce("PositionBottom", "int", sotto) +
            "</config:config-item-map-entry>\n</config:config-item-map-named>\n" +
            voce("ActiveTable", "string", foglio) +
            "</config:config-item-map-entry>\n</config:config-item-map-indexed>\n"
@@ -117,13 +119,16 @@ std::string ContenutoInizio(std::size_t colonne, std::uint32_t righe,
     return s;
 }
 
-std::string ContenutoFine(bool filtro, std::size_t colonne, std::uint32_t righe) {
+// The filter's range runs from the header's row (`prima`, from 0) to the last.
+std::string ContenutoFine(bool filtro, std::size_t colonne, std::uint32_t prima,
+                          std::uint32_t righe) {
     std::string s = "</t:table>\n";
     if (filtro && colonne > 0) {
         const std::string foglio = kFoglio;
         s += "<t:database-ranges><t:database-range "
              "t:name=\"__Anonymous_Sheet_DB__0\" t:target-range-address=\"" +
-             foglio + ".A1:" + foglio + "." + LettereColonna(colonne - 1) + std::to_string(righe) +
+             foglio + ".A" + std::to_string(prima + 1) + ":" + foglio + "." +
+             LettereColonna(colonne - 1) + std::to_string(righe) +
              "\" t:display-filter-buttons=\"true\"/></t:database-ranges>\n";
     }
     s += "</o:spreadsheet>\n</o:body>\n</o:document-content>\n";
@@ -281,9 +286,9 @@ void ScrittoreOds::ScriviPacchetto(ZipInScrittura& zip, FlussoXml& righe) {
     zip.Voce("META-INF/manifest.xml", kManifest);
     zip.Voce("styles.xml", kStili);
     zip.Voce("meta.xml", kMeta);
-    zip.Voce("settings.xml", Impostazioni());
+    zip.Voce("settings.xml", Impostazioni(RigaIntestazione()));
     zip.VoceComposta("content.xml", ContenutoInizio(Colonne(), Righe(), cm), righe,
-                     ContenutoFine(HaIntestazione(), Colonne(), Righe()));
+                     ContenutoFine(HaIntestazione(), Colonne(), RigaIntestazione(), Righe()));
 }
 
 }  // namespace quadrix::fogli

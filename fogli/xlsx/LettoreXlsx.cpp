@@ -159,11 +159,15 @@ public:
 class GestoreCartella final : public GestoreXml {
 public:
     std::vector<std::string> nomi, id;
+    std::vector<bool> nascosti;
     bool sistema1904 = false;
     void Inizio(string_view nome, const char** a) override {
         const string_view l = Locale(nome);
         if (l == "sheet") {
             const char* n = Attributo(a, "name");
+            const char* stato = Attributo(a, "state");
+            nascosti.push_back(stato != nullptr && (string_view(stato) == "hidden" ||
+                                                    string_view(stato) == "veryHidden"));
             const char* r = nullptr;
             for (const char** p = a; *p != nullptr; p += 2)
                 if (Qualificato(p[0]) && Locale(p[0]) == "id") r = p[1];
@@ -344,6 +348,7 @@ struct LettoreXlsx::Stato final : GestoreXml {
     }
 
     std::vector<std::string> fogli;
+    InfoFoglio foglio;  // the one read
     bool sistema1904 = false;
     std::vector<bool> dataPerStile;
     GestoreTesti testi;
@@ -569,6 +574,7 @@ void LettoreXlsx::Apri(const SceltaFoglio& scelta) {
     s.fogli = libro.nomi;
     s.sistema1904 = libro.sistema1904;
     const std::size_t scelto = ScegliFoglio(libro.nomi, scelta, archivio.Nome());
+    s.foglio = {libro.nomi[scelto], libro.nascosti[scelto]};
 
     GestoreRelazioni rel;
     const std::string cartellaLibro(Cartella(cartella));
@@ -651,6 +657,9 @@ std::uint64_t LettoreXlsx::Letti() const {
 }
 std::uint64_t LettoreXlsx::Totale() const {
     return m_stato->voce->Dimensione();
+}
+InfoFoglio LettoreXlsx::Foglio() const {
+    return m_stato->foglio;
 }
 const std::vector<std::string>& LettoreXlsx::Fogli() const {
     return m_stato->fogli;

@@ -35,6 +35,7 @@ public:
     bool Prossima(RigaCelle& riga) override;
     std::uint64_t Letti() const override;
     std::uint64_t Totale() const override;
+    InfoFoglio Foglio() const override;
 
     // The workbook's sheets, in order.
     const std::vector<std::string>& Fogli() const;

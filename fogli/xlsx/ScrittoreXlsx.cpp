@@ -53,13 +53,23 @@ constexpr Xf kXf[4][2] = {{kNormale, kData},
                           {kErrore, kErroreData},
                           {kIntestazione, kIntestazione}};
 
-// "A1:F5", the table's range; "$A$1:$F$5" with `assoluto`.
-std::string Area(std::size_t colonne, std::uint32_t righe, bool assoluto) {
-    const std::string d = assoluto ? "$" : "";
-    return d + "A" + d + "1:" + d + LettereColonna(colonne - 1) + d + std::to_string(righe);
+// "A1:F5", the table's range from the row `prima` (from 0); "$A$1:$F$5" with `assoluto`.
+std::string Area(std::size_t colonne, std::uint32_t prima, std::uint32_t righe, bool assoluto) {
+    const char* d = assoluto ? "$" : "";
+    std::string area = d;
+    area += 'A';
+    area += d;
+    area += std::to_string(prima + 1);
+    area += ':';
+    area += d;
+    area += LettereColonna(colonne - 1);
+    area += d;
+    area += std::to_string(righe);
+    return area;
 }
 
-std::string Libro(bool filtro, std::size_t colonne, std::uint32_t righe) {
+std::string Libro(bool filtro, std::size_t colonne, std::uint32_t intestazione,
+                  std::uint32_t righe) {
     std::string s = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><bookViews><workbookView/></bookViews><sheets><sheet name=")";
     s += kFoglio;
@@ -69,20 +79,34 @@ std::string Libro(bool filtro, std::size_t colonne, std::uint32_t righe) {
         s +=
             std::string(
                 R"(<definedNames><definedName name="_xlnm._FilterDatabase" localSheetId="0" hidden="1">)") +
-            kFoglio + "!" + Area(colonne, righe, true) + "</definedName></definedNames>";
+            kFoglio + "!" + Area(colonne, intestazione, righe, true) +
+            "</definedName></definedNames>";
     s += "</workbook>\n";
     return s;
 }
 
-std::string FoglioInizio(bool intestazione, std::size_t colonne, std::uint32_t righe,
-                         const std::vector<double>& larghezze) {
+// `intestazione`: the header's row from 0, when there is one; the rows down to it frozen.
+std::string FoglioInizio(std::optional<std::uint32_t> intestazione, std::size_t colonne,
+                         std::uint32_t righe, const std::vector<double>& larghezze) {
     std::string s = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
-    if (colonne > 0 && righe > 0) s += "<dimension ref=\"" + Area(colonne, righe, false) + "\"/>";
+    if (colonne > 0 && righe > 0)
+        s += "<dimension ref=\"" + Area(colonne, 0, righe, false) + "\"/>";
     s += R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0">)";
-    if (intestazione)
+    if (intestazione) {
+        std::string sotto = "A";
+        sotto += std::to_string(*intestazione + 2);
+        s += "<pane ySplit=\"";
+        s += std::to_string(*intestazione + 1);
+        s += "\" topLeftCell=\"";
+        s += sotto;
         s +=
-            R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft" activeCell="A2" sqref="A2"/>)";
+            R"(" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft" activeCell=")";
+        s += sotto;
+        s += "\" sqref=\"";
+        s += sotto;
+        s += "\"/>";
+    }
     s += R"(</sheetView></sheetViews><sheetFormatPr defaultRowHeight="15"/>)";
     if (colonne > 0) {
         s += "<cols>";
@@ -99,9 +123,10 @@ std::string FoglioInizio(bool intestazione, std::size_t colonne, std::uint32_t r
     return s;
 }
 
-std::string FoglioFine(bool filtro, std::size_t colonne, std::uint32_t righe) {
+std::string FoglioFine(bool filtro, std::size_t colonne, std::uint32_t intestazione,
+                       std::uint32_t righe) {
     std::string s = "</sheetData>";
-    if (filtro) s += "<autoFilter ref=\"" + Area(colonne, righe, false) + "\"/>";
+    if (filtro) s += "<autoFilter ref=\"" + Area(colonne, intestazione, righe, false) + "\"/>";
     s +=
         R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
     s += '\n';
@@ -371,12 +396,14 @@ void ScrittoreXlsx::ScriviPacchetto(ZipInScrittura& zip, FlussoXml& righe) {
     zip.Voce("[Content_Types].xml", kTipi);
     zip.Voce("_rels/.rels", kRelazioni);
     zip.Voce("docProps/app.xml", kApp);
-    zip.Voce("xl/workbook.xml", Libro(filtro, Colonne(), Righe()));
+    zip.Voce("xl/workbook.xml", Libro(filtro, Colonne(), RigaIntestazione(), Righe()));
     zip.Voce("xl/_rels/workbook.xml.rels", kRelazioniLibro);
     zip.Voce("xl/styles.xml", kStili);
-    zip.VoceComposta("xl/worksheets/sheet1.xml",
-                     FoglioInizio(HaIntestazione(), Colonne(), Righe(), larghezze), righe,
-                     FoglioFine(filtro, Colonne(), Righe()));
+    zip.VoceComposta(
+        "xl/worksheets/sheet1.xml",
+        FoglioInizio(HaIntestazione() ? std::optional(RigaIntestazione()) : std::nullopt, Colonne(),
+                     Righe(), larghezze),
+        righe, FoglioFine(filtro, Colonne(), RigaIntestazione(), Righe()));
     zip.Voce("xl/sharedStrings.xml", m_condivisi->Xml());
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/elenchi/BancaProva.h"
+#include "tests/fogli/Pacchetti.h"
 
 namespace quadrix::elenchi {
 
@@ -132,6 +133,7 @@ TEST(Esecuzione, EachWorkByItsColumns) {
 }
 
 TEST(Esecuzione, RefusesAFileItCannotWorkOn) {
+    const std::string csv = (std::filesystem::path(testing::TempDir()) / "rifiuto.csv").string();
     const struct {
         const char* nome;
         std::string testo;
@@ -139,13 +141,16 @@ TEST(Esecuzione, RefusesAFileItCannotWorkOn) {
         std::string messaggio;
     } casi[] = {
         {"no header", "\n\n", std::nullopt,
-         "Intestazione mancante: servono le colonne codice_fiscale, oppure cognome nome sesso "
-         "data_nascita luogo, oppure partita_iva"},
+         csv + ": Intestazione mancante: servono le colonne codice_fiscale, oppure cognome nome "
+               "sesso "
+               "data_nascita luogo, oppure partita_iva"},
         {"no known column", "id,note\n1,x\n", std::nullopt,
-         "Colonne mancanti nell'intestazione: servono le colonne codice_fiscale, oppure cognome "
-         "nome sesso data_nascita luogo, oppure partita_iva"},
+         csv +
+             ": l'elenco non ha le colonne richieste: nessuna intestazione tra le prime 50 righe: "
+             "servono le colonne codice_fiscale, oppure cognome nome sesso data_nascita luogo, "
+             "oppure partita_iva"},
         {"a column the work asked needs", "cognome,nome,sesso,luogo\n", TipoBatch::Calcola,
-         "Colonna mancante nell'intestazione: data_nascita"},
+         csv + ": l'elenco non ha le colonne richieste: manca data_nascita"},
         {"an OLE file cut short", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "resto",
          std::nullopt,
          (std::filesystem::path(testing::TempDir()) / "vecchio.xls").string() +
@@ -167,6 +172,189 @@ TEST(Esecuzione, RefusesAFileItCannotWorkOn) {
     EXPECT_THROW(Esecuzione(std::filesystem::path(testing::TempDir()) / "nessuno.csv", L(),
                             BancaProva::kAnno),
                  ErroreFoglio);
+}
+
+// --- Where the list is: the header under a title, the sheet among the workbook's ---------
+
+// An XLSX row of inline texts, "" for a cell left out.
+std::string RigaXlsx(const std::vector<std::string>& testi) {
+    std::string r = "<row>";
+    for (const std::string& t : testi)
+        r += t.empty() ? "<c/>" : "<c t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+    return r + "</row>";
+}
+// An ODS table of such rows; `stile` a table style of the test's automatic styles.
+std::string TabellaOds(const std::string& nome, const std::string& stile,
+                       const std::vector<std::vector<std::string>>& righe) {
+    std::string t = "<table:table table:name=\"" + nome + "\" table:style-name=\"" + stile + "\">";
+    for (const auto& riga : righe) {
+        t += "<table:table-row>";
+        for (const std::string& c : riga)
+            t += c.empty() ? "<table:table-cell/>"
+                           : "<table:table-cell><text:p>" + c + "</text:p></table:table-cell>";
+        t += "</table:table-row>";
+    }
+    return t + "</table:table>";
+}
+
+struct FoglioProva {
+    std::string nome;
+    bool nascosto = false;
+    std::vector<std::vector<std::string>> righe;
+};
+
+// The same sheets as an XLSX and as an ODS.
+std::vector<std::filesystem::path> Libri(const std::string& nome,
+                                         const std::vector<FoglioProva>& fogli) {
+    fogli::prova::Xlsx x;
+    std::string tabelle;
+    for (const FoglioProva& f : fogli) {
+        std::string dati;
+        for (const auto& r : f.righe) dati += RigaXlsx(r);
+        x.fogli.push_back({f.nome, dati, "", f.nascosto ? "hidden" : ""});
+        tabelle += TabellaOds(f.nome, f.nascosto ? "taN" : "taV", f.righe);
+    }
+    const std::string stili =
+        R"(<style:style style:name="taV" style:family="table"><style:table-properties )"
+        R"(table:display="true"/></style:style><style:style style:name="taN" )"
+        R"(style:family="table"><style:table-properties table:display="false"/></style:style>)";
+    const auto dir = std::filesystem::path(testing::TempDir());
+    fogli::prova::ScriviZip(dir / (nome + ".xlsx"), x.Parti());
+    fogli::prova::ScriviZip(dir / (nome + ".ods"), fogli::prova::PartiOds(tabelle, "", stili));
+    return {dir / (nome + ".xlsx"), dir / (nome + ".ods")};
+}
+
+const std::vector<std::string> kIntestazioneCf = {"Matricola", "Codice fiscale"};
+const std::vector<std::string> kRigaCf = {"7", "RSSMRA80A01H501U"};
+
+TEST(Esecuzione, FindsTheHeaderUnderATitleAndTheSheetThatHasIt) {
+    const FoglioProva titolo = {"Dati",
+                                false,
+                                {{"Elenco dipendenti 2026", "Elenco dipendenti 2026"},
+                                 {"Ufficio personale"},
+                                 {},
+                                 kIntestazioneCf,
+                                 kRigaCf}};
+    const FoglioProva tabelle = {"Tabelle", true, {{"Codice fiscale"}, {"XXX"}}};
+    const FoglioProva note = {"Note", false, {{"note"}, {"nessuna"}}};
+    const FoglioProva semplice = {"Elenco", false, {{}, kIntestazioneCf, kRigaCf}};
+    const struct {
+        const char* nome;
+        std::vector<FoglioProva> fogli;
+        const char* foglio;               // --foglio: a name, or a number from 1 ("" for none)
+        std::vector<std::string> attese;  // the output, each row as Memoria shows it
+        std::size_t numero;               // the data row's number in its sheet
+    } casi[] = {
+        {"a title, a line under it and a blank row above the header",
+         {titolo},
+         "",
+         {"N:Elenco dipendenti 2026|Elenco dipendenti 2026|", "N:Ufficio personale|",
+          "N:", "H:Matricola|Codice fiscale|valido|", "N:7|RSSMRA80A01H501U|1|"},
+         5},
+        {"the header first after blank rows: as before, the blank rows left out",
+         {semplice},
+         "",
+         {"H:Matricola|Codice fiscale|valido|", "N:7|RSSMRA80A01H501U|1|"},
+         3},
+        {"the list on the second sheet", {note, semplice}, "", {"H:Matricola|", "N:7|"}, 3},
+        {"a hidden first sheet passed over",
+         {tabelle, titolo},
+         "",
+         {"N:Elenco", "N:Ufficio", "N:", "H:Matricola|", "N:7|"},
+         5},
+        {"--foglio choosing the hidden sheet",
+         {tabelle, titolo},
+         "Tabelle",
+         {"H:Codice fiscale|valido|", "E:XXX|0|"},
+         2},
+        {"--foglio by number", {semplice, tabelle}, "2", {"H:Codice fiscale|", "E:XXX|"}, 2},
+    };
+    for (const auto& c : casi) {
+        for (const auto& libro : Libri("dove", c.fogli)) {
+            SCOPED_TRACE(std::string(c.nome) + " " + libro.extension().string());
+            OpzioniElenco o;
+            const std::string foglio = c.foglio;
+            if (foglio == "2")
+                o.foglio.numero = 2;
+            else
+                o.foglio.nome = foglio;
+            Esecuzione e(libro, L(), BancaProva::kAnno, o);
+            Memoria m;
+            std::vector<std::size_t> numeri;
+            e.Esegui(&m, [&](RigaRisultato&& r) { numeri.push_back(r.numero); }, {});
+            ASSERT_EQ(m.righe.size(), c.attese.size());
+            for (std::size_t i = 0; i < m.righe.size(); ++i)
+                EXPECT_TRUE(m.righe[i].starts_with(c.attese[i])) << m.righe[i];
+            EXPECT_EQ(numeri, std::vector<std::size_t>{c.numero});
+        }
+    }
+}
+
+TEST(Esecuzione, NoSheetWithTheColumnsNamesEachSheetAndEveryMissingColumn) {
+    std::vector<std::vector<std::string>> tardi(50);
+    tardi.push_back(kIntestazioneCf);  // row 51: too far down
+    tardi.push_back(kRigaCf);
+    const struct {
+        const char* nome;
+        std::vector<FoglioProva> fogli;
+        std::optional<TipoBatch> tipo;
+        std::string messaggio;  // after the file's name
+    } casi[] = {
+        {"a header short of columns, a hidden sheet, an empty one",
+         {{"Dati", false, {{"Elenco"}, {"Cognome", "Nome", "Sesso", "Comune di nascita"}}},
+          {"Tabelle", true, {kIntestazioneCf}},
+          {"Vuoto", false, {}}},
+         std::nullopt,
+         ": nessun foglio ha le colonne richieste (foglio «Dati»: manca data_nascita; foglio "
+         "«Tabelle»: nascosto; foglio «Vuoto»: vuoto)"},
+        {"the work asked for",
+         {{"Dati", false, {{"Nome", "Luogo"}}}},
+         TipoBatch::Calcola,
+         ": nessun foglio ha le colonne richieste (foglio «Dati»: mancano cognome, sesso, "
+         "data_nascita)"},
+        {"the header on row 51",
+         {{"Dati", false, tardi}},
+         std::nullopt,
+         ": nessun foglio ha le colonne richieste (foglio «Dati»: nessuna intestazione tra le "
+         "prime 50 righe: servono le colonne codice_fiscale, oppure cognome nome sesso "
+         "data_nascita luogo, oppure partita_iva)"},
+    };
+    for (const auto& c : casi) {
+        for (const auto& libro : Libri("nessuno", c.fogli)) {
+            SCOPED_TRACE(std::string(c.nome) + " " + libro.extension().string());
+            OpzioniElenco o;
+            o.tipo = c.tipo;
+            try {
+                Esecuzione e(libro, L(), BancaProva::kAnno, o);
+                ADD_FAILURE() << "accepted";
+            } catch (const ErroreFoglio& err) {
+                EXPECT_EQ(std::string(err.what()), libro.string() + c.messaggio);
+            }
+        }
+    }
+    // A workbook without sheets says so, naming the file.
+    for (const auto& libro : Libri("senzafogli", {})) {
+        try {
+            Esecuzione e(libro, L(), BancaProva::kAnno);
+            ADD_FAILURE() << "accepted";
+        } catch (const ErroreFoglio& err) {
+            EXPECT_EQ(std::string(err.what()), libro.string() + ": il file non contiene fogli");
+        }
+    }
+}
+
+TEST(Esecuzione, ACsvTitleLineGoesAboveTheHeader) {
+    const auto p = Scrivi("titolo.csv", "\nElenco 2026;;\n;\nid;CF\n1;RSSMRA80A01H501U\n");
+    Esecuzione e(p, L(), BancaProva::kAnno);
+    ASSERT_EQ(e.RigheSopra().size(), 2u);
+    Memoria m;
+    std::vector<std::size_t> numeri;
+    e.Esegui(&m, [&](RigaRisultato&& r) { numeri.push_back(r.numero); }, {});
+    ASSERT_EQ(m.righe.size(), 4u);
+    EXPECT_EQ(m.righe[0], "N:Elenco 2026|");
+    EXPECT_EQ(m.righe[1], "N:");
+    EXPECT_TRUE(m.righe[2].starts_with("H:id|CF|valido|"));
+    EXPECT_EQ(numeri, std::vector<std::size_t>{5}) << "the row's own line in the file";
 }
 
 TEST(Esecuzione, ADamagedRowStopsTheRunWithItsLine) {
@@ -308,7 +496,7 @@ TEST(Esecuzione, TypedCellsOfAWorkbook) {
                    BancaProva::kAnno, o);
         ADD_FAILURE() << "no place column";
     } catch (const ErroreFoglio& err) {
-        EXPECT_EQ(std::string(err.what()), "Colonna mancante nell'intestazione: luogo");
+        EXPECT_EQ(std::string(err.what()), "l'elenco non ha le colonne richieste: manca luogo");
     }
     persone[0][4] = Testo("Comune di nascita");
     Esecuzione calcolo(std::make_unique<FoglioInMemoria>(persone), FormatoFoglio::Ods, L(),

@@ -418,6 +418,52 @@ TEST(LettoreOds, SceltaDelFoglio) {
     EXPECT_NE(Errore([&] { LeggiOds(""); }).find("non contiene fogli"), std::string::npos);
 }
 
+// Which sheets a workbook hides, as the reader of each tells it; a sheet beyond the last
+// is an ErroreFoglioAssente, the end for who tries them in turn.
+TEST(Lettori, IlFoglioLettoDiceSeENascosto) {
+    const std::string riga = "<row><c><v>1</v></c></row>";
+    Xlsx x;
+    x.fogli = {{"Tabelle", riga, "", "hidden"},
+               {"Dati", riga, "", ""},
+               {"Vecchio", riga, "", "veryHidden"},
+               {"Note", riga, "", "visible"}};
+    const std::string cella =
+        "<table:table-row><table:table-cell><text:p>1</text:p></table:table-cell>"
+        "</table:table-row>";
+    const std::string tabelle =
+        "<table:table table:name=\"Tabelle\" table:style-name=\"ta2\">" + cella +
+        "</table:table><table:table table:name=\"Dati\" table:style-name=\"ta1\">" + cella +
+        "</table:table><table:table table:name=\"Vecchio\" table:style-name=\"ta2\">" + cella +
+        "</table:table>" + Tabella("Note", cella);
+    const std::string stili =
+        R"(<style:style style:name="ta1" style:family="table"><style:table-properties )"
+        R"(table:display="true"/></style:style><style:style style:name="ta2" )"
+        R"(style:family="table"><style:table-properties table:display="false"/></style:style>)";
+    Cartella c;
+    ScriviZip(c / "x.xlsx", x.Parti());
+    ScriviZip(c / "x.ods", PartiOds(tabelle, "", stili));
+    const struct {
+        std::string nome;
+        bool nascosto;
+    } attesi[] = {{"Tabelle", true}, {"Dati", false}, {"Vecchio", true}, {"Note", false}};
+    for (const char* file : {"x.xlsx", "x.ods"}) {
+        SCOPED_TRACE(file);
+        const auto apri = [&](const SceltaFoglio& scelta) -> std::unique_ptr<LettoreFoglio> {
+            if (std::string(file) == "x.xlsx")
+                return std::make_unique<LettoreXlsx>(c / file, scelta);
+            return std::make_unique<LettoreOds>(c / file, scelta);
+        };
+        for (int i = 0; i < 4; ++i) {
+            const InfoFoglio info = apri({"", i + 1})->Foglio();
+            EXPECT_EQ(info.nome, attesi[i].nome);
+            EXPECT_EQ(info.nascosto, attesi[i].nascosto) << info.nome;
+        }
+        EXPECT_EQ(apri({"Vecchio", 0})->Foglio().nome, "Vecchio");
+        EXPECT_THROW(apri({"", 5}), ErroreFoglioAssente);
+        EXPECT_THROW(apri({"Altro", 0}), ErroreFoglioAssente);
+    }
+}
+
 TEST(LettoreOds, PrefissiDegliSpaziDeiNomiDelDocumento) {
     // The namespaces under other prefixes; the usual prefixes bound to something else.
     Cartella c;

@@ -47,9 +47,11 @@ inline void ScriviFile(const std::filesystem::path& percorso, const std::string&
     std::ofstream(percorso, std::ios::binary | std::ios::trunc) << dati;
 }
 
-// An XLSX sheet: its name and the content of its <sheetData>, with what follows it.
+// An XLSX sheet: its name and the content of its <sheetData>, with what follows it;
+// `stato` is the workbook's state of it ("hidden", "veryHidden"), when any.
 struct FoglioXlsx {
     std::string nome, dati, dopo;
+    std::string stato{};
 };
 
 struct Xlsx {
@@ -82,7 +84,9 @@ struct Xlsx {
         for (std::size_t i = 0; i < fogli.size(); ++i) {
             const std::string n = std::to_string(i + 1);
             libro += R"(<sheet name=")" + fogli[i].nome + R"(" sheetId=")" + n + R"(" r:id="rId)" +
-                     n + R"("/>)";
+                     n + '"';
+            if (!fogli[i].stato.empty()) libro += R"( state=")" + fogli[i].stato + '"';
+            libro += "/>";
             rel +=
                 R"(<Relationship Id="rId)" + n +
                 R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet)" +
@@ -103,8 +107,10 @@ struct Xlsx {
     }
 };
 
-// An ODS: the tables' XML (each a whole <table:table> element).
-inline std::vector<Parte> PartiOds(const std::string& tabelle, const std::string& prologo = "") {
+// An ODS: the tables' XML (each a whole <table:table> element), and the automatic styles
+// before them (<style:style> elements) when given.
+inline std::vector<Parte> PartiOds(const std::string& tabelle, const std::string& prologo = "",
+                                   const std::string& stili = "") {
     return {
         {"mimetype", "application/vnd.oasis.opendocument.spreadsheet", false},
         {"META-INF/manifest.xml",
@@ -116,9 +122,12 @@ inline std::vector<Parte> PartiOds(const std::string& tabelle, const std::string
              R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
              R"( xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0")"
              R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")"
-             R"( xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0">)"
-             R"(<office:body><office:spreadsheet>)" +
-             tabelle + "</office:spreadsheet></office:body></office:document-content>"}};
+             R"( xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0")"
+             R"( xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0">)" +
+             (stili.empty() ? std::string()
+                            : "<office:automatic-styles>" + stili + "</office:automatic-styles>") +
+             R"(<office:body><office:spreadsheet>)" + tabelle +
+             "</office:spreadsheet></office:body></office:document-content>"}};
 }
 
 // An OLE compound file (version 3, 512-byte sectors) whose root holds streams of the

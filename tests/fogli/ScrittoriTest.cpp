@@ -831,6 +831,48 @@ TEST_P(Scrittori, FoglioVuotoOSoloIntestazioneValido) {
     }
 }
 
+// A title and a blank row above the list: they stay above, as they are; the header,
+// bold, comes after them, and the frozen rows and the filter start from it.
+TEST_P(Scrittori, RigheSopraLIntestazioneRestanoSopra) {
+    Cartella c;
+    const std::string nome = c / (std::string("esito") + GetParam().estensione);
+    {
+        auto s = GetParam().crea(nome, {});
+        s->Riga(std::vector<Cella>{T("Elenco dipendenti 2026")}, {}, StatoRiga::Normale);
+        s->Riga(std::vector<Cella>{}, {}, StatoRiga::Normale);
+        s->Intestazione(kIntestazione, kAggiunte);
+        s->Riga(std::vector<Cella>{T("RSSMRA80A01H501U")}, std::vector<std::string>{"valido"},
+                StatoRiga::Normale);
+        EXPECT_THROW(s->Intestazione(kIntestazione, kAggiunte), ErroreFoglio);
+        s->Chiudi();
+    }
+    if (std::string(GetParam().nome) == "xlsx") {
+        const LibroXlsx x(nome);
+        EXPECT_EQ(x.Valore("A1"), "Elenco dipendenti 2026");
+        EXPECT_FALSE(x.Grassetto("A1"));
+        EXPECT_EQ(x.Cella("A2"), nullptr);
+        EXPECT_EQ(x.Valore("A3"), "codice fiscale");
+        EXPECT_TRUE(x.Grassetto("A3"));
+        EXPECT_EQ(x.Valore("A4"), "RSSMRA80A01H501U");
+        EXPECT_EQ(x.Valore("E4"), "valido");
+        const Nodo* pane = x.foglio->Primo("pane");
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->Attr("ySplit"), "3");
+        EXPECT_EQ(pane->Attr("topLeftCell"), "A4");
+        EXPECT_EQ(x.foglio->Primo("autoFilter")->Attr("ref"), "A3:F4");
+    } else {
+        const FoglioOds o(nome);
+        ASSERT_EQ(o.righe.size(), 4u);
+        EXPECT_EQ(o.Testo(0, 0), "Elenco dipendenti 2026");
+        EXPECT_EQ(o.Testo(1, 0), "");
+        EXPECT_EQ(o.Testo(2, 0), "codice fiscale");
+        EXPECT_EQ(o.Testo(3, 4), "valido");
+        EXPECT_EQ(o.Impostazione("VerticalSplitPosition"), "3");
+        EXPECT_EQ(o.contenuto->Primo("table:database-range")->Attr("table:target-range-address"),
+                  "Risultati.A3:Risultati.F4");
+    }
+}
+
 TEST_P(Scrittori, NullaRestaSeNonSiChiude) {
     Cartella c;
     {
