@@ -32,6 +32,10 @@ struct NomeColonna {
     Colonna colonna;
 };
 
+// The rows of a sheet, or the records of a CSV, the header is looked for in: the first of
+// them that names a column ColonnaDaNome knows.
+inline constexpr std::size_t kRigheIntestazione = 50;
+
 // Every name a header may give a column, as ColonnaDaNome matches them.
 std::span<const NomeColonna> NomiColonne();
 

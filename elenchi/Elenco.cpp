@@ -279,16 +279,35 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     lavoro.compito.luoghi = &luoghi;
     lavoro.compito.annoCorrente = annoCorrente;
     ParserCsv parser(blocco, lettore.Separatore());
-    // The header is the first record with something in it; blank lines before it are
-    // left out, so that the output begins with its header.
-    RecordCsv intestazione;
-    bool trovata = false;
-    while (!trovata && parser.Prossimo(intestazione)) trovata = !RecordVuoto(intestazione);
-    if (!trovata) return intestazioneMancante();
     lavoro.compito.utf8 =
         opzioni.codifica == Codifica::Automatica
             ? lettore.Bom() || InUtf8(in, static_cast<long long>(inizioFile), blocco)
             : opzioni.codifica == Codifica::Utf8;
+    // The header is the first record, among the first kRigheIntestazione of the first
+    // block, that names a column we know. The records above it from the first with
+    // something in it (a title, the blank lines under it) go to the output as they were,
+    // above the header; the blank lines before them are left out.
+    RecordCsv intestazione;
+    std::vector<std::string> sopra;
+    bool trovata = false, qualcosa = false;
+    for (std::size_t n = 0; !trovata && n < kRigheIntestazione && parser.Prossimo(intestazione);
+         ++n) {
+        trovata = std::any_of(intestazione.campi.begin(), intestazione.campi.end(),
+                              [&](std::string_view campo) {
+                                  return ColonnaDaNome(campo, lavoro.compito.utf8).has_value();
+                              });
+        if (!trovata && (qualcosa || !RecordVuoto(intestazione))) {
+            qualcosa = true;
+            sopra.emplace_back(intestazione.grezzo);
+        }
+    }
+    if (!trovata) {
+        if (!qualcosa) return intestazioneMancante();
+        std::fprintf(io.err, "quadrix-cf: %s%snessuna intestazione tra le prime %zu righe: %s\n",
+                     opzioni.nome.c_str(), opzioni.nome.empty() ? "" : ": ", kRigheIntestazione,
+                     ColonneCheServono(tipo).c_str());
+        return kEsitoNo;
+    }
     lavoro.dialetto = fogli::DialettoDiCsv(lettore.Separatore(), lettore.Bom(), lavoro.compito.utf8,
                                            intestazione.fineRiga);
     const PosizioniColonne posizioni = TrovaColonne(intestazione.campi, lavoro.compito.utf8);
@@ -312,6 +331,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
 
     std::string uscita;
     if (lavoro.dialetto.bom) uscita = "\xEF\xBB\xBF";
+    for (const std::string& riga : sopra) uscita.append(riga).append(lavoro.dialetto.fineRiga);
     {
         UscitaCsv u(uscita, lavoro.dialetto.separatore, lavoro.dialetto.fineRiga);
         for (std::string_view c : intestazione.campi) u.Campo(c);

@@ -22,9 +22,6 @@
 
 namespace quadrix::elenchi {
 
-// The rows of a sheet the header is looked for in.
-inline constexpr std::size_t kRigheIntestazione = 50;
-
 struct OpzioniElenco {
     // The work to do; none: from the columns found (a codice fiscale column: a check, with
     // the correspondence when the person columns are there too; else the person columns: a

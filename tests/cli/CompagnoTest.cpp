@@ -904,10 +904,16 @@ TEST(Compagno, BatchOutputIsTheSameForEveryNumberOfThreads) {
 }
 
 TEST(Compagno, BatchWithoutItsColumnFails) {
-    const Risultato r = Esegui({"controlla", "--csv"}, "codice\nRSSMRA80A01H501U\n");
+    const Risultato r = Esegui({"controlla", "--csv"}, "nome\nRSSMRA80A01H501U\n");
     EXPECT_EQ(r.stato, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "quadrix-cf: Colonna mancante nell'intestazione CSV: codice_fiscale\n");
+    // No record names a column we know: there is no header.
+    const Risultato nessuna = Esegui({"controlla", "--csv"}, "codice\nRSSMRA80A01H501U\n");
+    EXPECT_EQ(nessuna.stato, 1);
+    EXPECT_EQ(nessuna.err,
+              "quadrix-cf: nessuna intestazione tra le prime 50 righe: servono le colonne "
+              "codice_fiscale\n");
     EXPECT_EQ(Esegui({"piva", "--csv"}, "").stato, 1) << "no header at all";
     // The same words as the run over a workbook (elenchi/Esecuzione) says them.
     for (const char* vuoto : {"", "\n ; \n"}) {
@@ -915,6 +921,18 @@ TEST(Compagno, BatchWithoutItsColumnFails) {
         EXPECT_EQ(senza.err, "quadrix-cf: Intestazione mancante: servono le colonne partita_iva\n");
         EXPECT_EQ(senza.out, "");
     }
+}
+
+// A title above the header, a blank line under it: they go out as they came, above the
+// header, in the input's dialect.
+TEST(Compagno, BatchFindsTheHeaderUnderATitle) {
+    const Risultato r = Esegui({"piva", "--csv"},
+                               "\r\nFornitori 2026;;\r\n;;\r\nragione sociale;partita iva\r\n"
+                               "Alfa;00743110157\r\n");
+    EXPECT_EQ(r.stato, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Fornitori 2026;;\r\n;;\r\nragione sociale;partita iva;valida;messaggio;avviso\r\n"
+              "Alfa;00743110157;1;Partita IVA formalmente corretta;\r\n");
 }
 
 TEST(Compagno, BatchFromAnUnreadableFileFails) {
