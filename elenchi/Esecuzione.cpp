@@ -181,9 +181,8 @@ std::optional<std::string> Esecuzione::LeggiIntestazione() {
         trovata = conNome(s.intestazione);
         if (!trovata && (qualcosa || !RigaVuota(s.intestazione))) {
             qualcosa = true;
-            RigaCelle& sopra = s.sopra.emplace_back();
-            sopra.swap(s.intestazione);
-            while (!sopra.empty() && CellaVuota(sopra.back())) sopra.pop_back();
+            // Kept whole: a CSV's line goes out as it came, its empty fields included.
+            s.sopra.emplace_back().swap(s.intestazione);
         }
     }
     if (!trovata) {

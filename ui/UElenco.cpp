@@ -158,9 +158,11 @@ const QColor ModelloElenco::kSfondoAvviso(0xFF, 0xF4, 0xB8);
 ModelloElenco::ModelloElenco(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ModelloElenco::ImpostaColonne(const fogli::RigaCelle& intestazione,
-                                   const std::vector<std::string>& aggiunte) {
+                                   const std::vector<std::string>& aggiunte,
+                                   const std::vector<fogli::RigaCelle>& sopra) {
     beginResetModel();
     m_intestazione = intestazione;
+    m_sopra = sopra;
     m_aggiunte = aggiunte;
     m_righe.ImpostaColonne(intestazione.size(), aggiunte.size());
     m_visibili.clear();
@@ -215,6 +217,7 @@ std::size_t ModelloElenco::RigaTenuta(int riga) const {
 }
 
 void ModelloElenco::Scrivi(fogli::ScrittoreFoglio& uscita) const {
+    for (const fogli::RigaCelle& riga : m_sopra) uscita.Riga(riga, {}, StatoRiga::Normale);
     uscita.Intestazione(m_intestazione, m_aggiunte);
     fogli::RigaCelle ingresso(m_intestazione.size());
     std::vector<std::string> aggiunte(m_aggiunte.size());
@@ -373,7 +376,7 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const quadrix::Luoghi&
     colonna->addLayout(comandi);
 
     m_modello = new ModelloElenco(this);
-    m_modello->ImpostaColonne(intestazione, aggiunte);
+    m_modello->ImpostaColonne(intestazione, aggiunte, m_esecuzione->RigheSopra());
     grdRighe = new QTableView(this);
     grdRighe->setObjectName(QStringLiteral("grdRighe"));
     grdRighe->setAccessibleName(QStringLiteral("Righe dell'elenco"));

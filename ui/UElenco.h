@@ -52,9 +52,11 @@ public:
 
     explicit ModelloElenco(QObject* parent = nullptr);
 
-    // The columns: the input's header cells, then the added columns. Empties the model.
+    // The columns: the input's header cells, then the added columns; `sopra`, the rows
+    // above the header (a title), which a saved file keeps above it. Empties the model.
     void ImpostaColonne(const fogli::RigaCelle& intestazione,
-                        const std::vector<std::string>& aggiunte);
+                        const std::vector<std::string>& aggiunte,
+                        const std::vector<fogli::RigaCelle>& sopra = {});
     // Appends a lot of rows, in order.
     void Aggiungi(std::vector<elenchi::RigaRisultato>&& righe);
     void ImpostaFiltro(Filtro filtro);
@@ -85,6 +87,7 @@ private:
     void RicostruisciFiltro();
 
     fogli::RigaCelle m_intestazione;
+    std::vector<fogli::RigaCelle> m_sopra;
     std::vector<std::string> m_aggiunte;
     elenchi::RigheCompatte m_righe;
     Filtro m_filtro = Filtro::Tutte;

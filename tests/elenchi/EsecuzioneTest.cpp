@@ -351,8 +351,9 @@ TEST(Esecuzione, ACsvTitleLineGoesAboveTheHeader) {
     std::vector<std::size_t> numeri;
     e.Esegui(&m, [&](RigaRisultato&& r) { numeri.push_back(r.numero); }, {});
     ASSERT_EQ(m.righe.size(), 4u);
-    EXPECT_EQ(m.righe[0], "N:Elenco 2026|");
-    EXPECT_EQ(m.righe[1], "N:");
+    // Whole, its empty fields included: a CSV's line goes out as it came.
+    EXPECT_EQ(m.righe[0], "N:Elenco 2026|||");
+    EXPECT_EQ(m.righe[1], "N:||");
     EXPECT_TRUE(m.righe[2].starts_with("H:id|CF|valido|"));
     EXPECT_EQ(numeri, std::vector<std::size_t>{5}) << "the row's own line in the file";
 }

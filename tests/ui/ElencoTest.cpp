@@ -657,6 +657,12 @@ void ElencoTest::savesTheSameCsvAsTheCompanion_data() {
                "Amico\tNicol\xF2\tM\t01/01/1980\tRoma\r"
                "Bianchi\tAnna\tF\t02/02/1990\tForl\xEC\r")
         << QStringLiteral("calcola") << QByteArray("cognome\tnome\tsesso\tdata_nascita\tluogo\t");
+    QTest::newRow("CSV: a title above the header")
+        << QByteArray(
+               "Elenco dipendenti 2026;\r\n;\r\ncodice fiscale;note\r\n"
+               "RSSMRA80A01H501U;x\r\n")
+        << QStringLiteral("controlla")
+        << QByteArray("Elenco dipendenti 2026;\r\n;\r\ncodice fiscale;note;valido;");
     QTest::newRow("XLSX: commas, LF, UTF-8")
         << QByteArray() << QStringLiteral("piva") << QByteArray("cognome,data di nascita,");
 }
