@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "base/Win1252.h"
 #include "engine/Tabelle.h"
@@ -112,6 +113,30 @@ ColonneLavoro ColonneDi(TipoBatch tipo, bool corrispondenza) {
             return {{Colonna::PartitaIva}, {"valida", "messaggio", "avviso"}};
     }
     return {};
+}
+
+std::string_view TitoloColonna(std::string_view aggiunta) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTitoli = {{
+        {"codice_fiscale", "Codice fiscale"},
+        {"errore", "Errore"},
+        {"avviso", "Avviso"},
+        {"valido", "Valido"},
+        {"sesso", "Sesso"},
+        {"data_nascita", "Data di nascita"},
+        {"codice_luogo", "Codice del luogo"},
+        {"luogo", "Luogo di nascita"},
+        {"provincia", "Provincia"},
+        {"errori", "Errori"},
+        {"luogo_alla_nascita", "Luogo alla nascita"},
+        {"provincia_alla_nascita", "Provincia alla nascita"},
+        {"corrispondenza", "Corrispondenza"},
+        {"valida", "Valida"},
+        {"messaggio", "Messaggio"},
+        {"partita_iva", "Partita IVA"},
+    }};
+    for (const auto& [nome, titolo] : kTitoli)
+        if (nome == aggiunta) return titolo;
+    return aggiunta;
 }
 
 }  // namespace quadrix::elenchi

@@ -65,6 +65,10 @@ struct ColonneLavoro {
 };
 ColonneLavoro ColonneDi(TipoBatch tipo, bool corrispondenza);
 
+// An added column's name as words, for a window's header ("luogo_alla_nascita" is "Luogo
+// alla nascita"); the files keep the names. Any other name as it is.
+std::string_view TitoloColonna(std::string_view aggiunta);
+
 // Whether a header has all of the person's columns.
 bool ConPersona(const PosizioniColonne& posizioni);
 

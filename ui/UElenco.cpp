@@ -25,6 +25,7 @@
 #include <chrono>
 
 #include "base/Win1252.h"
+#include "elenchi/Colonne.h"
 #include "fogli/Apertura.h"
 #include "platform/EccezioniFinestre.h"
 #include "platform/Guardia.h"
@@ -271,8 +272,9 @@ QVariant ModelloElenco::headerData(int sezione, Qt::Orientation orientamento, in
     }
     const auto c = static_cast<std::size_t>(sezione);
     if (c < m_intestazione.size()) return DaUtf8(m_intestazione[c].testo);
+    // The added columns as words; the files keep their names.
     if (c - m_intestazione.size() < m_aggiunte.size())
-        return DaUtf8(m_aggiunte[c - m_intestazione.size()]);
+        return DaUtf8(elenchi::TitoloColonna(m_aggiunte[c - m_intestazione.size()]));
     return {};
 }
 

@@ -62,5 +62,17 @@ TEST(NomiDiColonna, EveryNameOfTheTableIsMatched) {
         EXPECT_EQ(ColonnaDaNome(n.nome, true), n.colonna) << n.nome;
 }
 
+// Every added column has words for a window's header; a name it does not know stays.
+TEST(Colonne, EveryAddedColumnReadsAsWords) {
+    for (const TipoBatch tipo : {TipoBatch::Calcola, TipoBatch::Controlla, TipoBatch::Piva})
+        for (const std::string_view aggiunta : ColonneDi(tipo, true).aggiunte) {
+            const std::string_view titolo = TitoloColonna(aggiunta);
+            EXPECT_EQ(titolo.find('_'), std::string_view::npos) << aggiunta;
+            EXPECT_TRUE(titolo.front() >= 'A' && titolo.front() <= 'Z') << aggiunta;
+        }
+    EXPECT_EQ(TitoloColonna("provincia_alla_nascita"), "Provincia alla nascita");
+    EXPECT_EQ(TitoloColonna("note del cliente"), "note del cliente");
+}
+
 }  // namespace
 }  // namespace quadrix::elenchi

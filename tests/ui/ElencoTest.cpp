@@ -385,6 +385,12 @@ void ElencoTest::summaryAndFilter() {
              QStringLiteral("codice_fiscale"));
     QCOMPARE(tabella->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("cognome"));
     QVERIFY(tabella->model()->columnCount() > 2);
+    // The added columns read as words; the saved files keep their names.
+    QStringList titoli;
+    for (int c = 0; c < tabella->model()->columnCount(); ++c)
+        titoli << tabella->model()->headerData(c, Qt::Horizontal).toString();
+    QVERIFY2(titoli.contains(QStringLiteral("Provincia alla nascita")),
+             qPrintable(titoli.join(QLatin1Char('|'))));
     const struct {
         int indice;
         QStringList righe;
