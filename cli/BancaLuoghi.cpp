@@ -111,8 +111,8 @@ int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {
         const std::size_t riga = voce.Riga;
         const quadrix::Localita& l = tabella.Riga(riga);
         ScriviRiga(io.out, NomeEProvincia(l) + " " + std::string(Trim(l.Codice())));
-        if (voce.PerAlias() && !nomi.Alias(voce).NomeProprio())
-            ScriviRiga(io.out, "  altro nome: " + nomi.Alias(voce).Nome);
+        if (const AltroNome* altro = nomi.AltroNomeDi(voce))
+            ScriviRiga(io.out, "  altro nome: " + altro->Nome);
         for (const std::string& r : banca.Tabelle().Date().RighePeriodi(riga))
             ScriviRiga(io.out, r);
         if (l.TipoVariazione() == ' ') continue;

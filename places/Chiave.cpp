@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -60,13 +61,16 @@ constexpr std::array<Piega, 256> kPieghe = TabellaPieghe();
 // (the dot included); none when the word is no abbreviation.
 struct Abbreviazione {
     std::size_t lunghezza = 0;
-    std::vector<std::string_view> letture;
+    std::span<const std::string_view> letture;
 };
 
 Abbreviazione AbbreviazioneIn(std::string_view parola) {
-    if (parola.starts_with("S.TA")) return {4, {"SANTA"}};
-    if (parola.starts_with("SS.")) return {3, {"SANTI"}};
-    if (parola.starts_with("S.")) return {2, {"SAN", "SANTO", "SANTA", "SANT"}};
+    static constexpr std::array<std::string_view, 1> kSanta = {"SANTA"};
+    static constexpr std::array<std::string_view, 1> kSanti = {"SANTI"};
+    static constexpr std::array<std::string_view, 4> kSan = {"SAN", "SANTO", "SANTA", "SANT"};
+    if (parola.starts_with("S.TA")) return {4, kSanta};
+    if (parola.starts_with("SS.")) return {3, kSanti};
+    if (parola.starts_with("S.")) return {2, kSan};
     return {};
 }
 
@@ -99,7 +103,9 @@ void AccodaChiaveLuogo(std::string_view testo, std::string& uscita) {
     uscita.resize(static_cast<std::size_t>(fine - uscita.data()));
 }
 
-std::vector<std::string> LettureAbbreviazioni(std::string_view chiave) {
+std::vector<std::string> LettureAbbreviazioni(std::string chiave) {
+    // Every abbreviation has its dot: most keys are their only reading.
+    if (chiave.find('.') == std::string::npos) return {std::move(chiave)};
     std::vector<std::string> letture{std::string()};
     bool abbreviata = false;
     std::size_t i = 0;
@@ -126,7 +132,7 @@ std::vector<std::string> LettureAbbreviazioni(std::string_view chiave) {
             }
         letture = std::move(nuove);
     }
-    std::vector<std::string> tutte{std::string(chiave)};
+    std::vector<std::string> tutte{std::move(chiave)};
     if (!abbreviata) return tutte;
     for (std::string& l : letture) {
         if (tutte.size() == kLettureMassime) break;

@@ -29,6 +29,6 @@ void AccodaChiaveLuogo(std::string_view testo, std::string& uscita);
 // ("S.GIOVANNI"). A key without abbreviations has itself alone. At most kLettureMassime
 // readings are made, the first in that order.
 inline constexpr std::size_t kLettureMassime = 64;
-std::vector<std::string> LettureAbbreviazioni(std::string_view chiave);
+std::vector<std::string> LettureAbbreviazioni(std::string chiave);
 
 }  // namespace quadrix

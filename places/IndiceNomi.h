@@ -79,6 +79,11 @@ public:
     std::string_view ChiaveDi(const VoceChiave& voce) const;
     // The other name of an entry that has one.
     const AltroNome& Alias(const VoceChiave& voce) const { return m_alias[voce.Alias]; }
+    // The other name an entry leads through, as a place is said to be reached by it: none
+    // for the row's stored name and for the whole of a shortened one (NomeProprio).
+    const AltroNome* AltroNomeDi(const VoceChiave& voce) const {
+        return voce.PerAlias() && !Alias(voce).NomeProprio() ? &Alias(voce) : nullptr;
+    }
 
     // Every row, in table order and once, whose Codice equals `testo` in capitals, or whose
     // name or other name begins, by its key, with a reading (LettureAbbreviazioni) of the

@@ -50,10 +50,12 @@ EsitoCalcolo CalcolaCampi(std::string_view cognome, std::string_view nome, std::
                         d.testo};
     EsitoCalcolo calcolo = CalcolaCodice(dati, d.anno);
     // Accepted, as the window accepts it, but in a list nearly always a slip of the keys.
-    // Only a year of four digits is after today: two digits may stand for any century.
-    if (calcolo.Riuscito() && d.annoCompleto)
+    // Only a year of four digits is after today: two digits may stand for any century. The
+    // date is read again only when its year is not before today's.
+    const Data& oggi = luoghi.risolutore.Oggi();
+    if (calcolo.Riuscito() && d.annoCompleto && d.anno >= oggi.Anno)
         if (const std::optional<Data> nascita = LeggiData(calcolo.DataTesto(), d.anno);
-            nascita && GiornoPacchetto(*nascita) > GiornoPacchetto(luoghi.risolutore.Oggi())) {
+            nascita && GiornoPacchetto(*nascita) > GiornoPacchetto(oggi)) {
             if (!note.avviso.empty()) note.avviso.append("; ");
             note.avviso.append("data di nascita futura");
         }

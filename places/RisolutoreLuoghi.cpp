@@ -125,19 +125,15 @@ std::vector<RisolutoreLuoghi::Posto> RisolutoreLuoghi::PostiPerChiave(std::strin
     const auto cercaChiave = [&](std::string_view chiave, bool lettura) {
         for (const VoceChiave& v : m_nomi.ConChiave(chiave)) {
             abbreviato = abbreviato || lettura;
-            if (!v.PerAlias() || m_nomi.Alias(v).NomeProprio()) {
-                aggiungi(v.Riga, lettura);
+            if (const AltroNome* altro = m_nomi.AltroNomeDi(v)) {
+                for (std::size_t r : RigheDelCodice(m_localita, altro->Codice)) aggiungi(r, true);
             } else {
-                for (std::size_t r : RigheDelCodice(m_localita, m_nomi.Alias(v).Codice))
-                    aggiungi(r, true);
+                aggiungi(v.Riga, lettura);
             }
         }
     };
     const auto cerca = [&](std::string_view nome) {
-        const std::string chiave = ChiaveLuogo(nome);
-        // Only a dot makes an abbreviation: most keys are their only reading.
-        if (chiave.find('.') == std::string::npos) return cercaChiave(chiave, false);
-        const std::vector<std::string> letture = LettureAbbreviazioni(chiave);
+        const std::vector<std::string> letture = LettureAbbreviazioni(ChiaveLuogo(nome));
         for (std::size_t i = 0; i < letture.size(); ++i) cercaChiave(letture[i], i > 0);
     };
     if (const auto np = NomeEProvincia(testo)) {

@@ -41,12 +41,6 @@ std::optional<PerInizio> CercaPerInizio(const TabellaLocalita& tabella, std::str
     return std::nullopt;
 }
 
-// The readings of a key: only a dot makes an abbreviation, so most keys are their only one.
-std::vector<std::string> Letture(std::string chiave) {
-    if (chiave.find('.') == std::string::npos) return {std::move(chiave)};
-    return LettureAbbreviazioni(chiave);
-}
-
 // A row found by its key, with the other name it was found through.
 struct PerChiave {
     std::size_t riga = 0;
@@ -60,12 +54,11 @@ std::vector<PerChiave> CercaPerChiave(const TabellaLocalita& tabella, const Indi
                                       std::string_view testo, bool& abbreviato) {
     std::vector<PerChiave> posti;
     abbreviato = false;
-    const std::vector<std::string> letture = Letture(ChiaveLuogo(testo));
+    const std::vector<std::string> letture = LettureAbbreviazioni(ChiaveLuogo(testo));
     for (std::size_t i = 0; i < letture.size(); ++i)
         for (const VoceChiave& v : nomi.ConChiave(letture[i])) {
             abbreviato = abbreviato || i > 0;
-            const AltroNome* alias =
-                v.PerAlias() && !nomi.Alias(v).NomeProprio() ? &nomi.Alias(v) : nullptr;
+            const AltroNome* alias = nomi.AltroNomeDi(v);
             const std::string_view codice = tabella.Riga(v.Riga).Codice();
             const auto stesso = std::find_if(posti.begin(), posti.end(), [&](const PerChiave& p) {
                 return tabella.Riga(p.riga).Codice() == codice;
@@ -85,7 +78,7 @@ std::optional<PerChiave> CercaPerInizioChiave(const IndiceNomi& nomi, std::strin
     std::optional<PerChiave> primo;
     std::string_view chiavePrimo;
     const std::string chiave = ChiaveLuogo(testo);
-    std::vector<std::string> letture = Letture(chiave);
+    std::vector<std::string> letture = LettureAbbreviazioni(chiave);
     // "SS" on its way to "SS." begins the readings of the abbreviation too.
     if (!altreParole && (chiave == "SS" || chiave.ends_with(" SS"))) {
         std::vector<std::string> punto = LettureAbbreviazioni(chiave + ".");
@@ -99,8 +92,7 @@ std::optional<PerChiave> CercaPerInizioChiave(const IndiceNomi& nomi, std::strin
         const VoceChiave& v = voci.front();
         if (primo && nomi.ChiaveDi(v) >= chiavePrimo) continue;
         chiavePrimo = nomi.ChiaveDi(v);
-        primo = PerChiave{v.Riga,
-                          v.PerAlias() && !nomi.Alias(v).NomeProprio() ? &nomi.Alias(v) : nullptr};
+        primo = PerChiave{v.Riga, nomi.AltroNomeDi(v)};
     }
     return primo;
 }
