@@ -41,9 +41,9 @@ int Calcola(const std::string (&a)[5], const Luoghi& luoghi, int annoCorrente, U
 
 int Controlla(std::string_view testo, const Luoghi& luoghi, int annoCorrente, Uscite io) {
     // Eleven digits: the codice fiscale of a company or a body, checked as a VAT number.
-    if (const PartitaIvaLetta numerico = LeggiPartitaIva(TestoCampo(testo));
-        !numerico.prefissoIt && CodiceFiscaleNumerico(numerico.numero)) {
-        const bool corretto = ControllaPIVA(numerico.numero);
+    if (const std::string numerico(SenzaSpaziAttorno(TestoCampo(testo)));
+        CodiceFiscaleNumerico(numerico)) {
+        const bool corretto = ControllaPIVA(numerico);
         ScriviRiga(io.out, corretto ? "valido" : "non valido");
         ScriviRiga(io.out, "codice fiscale numerico");
         return corretto ? kEsitoOk : kEsitoNo;

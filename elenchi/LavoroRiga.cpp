@@ -154,9 +154,9 @@ inline bool LavoroRiga<Uscita>::ColonneNascita(const EsitoDecodifica& e, Uscita&
 template <class Uscita>
 EsitoRiga LavoroRiga<Uscita>::Controlla(Uscita& u) {
     // Eleven digits are the codice fiscale of a company or a body: a VAT number's check.
-    if (const PartitaIvaLetta numerico = LeggiPartitaIva(Testo(0));
-        !numerico.prefissoIt && CodiceFiscaleNumerico(numerico.numero)) {
-        const bool corretto = ControllaPIVA(numerico.numero);
+    if (const std::string_view numerico = SenzaSpaziAttorno(Testo(0));
+        CodiceFiscaleNumerico(numerico)) {
+        const bool corretto = ControllaPIVA(numerico);
         u.CampoSemplice(corretto ? "1" : "0");
         u.Vuoti(5);
         if (corretto)

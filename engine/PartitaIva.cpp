@@ -55,28 +55,26 @@ std::string_view MessaggioPIVA(EsitoPIVA esito) {
     return {};
 }
 
-PartitaIvaLetta LeggiPartitaIva(std::string_view testo) {
+std::string_view SenzaSpaziAttorno(std::string_view testo) {
+    // How many bytes of blank stand at that end: a blank, a tab, a non-breaking blank in
+    // Windows-1252 (one byte) or in UTF-8 (two).
     const auto blank = [](std::string_view t, bool inizio) -> std::size_t {
         const std::string_view bordo =
             inizio ? t.substr(0, 2) : t.substr(t.size() - std::min<std::size_t>(2, t.size()));
-        if (bordo == "\xC2\xA0") return 2;  // a non-breaking blank in UTF-8
+        if (bordo == "\xC2\xA0") return 2;
         const char c = inizio ? t.front() : t.back();
         return c == ' ' || c == '\t' || c == '\xA0' ? 1 : 0;
     };
-    while (!testo.empty())
-        if (const std::size_t n = blank(testo, true))
-            testo.remove_prefix(n);
-        else
-            break;
-    while (!testo.empty())
-        if (const std::size_t n = blank(testo, false))
-            testo.remove_suffix(n);
-        else
-            break;
+    for (std::size_t n; !testo.empty() && (n = blank(testo, true)) != 0;) testo.remove_prefix(n);
+    for (std::size_t n; !testo.empty() && (n = blank(testo, false)) != 0;) testo.remove_suffix(n);
+    return testo;
+}
+
+PartitaIvaLetta LeggiPartitaIva(std::string_view testo) {
+    testo = SenzaSpaziAttorno(testo);
     PartitaIvaLetta letta{std::string(testo)};
     if (testo.size() == kCifrePiva + 2 && (testo[0] == 'I' || testo[0] == 'i') &&
-        (testo[1] == 'T' || testo[1] == 't') &&
-        std::all_of(testo.begin() + 2, testo.end(), [](char c) { return Cifra(c); })) {
+        (testo[1] == 'T' || testo[1] == 't') && CodiceFiscaleNumerico(testo.substr(2))) {
         letta.numero.erase(0, 2);
         letta.prefissoIt = true;
     }

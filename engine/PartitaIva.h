@@ -22,6 +22,9 @@ enum class EsitoPIVA { Vuota, Corta, Corretta, NonCorretta };
 EsitoPIVA VerificaPartitaIva(std::string_view testo);
 std::string_view MessaggioPIVA(EsitoPIVA esito);
 
+// `testo` without the blanks, tabs and non-breaking blanks (Windows-1252 or UTF-8) around it.
+std::string_view SenzaSpaziAttorno(std::string_view testo);
+
 // A VAT number as a list or the companion takes it (the window's field takes it as typed):
 // blanks, tabs and non-breaking blanks (Windows-1252 or UTF-8) around it trimmed, and the
 // VIES form "IT" and eleven digits read as its eleven digits.
