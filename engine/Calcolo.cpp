@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "engine/Calcolo.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -167,12 +168,11 @@ std::optional<Data> LeggiData(std::string_view testo, int annoCorrente) {
 }
 
 std::array<char, kLunghezzaData> DataNormalizzata(const Data& data) {
+    // The calendar's GG/MM/AAAA less the century.
+    const auto intera = ScriviData(data);
     std::array<char, kLunghezzaData> r{};
-    DueCifre(data.Giorno, &r[0]);
-    r[2] = '/';
-    DueCifre(data.Mese, &r[3]);
-    r[5] = '/';
-    DueCifre(data.Anno % 100, &r[6]);
+    std::copy_n(intera.begin(), 6, r.begin());
+    std::copy_n(intera.begin() + 8, 2, r.begin() + 6);
     return r;
 }
 
