@@ -126,6 +126,7 @@ IndiceNomi::IndiceNomi(const TabellaLocalita& tabella, const TabellaAlias& alias
     for (std::uint32_t i : ordine) {
         m_voci.push_back(voci[i]);
         m_chiavi.push_back(chiavi[i]);
+        m_chiaveMassima = std::max<std::size_t>(m_chiaveMassima, chiavi[i].lunghezza);
     }
     m_perChiave.reserve(m_voci.size());
     for (std::size_t i = 0; i < m_voci.size(); ++i) {

@@ -77,6 +77,9 @@ public:
     std::span<const VoceChiave> ConInizio(std::string_view chiave) const;
     // The key of an entry of this index.
     std::string_view ChiaveDi(const VoceChiave& voce) const;
+    // The length of the longest key: a longer one (or a reading of it, never shorter) finds
+    // nothing.
+    std::size_t ChiaveMassima() const { return m_chiaveMassima; }
     // The other name of an entry that has one.
     const AltroNome& Alias(const VoceChiave& voce) const { return m_alias[voce.Alias]; }
     // The other name an entry leads through, as a place is said to be reached by it: none
@@ -125,6 +128,7 @@ private:
     // Each key's run of entries in m_voci: the look-up of a whole key takes one hash, where
     // the binary search of ConInizio reads a dozen keys spread over memory.
     std::unordered_map<std::string_view, Gruppo> m_perChiave;  // views into m_testi
+    std::size_t m_chiaveMassima = 0;
 };
 
 }  // namespace quadrix

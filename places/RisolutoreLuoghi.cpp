@@ -133,7 +133,11 @@ std::vector<RisolutoreLuoghi::Posto> RisolutoreLuoghi::PostiPerChiave(std::strin
         }
     };
     const auto cerca = [&](std::string_view nome) {
-        const std::vector<std::string> letture = LettureAbbreviazioni(ChiaveLuogo(nome));
+        std::string chiave = ChiaveLuogo(nome);
+        // A cell of a list may hold anything: no reading of a key longer than every key in
+        // the index is made.
+        if (chiave.size() > m_nomi.ChiaveMassima()) return;
+        const std::vector<std::string> letture = LettureAbbreviazioni(std::move(chiave));
         for (std::size_t i = 0; i < letture.size(); ++i) cercaChiave(letture[i], i > 0);
     };
     if (const auto np = NomeEProvincia(testo)) {

@@ -246,6 +246,10 @@ TEST_F(RisolutoreChiaviTest, TextsThatLeadNowhereFindNothing) {
     for (const char* testo :
          {"FORL", "BOZ", "XQZ", "BOLZANO/TRST", "BOLZANO/", "A/B/C", "S.", "", "FORLIMPOPOLI (BZ)"})
         EXPECT_EQ(m_risolutore.Cerca(testo).Esito, EsitoLuogo::Stato::NonTrovato) << testo;
+    // A cell of 300,000 characters of abbreviations, as a damaged list may hold.
+    std::string lunga;
+    for (int i = 0; i < 100000; ++i) lunga += "S. ";
+    EXPECT_EQ(m_risolutore.Cerca(lunga).Esito, EsitoLuogo::Stato::NonTrovato);
 }
 
 }  // namespace
