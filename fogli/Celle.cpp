@@ -50,44 +50,136 @@ bool CellaData(std::int64_t giorni, Cella& cella) {
     return true;
 }
 
-void CellaSeriale(double seriale, bool sistema1904, Cella& cella) {
-    const double giorno = std::floor(seriale);
-    if (sistema1904) {
-        if (giorno >= 0 && giorno <= 2957003 &&
-            CellaData(static_cast<std::int64_t>(giorno) + 1462, cella))
-            return;
-    } else if (giorno == 60) {
-        cella.tipo = TipoCella::Testo;
-        cella.numero = 0;
-        cella.data = {};
-        cella.testo = "29/02/1900";
+namespace {
+
+constexpr std::int64_t kSecondiGiorno = 86400;
+
+// `giorni` (days since 30/12/1899 with the time as fraction) in whole seconds, rounded.
+std::int64_t Secondi(double giorni) {
+    return static_cast<std::int64_t>(std::llround(giorni * kSecondiGiorno));
+}
+
+std::int64_t GiornoDi(std::int64_t secondi) {
+    return secondi >= 0 ? secondi / kSecondiGiorno : -((-secondi + kSecondiGiorno - 1) / kSecondiGiorno);
+}
+
+}  // namespace
+
+void AccodaOra(std::string& testo, std::int64_t secondi) {
+    const auto due = [&testo](std::int64_t v) {
+        testo += static_cast<char>('0' + v / 10);
+        testo += static_cast<char>('0' + v % 10);
+    };
+    due(secondi / 3600);
+    testo += ':';
+    due(secondi / 60 % 60);
+    if (secondi % 60 != 0) {
+        testo += ':';
+        due(secondi % 60);
+    }
+}
+
+bool CellaDataOra(double giorni, Cella& cella) {
+    // Within 01/01/0001..31/12/9999, whose serials are well inside what llround takes.
+    if (!std::isfinite(giorni) || giorni < -693594 || giorni >= 2958466) return false;
+    const std::int64_t secondi = Secondi(giorni);
+    const std::int64_t giorno = GiornoDi(secondi);
+    if (!CellaData(giorno, cella)) return false;
+    cella.tipo = TipoCella::DataOra;
+    cella.numero = giorni;
+    cella.testo += ' ';
+    AccodaOra(cella.testo, secondi - giorno * kSecondiGiorno);
+    return true;
+}
+
+bool CellaOra(double valore, Cella& cella) {
+    if (!std::isfinite(valore)) return false;
+    const double frazione = valore - std::floor(valore);
+    std::int64_t secondi = Secondi(frazione);
+    if (secondi >= kSecondiGiorno) secondi = 0;
+    cella.tipo = TipoCella::Ora;
+    cella.numero = valore;
+    cella.data = {};
+    cella.testo.clear();
+    AccodaOra(cella.testo, secondi);
+    return true;
+}
+
+void CellaBooleano(bool valore, Cella& cella) {
+    cella.tipo = TipoCella::Booleano;
+    cella.numero = valore ? 1 : 0;
+    cella.data = {};
+    cella.testo = valore ? kVero : kFalso;
+}
+
+void CellaSeriale(double seriale, bool sistema1904, Cella& cella, FormatoNumero formato,
+                  ContoSeriali conto) {
+    if (formato == FormatoNumero::Ora) {
+        if (CellaOra(seriale, cella)) return;
+        CellaNumero(seriale, cella);
         return;
-    } else if (giorno >= 1 && giorno <= 2958465) {
-        const auto g = static_cast<std::int64_t>(giorno);
-        if (CellaData(g < 60 ? g + 1 : g, cella)) return;
+    }
+    // The serial as days since 30/12/1899 (LibreOffice's count, that of Cella::numero).
+    double giorni = seriale;
+    if (sistema1904) {
+        giorni += 1462;
+    } else if (conto == ContoSeriali::Excel && seriale >= 1 && seriale < 61) {
+        if (seriale >= 60) {
+            // The day that never was, with its time when shown.
+            cella.tipo = TipoCella::Testo;
+            cella.numero = 0;
+            cella.data = {};
+            cella.testo = "29/02/1900";
+            if (formato == FormatoNumero::DataOra) {
+                cella.testo += ' ';
+                AccodaOra(cella.testo, std::min<std::int64_t>(Secondi(seriale - 60), kSecondiGiorno - 1));
+            }
+            return;
+        }
+        giorni += 1;
+    }
+    if (formato == FormatoNumero::DataOra) {
+        if (CellaDataOra(giorni, cella)) return;
+    } else if (std::isfinite(giorni) && giorni >= -693594 && giorni < 2958466) {
+        if (CellaData(static_cast<std::int64_t>(std::floor(giorni)), cella)) return;
     }
     CellaNumero(seriale, cella);
 }
 
-bool FormatoPredefinitoData(unsigned id) {
-    // 18-21 and 45-47 are Excel's built-in formats of times alone.
-    return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
+FormatoNumero TipoFormatoPredefinito(unsigned id) {
+    // 18-21, 45 and 47 are Excel's built-in formats of times alone, 22 its date and time,
+    // 46 an elapsed time ("[h]:mm:ss").
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+        return FormatoNumero::Data;
+    if (id == 22) return FormatoNumero::DataOra;
+    if ((id >= 18 && id <= 21) || id == 45 || id == 47) return FormatoNumero::Ora;
+    return FormatoNumero::Numero;
 }
 
-bool FormatoData(std::string_view codice) {
+FormatoNumero TipoFormato(std::string_view codice) {
     bool data = false, mese = false, ora = false;
+    const auto esito = [&] {
+        if (data || (mese && !ora))
+            return ora ? FormatoNumero::DataOra : FormatoNumero::Data;
+        return ora ? FormatoNumero::Ora : FormatoNumero::Numero;
+    };
     for (std::size_t i = 0; i < codice.size(); ++i) {
         const char c = codice[i];
         switch (c) {
             case '"': {
                 const auto fine = codice.find('"', i + 1);
-                if (fine == std::string_view::npos) return data || (mese && !ora);
+                if (fine == std::string_view::npos) return esito();
                 i = fine;
                 break;
             }
             case '[': {
                 const auto fine = codice.find(']', i + 1);
-                if (fine == std::string_view::npos) return data || (mese && !ora);
+                if (fine == std::string_view::npos) return esito();
+                // An elapsed time ("[h]:mm", "[mm]:ss") counts past a day: a number.
+                const std::string_view dentro = codice.substr(i + 1, fine - i - 1);
+                if (!dentro.empty() &&
+                    dentro.find_first_not_of("hHmMsS") == std::string_view::npos)
+                    return FormatoNumero::Numero;
                 i = fine;
                 break;
             }
@@ -98,7 +190,7 @@ bool FormatoData(std::string_view codice) {
                 break;
             case ';':
                 // The first section decides (the others are for negatives, zero, text).
-                return data || (mese && !ora);
+                return esito();
             case 'd':
             case 'D':
             case 'y':
@@ -119,7 +211,7 @@ bool FormatoData(std::string_view codice) {
                 break;
         }
     }
-    return data || (mese && !ora);
+    return esito();
 }
 
 void AreeUnite::Aggiungi(AreaUnita area) {
@@ -130,6 +222,7 @@ void AreeUnite::Aggiungi(AreaUnita area) {
     area.colonna1 = std::min(area.colonna1, kMassimoColonne);
     area.riga1 = std::min(area.riga1, kMassimoRighe);
     m_aree.push_back(area);
+    m_tutte.push_back(area);
     m_ordinate = false;
 }
 
@@ -179,6 +272,24 @@ void ChiudiRiga(RigaCelle& riga, std::size_t usate) {
 
 void TogliVuoteInFondo(RigaCelle& riga) {
     while (!riga.empty() && riga.back().tipo == TipoCella::Vuota) riga.pop_back();
+}
+
+std::vector<AreaUnita> TogliRiempimento(const std::vector<AreaUnita>& aree, std::uint32_t prima,
+                                        std::vector<RigaCelle>& righe) {
+    std::vector<AreaUnita> tolte;
+    if (prima == 0 || righe.empty()) return tolte;
+    const std::uint64_t ultima = std::uint64_t{prima} + righe.size() - 1;
+    for (const AreaUnita& a : aree) {
+        if (a.riga0 < prima || a.riga1 > ultima) continue;
+        for (std::uint32_t r = a.riga0; r <= a.riga1; ++r) {
+            RigaCelle& riga = righe[r - prima];
+            for (std::uint32_t c = a.colonna0; c <= a.colonna1 && c <= riga.size(); ++c)
+                if (r != a.riga0 || c != a.colonna0) riga[c - 1] = Cella{};
+            TogliVuoteInFondo(riga);
+        }
+        tolte.push_back({a.riga0 - prima + 1, a.colonna0, a.riga1 - prima + 1, a.colonna1});
+    }
+    return tolte;
 }
 
 }  // namespace quadrix::fogli

@@ -40,23 +40,56 @@ void CellaNumero(double valore, Cella& cella);
 // the day is outside 01/01/0001..31/12/9999 (GiorniDaData of base/Calendario.h counts
 // the days).
 bool CellaData(std::int64_t giorni, Cella& cella);
-// A spreadsheet serial in a date-formatted cell, in the 1900 or 1904 date system, made
-// into the date it shows (the time of day dropped). The 1900 system counts a 29/02/1900
-// that never was: serials below 61 are one day ahead of the calendar, and 60 itself is
-// read as the text "29/02/1900". Serials no spreadsheet shows as a date (below 1 in the
-// 1900 system, negative in the 1904 one, after 31/12/9999) stay numbers.
-void CellaSeriale(double seriale, bool sistema1904, Cella& cella);
+// Makes `cella` a date and time from the days since 30/12/1899 with the time of day as
+// their fraction ("01/03/2010 08:30", "01/03/2010 08:30:15"), the time rounded to the
+// second; false (cella untouched) when the day is out of range, as for CellaData.
+bool CellaDataOra(double giorni, Cella& cella);
+// Makes `cella` a time of day from a fraction of a day ("08:30", "23:59:59"); a value of
+// 1 or more (or negative) shows its fraction and is kept whole. False (cella untouched)
+// when it is not finite.
+bool CellaOra(double valore, Cella& cella);
+// Makes `cella` a truth value, "VERO" or "FALSO".
+void CellaBooleano(bool valore, Cella& cella);
 
-// Whether an XLSX number format shows a date: the built-in ones of dates, or a format
-// code with a day, month or year outside quotes, brackets and escapes (a format of hours,
-// minutes and seconds alone shows a time, not a date).
-bool FormatoData(std::string_view codice);
-bool FormatoPredefinitoData(unsigned id);
+// What an XLSX number format shows of its value.
+enum class FormatoNumero : unsigned char { Numero, Data, DataOra, Ora };
 
-// A rectangle of cells (rows and columns from 1) that shows one value, its top-left one.
-struct AreaUnita {
-    std::uint32_t riga0 = 0, colonna0 = 0, riga1 = 0, colonna1 = 0;
-};
+// How serials of the 1900 date system are counted. Excel counts a 29/02/1900 that never
+// was: its serials 1..59 are 01/01/1900..28/02/1900, 60 the missing day. LibreOffice
+// counts days from 30/12/1899 all the way (1 is 31/12/1899, 60 is 28/02/1900, 61 is
+// 01/03/1900 for both) and writes the days before 1900 as serials of 0 and below, which
+// Excel shows as no date at all. A workbook is read as the program that wrote it shows it
+// (fogli/xlsx/LettoreXlsx.cpp tells which from docProps/app.xml); ours are written
+// in LibreOffice's count, so that LibreOffice shows every day as it was read.
+enum class ContoSeriali : unsigned char { Excel, LibreOffice };
+
+// A spreadsheet serial in a cell whose format shows `formato` (Data, DataOra or Ora), in
+// the 1900 or 1904 date system, made into the cell a person sees: a date (its time of day
+// dropped), a date and time, or a time. In Excel's count (ContoSeriali) serial 60 reads as
+// the text "29/02/1900" (with its time, if shown); serials below 1, which Excel never
+// shows as dates, are read as LibreOffice shows them. Serials that are no day of
+// 01/01/0001..31/12/9999 stay numbers.
+void CellaSeriale(double seriale, bool sistema1904, Cella& cella,
+                  FormatoNumero formato = FormatoNumero::Data,
+                  ContoSeriali conto = ContoSeriali::Excel);
+
+// What an XLSX number format shows: a date, a date and time, a time (hours, minutes,
+// seconds alone; elapsed times as "[h]:mm" are numbers), or a number. For a format code
+// the letters outside quotes, brackets and escapes decide; for a built-in format its id.
+FormatoNumero TipoFormato(std::string_view codice);
+FormatoNumero TipoFormatoPredefinito(unsigned id);
+// Whether such a format shows a date (with or without a time).
+inline bool FormatoData(std::string_view codice) {
+    const FormatoNumero f = TipoFormato(codice);
+    return f == FormatoNumero::Data || f == FormatoNumero::DataOra;
+}
+inline bool FormatoPredefinitoData(unsigned id) {
+    const FormatoNumero f = TipoFormatoPredefinito(id);
+    return f == FormatoNumero::Data || f == FormatoNumero::DataOra;
+}
+
+// The time of day of `secondi` (0..86399) as a cell shows it: "08:30", "08:30:15".
+void AccodaOra(std::string& testo, std::int64_t secondi);
 
 // The merged areas of a sheet, applied to its rows as they are read in order.
 class AreeUnite {
@@ -66,6 +99,8 @@ public:
     // Row `numero` (from 1, rows given in increasing order) as read: takes the top-left
     // values that are in it and puts each area's value in the area's other cells.
     void Applica(std::uint32_t numero, RigaCelle& riga);
+    // Every area added, in the order added.
+    const std::vector<AreaUnita>& Tutte() const { return m_tutte; }
 
 private:
     struct Attiva {
@@ -73,6 +108,7 @@ private:
         Cella valore;
     };
     std::vector<AreaUnita> m_aree;  // not yet reached, by descending first row
+    std::vector<AreaUnita> m_tutte;
     bool m_ordinate = true;
     std::vector<Attiva> m_attive;
 };
@@ -86,6 +122,13 @@ void ChiudiRiga(RigaCelle& riga, std::size_t usate);
 
 // Trailing empty cells of a row dropped.
 void TogliVuoteInFondo(RigaCelle& riga);
+
+// The rows above a list's header as they were before the merged areas filled them: `righe`
+// are the sheet's rows from `prima` (from 1) on; in each area that lies wholly in them, the
+// cells other than the top-left one are emptied. Returns those areas with their rows
+// counted from the first of `righe` (as 1), for the writer to merge again.
+std::vector<AreaUnita> TogliRiempimento(const std::vector<AreaUnita>& aree, std::uint32_t prima,
+                                        std::vector<RigaCelle>& righe);
 
 }  // namespace quadrix::fogli
 

@@ -18,18 +18,24 @@
 
 namespace quadrix::fogli {
 
-enum class TipoCella : unsigned char { Vuota, Testo, Numero, Data };
+// Kinds of cell. DataOra: a day and a time of day; Ora: a time of day alone; Booleano:
+// a truth value, shown as "VERO" or "FALSO".
+enum class TipoCella : unsigned char { Vuota, Testo, Numero, Data, DataOra, Ora, Booleano };
 
 struct Cella {
     TipoCella tipo = TipoCella::Vuota;
     // The cell as a person sees it, in UTF-8: a text as it is; a number written out in
     // full with '.' for the decimals and no exponent or trailing zeros ("743110157",
-    // "12.5", "-3"); a date as "GG/MM/AAAA". Empty for an empty cell.
+    // "12.5", "-3"); a date as "GG/MM/AAAA"; a date and time as "GG/MM/AAAA hh:mm", a time
+    // as "hh:mm" (both with ":ss" when the seconds are not zero); a truth value as "VERO"
+    // or "FALSO". Empty for an empty cell.
     std::string testo;
-    // Numero: the value. Data: the serial day, days since 30/12/1899 (as both formats
-    // count them once the 1904 system and the 1900 leap-year quirk are undone).
+    // Numero: the value. Data, DataOra: the serial day, days since 30/12/1899 (as both
+    // formats count them once the 1904 system and the 1900 leap-year quirk are undone),
+    // with the time of day as its fraction. Ora: the time as a fraction of a day (a value
+    // of 1 or more, a duration, shows its fraction). Booleano: 1 or 0.
     double numero = 0;
-    // Data: the day.
+    // Data, DataOra: the day.
     Data data{};
 
     friend bool operator==(const Cella&, const Cella&) = default;
@@ -67,6 +73,20 @@ struct InfoFoglio {
     bool nascosto = false;
 };
 
+// A rectangle of cells (rows and columns from 1) that shows one value, its top-left one.
+struct AreaUnita {
+    std::uint32_t riga0 = 0, colonna0 = 0, riga1 = 0, colonna1 = 0;
+
+    friend bool operator==(const AreaUnita&, const AreaUnita&) = default;
+};
+
+// How a sheet looks beyond its cells, as far as a written result keeps it: the columns it
+// hides (by column from 0; those beyond the vector are shown) and its merged areas.
+struct AspettoFoglio {
+    std::vector<bool> colonneNascoste;
+    std::vector<AreaUnita> unite;
+};
+
 // The rows of one worksheet, in order, empty rows included (as rows with no cells), up to
 // the last row holding anything.
 class LettoreFoglio {
@@ -81,6 +101,11 @@ public:
     virtual std::uint64_t Totale() const = 0;
     // The sheet being read.
     virtual InfoFoglio Foglio() const { return {}; }
+    // The hidden columns and the merged areas of the sheet, as far as they are known: the
+    // hidden columns once a row was read (they come before the rows), the merged areas of
+    // the rows read so far (each row reads with its areas' top-left values in all their
+    // cells, see fogli/Celle.h AreeUnite).
+    virtual AspettoFoglio Aspetto() const { return {}; }
 };
 
 // How a written row is shown: shaded light red for an error, light yellow for a note.
@@ -94,6 +119,10 @@ enum class StatoRiga : unsigned char { Normale, Avviso, Errore };
 class ScrittoreFoglio {
 public:
     virtual ~ScrittoreFoglio() = default;
+    // Before the first row: the input's hidden columns (by the input's column, from 0;
+    // written hidden, the added columns after them shown) and the merged areas to write
+    // (rows of the output from 1). A format that has neither (CSV) ignores it.
+    virtual void Aspetto(const AspettoFoglio&) {}
     virtual void Intestazione(std::span<const Cella> ingresso,
                               std::span<const std::string> aggiunte) = 0;
     virtual void Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,

@@ -26,9 +26,10 @@ constexpr string_view kNsTesto = "urn:oasis:names:tc:opendocument:xmlns:text:1.0
 // their namespaces on its root element (the parse runs without namespace processing,
 // several times faster on a big sheet).
 struct Nomi {
-    std::string tabella, riga, cella, coperta, nomeTabella, stileTabella, righeRipetute,
-        colonneRipetute, colonneUnite, righeUnite, tipoValore, valore, valoreData, valoreBooleano,
-        valoreTesto, annotazione, paragrafo, titolo, spazi, conteggio, tab, aCapo;
+    std::string tabella, riga, cella, coperta, colonnaTabella, visibilita, nomeTabella,
+        stileTabella, righeRipetute, colonneRipetute, colonneUnite, righeUnite, tipoValore, valore,
+        valoreData, valoreOra, valoreBooleano, valoreTesto, annotazione, paragrafo, titolo, spazi,
+        conteggio, tab, aCapo;
 
     Nomi() { Componi("table:", "office:", "text:"); }
 
@@ -55,6 +56,8 @@ private:
         riga = t + "table-row";
         cella = t + "table-cell";
         coperta = t + "covered-table-cell";
+        colonnaTabella = t + "table-column";
+        visibilita = t + "visibility";
         nomeTabella = t + "name";
         stileTabella = t + "style-name";
         righeRipetute = t + "number-rows-repeated";
@@ -64,6 +67,7 @@ private:
         tipoValore = o + "value-type";
         valore = o + "value";
         valoreData = o + "date-value";
+        valoreOra = o + "time-value";
         valoreBooleano = o + "boolean-value";
         valoreTesto = o + "string-value";
         annotazione = o + "annotation";
@@ -88,14 +92,84 @@ std::uint64_t Conteggio(const char** a, string_view nome) {
     return std::min(n, std::uint64_t{1} << 40);
 }
 
-// "2026-12-17" or "2026-12-17T10:30:00" as days since 30/12/1899.
-std::optional<std::int64_t> GiorniIso(string_view t) {
-    const std::optional<Data> d = LeggiDataIso(t);
-    if (!d) return std::nullopt;
-    return GiorniDaData(d->Anno, d->Mese, d->Giorno);
+// A number of digits at the start of `t`, taken off it; nullopt when there are none.
+std::optional<double> Cifre(string_view& t) {
+    std::size_t n = 0;
+    while (n < t.size() && ((t[n] >= '0' && t[n] <= '9') || t[n] == '.')) ++n;
+    if (n == 0) return std::nullopt;
+    const auto v = LeggiNumero(t.substr(0, n));
+    t.remove_prefix(n);
+    return v;
 }
 
-enum class Tipo : unsigned char { Nessuno, Numero, Data, Booleano, Testo };
+// The seconds of "08:30:15" or "08:30" (fraction allowed), nullopt when it is none.
+std::optional<double> SecondiOra(string_view t) {
+    double secondi = 0;
+    const double peso[3] = {3600, 60, 1};
+    for (int i = 0; i < 3; ++i) {
+        const auto v = Cifre(t);
+        if (!v) return std::nullopt;
+        secondi += *v * peso[i];
+        if (t.empty()) return secondi;
+        if (t.front() != ':' || i == 2) break;
+        t.remove_prefix(1);
+    }
+    // A zone after the time ("Z", "+01:00") changes no day shown.
+    return t.front() == 'Z' || t.front() == '+' || t.front() == '-' ? std::optional(secondi)
+                                                                     : std::nullopt;
+}
+
+// "2026-12-17" or "2026-12-17T10:30:00" as days since 30/12/1899 with the time as their
+// fraction, and whether there was a time other than midnight.
+std::optional<std::pair<double, bool>> GiorniIso(string_view t) {
+    const std::optional<Data> d = LeggiDataIso(t.substr(0, std::min<std::size_t>(t.size(), 10)));
+    if (!d) return std::nullopt;
+    const auto giorni = static_cast<double>(GiorniDaData(d->Anno, d->Mese, d->Giorno));
+    if (t.size() <= 10) return std::pair{giorni, false};
+    if (t[10] != 'T') return std::nullopt;
+    const auto secondi = SecondiOra(t.substr(11));
+    if (!secondi || *secondi >= 86400) return std::nullopt;
+    return std::pair{giorni + *secondi / 86400, *secondi != 0};
+}
+
+// An ISO 8601 duration "PT08H30M15S" ("-P1DT2H", fractions of seconds allowed) as days.
+std::optional<double> DurataIso(string_view t) {
+    bool negativa = false;
+    if (!t.empty() && t.front() == '-') {
+        negativa = true;
+        t.remove_prefix(1);
+    }
+    if (t.empty() || t.front() != 'P') return std::nullopt;
+    t.remove_prefix(1);
+    double secondi = 0;
+    bool ora = false, qualcosa = false;
+    while (!t.empty()) {
+        if (t.front() == 'T') {
+            ora = true;
+            t.remove_prefix(1);
+            continue;
+        }
+        const auto v = Cifre(t);
+        if (!v || t.empty()) return std::nullopt;
+        const char u = t.front();
+        t.remove_prefix(1);
+        if (u == 'D' && !ora)
+            secondi += *v * 86400;
+        else if (u == 'H' && ora)
+            secondi += *v * 3600;
+        else if (u == 'M' && ora)
+            secondi += *v * 60;
+        else if (u == 'S' && ora)
+            secondi += *v;
+        else
+            return std::nullopt;
+        qualcosa = true;
+    }
+    if (!qualcosa) return std::nullopt;
+    return (negativa ? -secondi : secondi) / 86400;
+}
+
+enum class Tipo : unsigned char { Nessuno, Numero, Data, Ora, Booleano, Testo };
 
 }  // namespace
 
@@ -114,6 +188,8 @@ struct LettoreOds::Stato final : GestoreXml {
     bool finito = false;
     int tabelle = 0;  // table elements open (ours is the first once found)
     AreeUnite aree;
+    std::vector<bool> colonneNascoste;
+    std::uint64_t colonneTabella = 0;  // the table's columns declared so far
 
     // The row being read, then ready to be handed out `copie` times from `numeroRiga`.
     RigaCelle riga;
@@ -180,7 +256,9 @@ struct LettoreOds::Stato final : GestoreXml {
             }
             return;
         }
-        if (nome == n.riga) {
+        if (nome == n.colonnaTabella) {
+            Colonna(a);
+        } else if (nome == n.riga) {
             inRiga = true;
             usate = 0;
             colonna = 0;
@@ -190,6 +268,18 @@ struct LettoreOds::Stato final : GestoreXml {
         } else if ((nome == n.cella || nome == n.coperta) && inRiga) {
             InizioCella(a, nome == n.coperta);
         }
+    }
+
+    // <table:table-column table:visibility="collapse"/>, perhaps repeated: columns hidden.
+    void Colonna(const char** a) {
+        const std::uint64_t quante = Conteggio(a, n.colonneRipetute);
+        const std::uint64_t inizio = colonneTabella;
+        colonneTabella = std::min(colonneTabella + quante, std::uint64_t{1} << 41);
+        const char* v = Attributo(a, n.visibilita);
+        if (v == nullptr || string_view(v) != "collapse" || inizio >= kMassimoColonne) return;
+        const auto fine = static_cast<std::size_t>(std::min<std::uint64_t>(colonneTabella, kMassimoColonne));
+        if (colonneNascoste.size() < fine) colonneNascoste.resize(fine, false);
+        for (auto c = static_cast<std::size_t>(inizio); c < fine; ++c) colonneNascoste[c] = true;
     }
 
     // The automatic styles before the tables: which table styles hide their table
@@ -232,6 +322,9 @@ struct LettoreOds::Stato final : GestoreXml {
         } else if (vt == "date") {
             tipo = Tipo::Data;
             v = Attributo(a, n.valoreData);
+        } else if (vt == "time") {
+            tipo = Tipo::Ora;
+            v = Attributo(a, n.valoreOra);
         } else if (vt == "boolean") {
             tipo = Tipo::Booleano;
             v = Attributo(a, n.valoreBooleano);
@@ -281,12 +374,18 @@ struct LettoreOds::Stato final : GestoreXml {
                 }
                 break;
             case Tipo::Data:
-                if (const auto g = GiorniIso(valore); g && CellaData(*g, cella)) return;
+                if (const auto g = GiorniIso(valore)) {
+                    if (g->second ? CellaDataOra(g->first, cella)
+                                  : CellaData(static_cast<std::int64_t>(g->first), cella))
+                        return;
+                }
+                break;
+            case Tipo::Ora:
+                if (const auto g = DurataIso(valore); g && CellaOra(*g, cella)) return;
                 break;
             case Tipo::Booleano:
                 if (valore == "true" || valore == "false") {
-                    cella.tipo = TipoCella::Testo;
-                    cella.testo = valore == "true" ? kVero : kFalso;
+                    CellaBooleano(valore == "true", cella);
                     return;
                 }
                 break;
@@ -393,6 +492,9 @@ std::uint64_t LettoreOds::Letti() const {
 }
 InfoFoglio LettoreOds::Foglio() const {
     return m_stato->foglio;
+}
+AspettoFoglio LettoreOds::Aspetto() const {
+    return {m_stato->colonneNascoste, m_stato->aree.Tutte()};
 }
 std::uint64_t LettoreOds::Totale() const {
     return m_stato->voce->Dimensione();

@@ -4,7 +4,8 @@
 // content.xml a block at a time and handed out a row at a time.
 //
 // Cells read as the sheet shows them: numbers, percentages and currency amounts by their
-// value; dates as dates (the time of day dropped); booleans as "VERO" / "FALSO"; anything
+// value; dates as dates, or as dates and times when they have a time of day; times as
+// times; booleans as booleans ("VERO" / "FALSO"); anything
 // else by its text, paragraphs joined by "\n". Repeated cells and rows are expanded only
 // when they hold something: the long runs of empty cells and rows at the end of a sheet
 // cost nothing and do not appear. The cells a merged (spanning) cell covers read as it.
@@ -35,6 +36,7 @@ public:
     std::uint64_t Letti() const override;
     std::uint64_t Totale() const override;
     InfoFoglio Foglio() const override;
+    AspettoFoglio Aspetto() const override;
 
 private:
     struct Stato;

@@ -184,14 +184,14 @@ public:
 
 class GestoreStili final : public GestoreXml {
 public:
-    std::vector<bool> dataPerStile;
+    std::vector<FormatoNumero> formatoPerStile;
     void Inizio(string_view nome, const char** a) override {
         const string_view l = Locale(nome);
         if (l == "numFmt") {
             const char* id = Attributo(a, "numFmtId");
             const char* codice = Attributo(a, "formatCode");
             if (id && codice)
-                if (auto v = Intero(id)) m_personalizzati.push_back({*v, FormatoData(codice)});
+                if (auto v = Intero(id)) m_personalizzati.push_back({*v, TipoFormato(codice)});
         } else if (l == "cellXfs") {
             m_inXf = true;
         } else if (l == "xf" && m_inXf) {
@@ -206,19 +206,20 @@ public:
     }
     void Testo(string_view) override {}
     void Concludi() {
-        dataPerStile.clear();
+        formatoPerStile.clear();
         for (const std::uint64_t f : m_formati) {
-            bool data = f <= 0xFFFF && FormatoPredefinitoData(static_cast<unsigned>(f));
+            FormatoNumero formato = f <= 0xFFFF ? TipoFormatoPredefinito(static_cast<unsigned>(f))
+                                                : FormatoNumero::Numero;
             for (const auto& [id, d] : m_personalizzati)
-                if (id == f) data = d;
-            dataPerStile.push_back(data);
+                if (id == f) formato = d;
+            formatoPerStile.push_back(formato);
         }
     }
 
 private:
     bool m_inXf = false;
     std::vector<std::uint64_t> m_formati;
-    std::vector<std::pair<std::uint64_t, bool>> m_personalizzati;
+    std::vector<std::pair<std::uint64_t, FormatoNumero>> m_personalizzati;
 };
 
 // The shared strings, in one buffer.
@@ -260,6 +261,42 @@ private:
     bool m_inSi = false, m_inT = false;
     int m_fonetica = 0;
 };
+
+// The program that wrote the workbook (docProps/app.xml's Application), for the count
+// of its serials (ContoSeriali of fogli/Celle.h).
+class GestoreApplicazione final : public GestoreXml {
+public:
+    std::string applicazione;
+    void Inizio(string_view nome, const char**) override { m_in = Locale(nome) == "Application"; }
+    void Fine(string_view) override { m_in = false; }
+    void Testo(string_view t) override {
+        if (m_in && applicazione.size() < 256) applicazione.append(t);
+    }
+
+private:
+    bool m_in = false;
+};
+
+// "2010-03-01T08:30:15" (seconds, fraction and zone optional) as days since 30/12/1899 with
+// the time as their fraction, and whether a time of day is there and not midnight.
+std::optional<std::pair<double, bool>> GiorniEOraIso(string_view t) {
+    const std::optional<Data> d = LeggiDataIso(t.substr(0, 10));
+    if (!d) return std::nullopt;
+    const auto giorni = static_cast<double>(GiorniDaData(d->Anno, d->Mese, d->Giorno));
+    if (t.size() <= 10) return std::pair{giorni, false};
+    if (t.size() < 16 || t[10] != 'T' || t[13] != ':') return std::nullopt;
+    const auto due = [&t](std::size_t i) -> int {
+        if (i + 2 > t.size() || t[i] < '0' || t[i] > '9' || t[i + 1] < '0' || t[i + 1] > '9')
+            return -1;
+        return (t[i] - '0') * 10 + (t[i + 1] - '0');
+    };
+    const int h = due(11), m = due(14);
+    int sec = 0;
+    if (t.size() >= 19 && t[16] == ':') sec = due(17);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return std::nullopt;
+    const int secondi = h * 3600 + m * 60 + sec;
+    return std::pair{giorni + secondi / 86400.0, secondi != 0};
+}
 
 // Finds <mergeCell ref="A1:B2"/> tags in the sheet's bytes.
 class CercaUnioni {
@@ -350,7 +387,9 @@ struct LettoreXlsx::Stato final : GestoreXml {
     std::vector<std::string> fogli;
     InfoFoglio foglio;  // the one read
     bool sistema1904 = false;
-    std::vector<bool> dataPerStile;
+    ContoSeriali conto = ContoSeriali::Excel;
+    std::vector<FormatoNumero> formatoPerStile;
+    std::vector<bool> colonneNascoste;
     GestoreTesti testi;
     AreeUnite aree;
     std::unique_ptr<VoceZip> voce;
@@ -377,7 +416,10 @@ struct LettoreXlsx::Stato final : GestoreXml {
     void Inizio(string_view nome, const char** a) override {
         const string_view l = Locale(nome);
         if (!inDati) {
-            if (l == "sheetData") inDati = true;
+            if (l == "sheetData")
+                inDati = true;
+            else if (l == "col")
+                Colonne(a);
             return;
         }
         if (l == "row") {
@@ -419,6 +461,23 @@ struct LettoreXlsx::Stato final : GestoreXml {
 
     void Testo(string_view t) override {
         if (inValore || inT) valore.append(t);
+    }
+
+    // <col min="2" max="3" hidden="1"/>: the columns a sheet hides, as far as the sheet
+    // may have columns.
+    void Colonne(const char** a) {
+        const char* nascosta = Attributo(a, "hidden");
+        if (nascosta == nullptr || (string_view(nascosta) != "1" && string_view(nascosta) != "true"))
+            return;
+        const char* min = Attributo(a, "min");
+        const char* max = Attributo(a, "max");
+        const auto da = min ? Intero(min) : std::nullopt;
+        const auto a2 = max ? Intero(max) : da;
+        if (!da || !a2 || *da == 0 || *a2 < *da || *da > kMassimoColonne) return;
+        const auto fine = static_cast<std::size_t>(std::min<std::uint64_t>(*a2, kMassimoColonne));
+        if (colonneNascoste.size() < fine) colonneNascoste.resize(fine, false);
+        for (std::size_t c = static_cast<std::size_t>(*da); c <= fine; ++c)
+            colonneNascoste[c - 1] = true;
     }
 
     void InizioRiga(const char** a) {
@@ -492,20 +551,26 @@ struct LettoreXlsx::Stato final : GestoreXml {
                 return;
             }
             case 'b':
-                c.tipo = TipoCella::Testo;
-                c.testo = valore == "1" || valore == "true" ? kVero : kFalso;
-                return;
-            case 'd':
-                // The day in ISO form; whatever follows it (a time of day) is dropped.
-                if (const std::optional<Data> d = LeggiDataIso(string_view(valore).substr(0, 10));
-                    d && CellaData(GiorniDaData(d->Anno, d->Mese, d->Giorno), c))
+                if (valore == "1" || valore == "true" || valore == "0" || valore == "false") {
+                    CellaBooleano(valore == "1" || valore == "true", c);
                     return;
+                }
+                break;
+            case 'd':
+                // The day in ISO form, with its time of day when there is one.
+                if (const auto g = GiorniEOraIso(valore)) {
+                    if (g->second ? CellaDataOra(g->first, c)
+                                  : CellaData(static_cast<std::int64_t>(g->first), c))
+                        return;
+                }
                 break;
             case 'n':
                 if (const auto v = LeggiNumero(valore)) {
-                    if (stile < dataPerStile.size() &&
-                        dataPerStile[static_cast<std::size_t>(stile)])
-                        CellaSeriale(*v, sistema1904, c);
+                    const FormatoNumero formato =
+                        stile < formatoPerStile.size() ? formatoPerStile[static_cast<std::size_t>(stile)]
+                                                      : FormatoNumero::Numero;
+                    if (formato != FormatoNumero::Numero)
+                        CellaSeriale(*v, sistema1904, c, formato, conto);
                     else
                         CellaNumero(*v, c);
                     return;
@@ -568,6 +633,16 @@ void LettoreXlsx::Apri(const SceltaFoglio& scelta) {
                 break;
             }
     }
+    {
+        // Serials as LibreOffice counts them, unless Excel (or a library that writes as
+        // Excel does and says so) wrote the workbook: see ContoSeriali in fogli/Celle.h.
+        GestoreApplicazione app;
+        Analizza(archivio, "docProps/app.xml", app);
+        const string_view nome = app.applicazione;
+        s.conto = nome.starts_with("LibreOffice") || nome.starts_with("Quadrix")
+                      ? ContoSeriali::LibreOffice
+                      : ContoSeriali::Excel;
+    }
     GestoreCartella libro;
     if (!Analizza(archivio, cartella, libro))
         archivio.Errore("manca la parte " + cartella + ": il file non è una cartella di lavoro");
@@ -618,7 +693,7 @@ void LettoreXlsx::Apri(const SceltaFoglio& scelta) {
         GestoreStili g;
         if (Analizza(archivio, stili, g)) {
             g.Concludi();
-            s.dataPerStile = std::move(g.dataPerStile);
+            s.formatoPerStile = std::move(g.formatoPerStile);
         }
     }
     if (!testi.empty()) Analizza(archivio, testi, s.testi);
@@ -660,6 +735,9 @@ std::uint64_t LettoreXlsx::Totale() const {
 }
 InfoFoglio LettoreXlsx::Foglio() const {
     return m_stato->foglio;
+}
+AspettoFoglio LettoreXlsx::Aspetto() const {
+    return {m_stato->colonneNascoste, m_stato->aree.Tutte()};
 }
 const std::vector<std::string>& LettoreXlsx::Fogli() const {
     return m_stato->fogli;

@@ -6,8 +6,9 @@
 //
 // Cells read as the workbook shows them: shared and inline strings (rich text joined,
 // phonetic guides left out); numbers; formulas by the value last computed; booleans as
-// "VERO" / "FALSO"; error values by their text ("#DIV/0!"); numbers in a date format as
-// dates, in the workbook's 1900 or 1904 date system. Every cell of a merged area reads
+// booleans ("VERO" / "FALSO"); error values by their text ("#DIV/0!"); numbers in a date,
+// date-and-time or time format as such, in the workbook's 1900 or 1904 date system and
+// the count of serials of the program that wrote it (ContoSeriali of fogli/Celle.h). Every cell of a merged area reads
 // as its top-left cell: the sheet's merged areas come after its rows, so they are first
 // found by a quick scan of the sheet's bytes for <mergeCell ...> tags, without parsing.
 
@@ -36,6 +37,7 @@ public:
     std::uint64_t Letti() const override;
     std::uint64_t Totale() const override;
     InfoFoglio Foglio() const override;
+    AspettoFoglio Aspetto() const override;
 
     // The workbook's sheets, in order.
     const std::vector<std::string>& Fogli() const;
