@@ -5,11 +5,13 @@
 #include <cctype>
 #include <system_error>
 
+#include "base/Calendario.h"
 #include "elenchi/Catena.h"
 #include "elenchi/Colonne.h"
 #include "elenchi/LavoroRiga.h"
 #include "engine/Tabelle.h"
 #include "fogli/Apertura.h"
+#include "fogli/Celle.h"
 #include "fogli/Formato.h"
 #include "fogli/csv/LettoreCsvCelle.h"
 
@@ -35,6 +37,12 @@ constexpr std::size_t kRighePerBlocco = 512;
 
 bool CellaVuota(const Cella& c) {
     return c.tipo == TipoCella::Vuota || Trim(c.testo).empty();
+}
+
+// A cell as a column of the work reads it: a date with a time by its day alone.
+std::string_view TestoLetto(const Cella& c) {
+    const std::string_view t = c.testo;
+    return c.tipo == TipoCella::DataOra ? t.substr(0, std::min(t.size(), kLunghezzaTestoData)) : t;
 }
 
 bool RigaVuota(const RigaCelle& riga) {
@@ -106,12 +114,14 @@ struct Esecuzione::Stato {
     std::vector<std::size_t> indici;  // the read columns in the row
     fogli::DialettoCsv dialetto = fogli::kDialettoFogli;
     std::vector<RigaCelle> sopra;  // the rows above the header that go to the output
+    fogli::AspettoFoglio aspetto;  // the output's hidden columns and merged areas
 
     // Back to nothing read, for another sheet.
     void Ricomincia() {
         intestazione.clear();
         numeroIntestazione = 0;
         sopra.clear();
+        aspetto = {};
     }
 };
 
@@ -195,6 +205,11 @@ std::optional<std::string> Esecuzione::LeggiIntestazione() {
         s.dialetto =
             fogli::DialettoDiCsv(csv->Separatore(), csv->Bom(), csv->Utf8(), csv->FineRiga());
     while (!s.intestazione.empty() && CellaVuota(s.intestazione.back())) s.intestazione.pop_back();
+    // The rows above the header as the sheet shows them: a merged title once, merged again.
+    s.aspetto = s.lettore->Aspetto();
+    s.aspetto.unite = fogli::TogliRiempimento(
+        s.aspetto.unite, static_cast<std::uint32_t>(s.numeroIntestazione - s.sopra.size()),
+        s.sopra);
 
     std::vector<std::string_view> nomi;
     for (const Cella& c : s.intestazione) nomi.push_back(c.testo);
@@ -239,6 +254,10 @@ const std::vector<RigaCelle>& Esecuzione::RigheSopra() const {
     return m_stato->sopra;
 }
 
+const fogli::AspettoFoglio& Esecuzione::Aspetto() const {
+    return m_stato->aspetto;
+}
+
 Esecuzione::~Esecuzione() = default;
 
 FormatoFoglio Esecuzione::Formato() const {
@@ -275,6 +294,7 @@ Riepilogo Esecuzione::Esegui(
     riepilogo.tipo = s.compito.tipo;
     riepilogo.corrispondenza = s.compito.corrispondenza;
     if (uscita != nullptr) {
+        uscita->Aspetto(s.aspetto);
         for (const RigaCelle& sopra : s.sopra) uscita->Riga(sopra, {}, StatoRiga::Normale);
         uscita->Intestazione(s.intestazione, s.aggiunte);
     }
@@ -326,7 +346,8 @@ Riepilogo Esecuzione::Esegui(
                 bool nonValido = false;
                 for (std::size_t j = 0; j < s.indici.size(); ++j) {
                     const std::size_t col = s.indici[j];
-                    lavoro.Leggi(j, col < celle.size() ? celle[col].testo : std::string_view(),
+                    lavoro.Leggi(j,
+                                 col < celle.size() ? TestoLetto(celle[col]) : std::string_view(),
                                  nonValido);
                 }
                 if (s.compito.tipo == TipoBatch::Piva)

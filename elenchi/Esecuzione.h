@@ -80,6 +80,9 @@ public:
     // something in it, their trailing empty cells dropped: the output has them above its
     // header, as they are.
     const std::vector<fogli::RigaCelle>& RigheSopra() const;
+    // The input's hidden columns, and the merged areas of RigheSopra() (each value once, in
+    // its top-left cell; rows counted from the first of them): how the output shows them.
+    const fogli::AspettoFoglio& Aspetto() const;
     const std::vector<std::string>& ColonneAggiunte() const;
     // How the results go out as CSV, whoever writes them (fogli/csv/DialettoCsv.h): a CSV
     // list's own separator, encoding, byte-order mark and line end of its header; a

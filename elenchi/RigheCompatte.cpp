@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "elenchi/RigheCompatte.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -15,7 +16,8 @@ using fogli::TipoCella;
 namespace {
 
 bool ConValore(TipoCella tipo) {
-    return tipo == TipoCella::Numero || tipo == TipoCella::Data;
+    return tipo == TipoCella::Numero || tipo == TipoCella::Data || tipo == TipoCella::DataOra ||
+           tipo == TipoCella::Ora || tipo == TipoCella::Booleano;
 }
 
 }  // namespace
@@ -78,8 +80,9 @@ Cella RigheCompatte::CellaIngresso(std::size_t riga, std::size_t colonna) const 
     if (ConValore(c.tipo)) std::memcpy(&c.numero, testo.data() + testo.size(), sizeof(double));
     // The day of a date cell as the readers make one (CellaData): its serial, which is kept
     // with the text "GG/MM/AAAA".
-    if (c.tipo == TipoCella::Data && testo.size() == kLunghezzaTestoData)
-        c.data = DataDaGiorni(static_cast<std::int64_t>(c.numero));
+    if ((c.tipo == TipoCella::Data || c.tipo == TipoCella::DataOra) &&
+        testo.size() >= kLunghezzaTestoData)
+        c.data = DataDaGiorni(static_cast<std::int64_t>(std::floor(c.numero)));
     return c;
 }
 

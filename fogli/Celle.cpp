@@ -60,7 +60,8 @@ std::int64_t Secondi(double giorni) {
 }
 
 std::int64_t GiornoDi(std::int64_t secondi) {
-    return secondi >= 0 ? secondi / kSecondiGiorno : -((-secondi + kSecondiGiorno - 1) / kSecondiGiorno);
+    return secondi >= 0 ? secondi / kSecondiGiorno
+                        : -((-secondi + kSecondiGiorno - 1) / kSecondiGiorno);
 }
 
 }  // namespace
@@ -132,7 +133,8 @@ void CellaSeriale(double seriale, bool sistema1904, Cella& cella, FormatoNumero 
             cella.testo = "29/02/1900";
             if (formato == FormatoNumero::DataOra) {
                 cella.testo += ' ';
-                AccodaOra(cella.testo, std::min<std::int64_t>(Secondi(seriale - 60), kSecondiGiorno - 1));
+                AccodaOra(cella.testo,
+                          std::min<std::int64_t>(Secondi(seriale - 60), kSecondiGiorno - 1));
             }
             return;
         }
@@ -159,8 +161,7 @@ FormatoNumero TipoFormatoPredefinito(unsigned id) {
 FormatoNumero TipoFormato(std::string_view codice) {
     bool data = false, mese = false, ora = false;
     const auto esito = [&] {
-        if (data || (mese && !ora))
-            return ora ? FormatoNumero::DataOra : FormatoNumero::Data;
+        if (data || (mese && !ora)) return ora ? FormatoNumero::DataOra : FormatoNumero::Data;
         return ora ? FormatoNumero::Ora : FormatoNumero::Numero;
     };
     for (std::size_t i = 0; i < codice.size(); ++i) {
@@ -177,8 +178,7 @@ FormatoNumero TipoFormato(std::string_view codice) {
                 if (fine == std::string_view::npos) return esito();
                 // An elapsed time ("[h]:mm", "[mm]:ss") counts past a day: a number.
                 const std::string_view dentro = codice.substr(i + 1, fine - i - 1);
-                if (!dentro.empty() &&
-                    dentro.find_first_not_of("hHmMsS") == std::string_view::npos)
+                if (!dentro.empty() && dentro.find_first_not_of("hHmMsS") == std::string_view::npos)
                     return FormatoNumero::Numero;
                 i = fine;
                 break;

@@ -25,6 +25,35 @@ std::string LettereColonna(std::size_t colonna) {
     return lettere;
 }
 
+std::string AvvisoControllo(std::size_t quanti) {
+    return std::to_string(quanti) + (quanti == 1
+                                         ? " carattere di controllo sostituito con «\uFFFD»"
+                                         : " caratteri di controllo sostituiti con «\uFFFD»");
+}
+
+void ScrittoreTabella::Aspetto(const AspettoFoglio& aspetto) {
+    m_aspetto = aspetto;
+    // Areas beyond a sheet's bounds, or over one another, are not written.
+    std::vector<AreaUnita> unite;
+    for (const AreaUnita& a : aspetto.unite) {
+        if (a.riga0 == 0 || a.colonna0 == 0 || a.riga1 < a.riga0 || a.colonna1 < a.colonna0 ||
+            a.riga1 > kMassimoRighe || a.colonna1 > kMassimoColonne)
+            continue;
+        const bool sovrapposta = std::any_of(unite.begin(), unite.end(), [&a](const AreaUnita& b) {
+            return a.riga0 <= b.riga1 && b.riga0 <= a.riga1 && a.colonna0 <= b.colonna1 &&
+                   b.colonna0 <= a.colonna1;
+        });
+        if (!sovrapposta) unite.push_back(a);
+    }
+    m_aspetto.unite = std::move(unite);
+}
+
+bool ScrittoreTabella::ColonnaNascosta(std::size_t colonna) const {
+    if (colonna >= m_aspetto.colonneNascoste.size() || !m_aspetto.colonneNascoste[colonna])
+        return false;
+    return !m_intestazione || colonna < m_colonneIngresso;
+}
+
 bool ScrittoreTabella::DataAmmessa(const quadrix::Data& giorno) const {
     return giorno.Anno >= 1 && giorno.Anno <= 9999 && giorno.Mese >= 1 && giorno.Mese <= 12 &&
            giorno.Giorno >= 1 && giorno.Giorno <= 31;
@@ -36,15 +65,42 @@ void ScrittoreTabella::Intestazione(std::span<const Cella> ingresso,
     m_rigaIntestazione = m_righe;
     m_colonneIngresso = ingresso.size();
     m_colonneAggiunte = aggiunte.size();
+    m_colonnaAvviso = SIZE_MAX;
+    for (std::size_t i = 0; i < aggiunte.size(); ++i)
+        if (aggiunte[i] == "avviso") m_colonnaAvviso = i;
     Scrivi(ingresso, aggiunte, StileRiga::Intestazione);
     m_intestazione = true;
 }
 
 void ScrittoreTabella::Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
                             StatoRiga stato) {
-    const StileRiga stile = stato == StatoRiga::Errore   ? StileRiga::Errore
-                            : stato == StatoRiga::Avviso ? StileRiga::Avviso
-                                                         : StileRiga::Normale;
+    StileRiga stile = stato == StatoRiga::Errore   ? StileRiga::Errore
+                      : stato == StatoRiga::Avviso ? StileRiga::Avviso
+                                                   : StileRiga::Normale;
+    // What the format cannot hold as it is goes out changed, never silently: the row's
+    // "avviso" says so.
+    if (m_intestazione && m_colonnaAvviso < aggiunte.size()) {
+        std::size_t controllo = 0;
+        bool lunga = false;
+        const auto guarda = [&](std::string_view testo) {
+            controllo += ContaControllo(testo);
+            if (m_massimoTesto != 0 && testo.size() > m_massimoTesto &&
+                UnitaUtf16(testo) > m_massimoTesto)
+                lunga = true;
+        };
+        for (const Cella& c : ingresso) guarda(c.testo);
+        for (const std::string& a : aggiunte) guarda(a);
+        if (controllo > 0 || lunga) {
+            m_avvisate.assign(aggiunte.begin(), aggiunte.end());
+            std::string& avviso = m_avvisate[m_colonnaAvviso];
+            if (controllo > 0)
+                avviso.append(avviso.empty() ? "" : "; ").append(AvvisoControllo(controllo));
+            if (lunga) avviso.append(avviso.empty() ? "" : "; ").append(kAvvisoTagliato);
+            if (stile == StileRiga::Normale) stile = StileRiga::Avviso;
+            Scrivi(ingresso, m_avvisate, stile);
+            return;
+        }
+    }
     Scrivi(ingresso, aggiunte, stile);
 }
 
@@ -131,6 +187,33 @@ void ScrittoreTabella::EmettiCella(std::size_t colonna, const Cella& cella, Stil
             }
             Misura(colonna, 10);  // GG/MM/AAAA
             Data(colonna, cella.data);
+            return;
+        case TipoCella::DataOra: {
+            // The time to the second, as the text shows it.
+            const auto secondi = static_cast<std::int64_t>(
+                std::llround((cella.numero - std::floor(cella.numero)) * 86400));
+            if (!std::isfinite(cella.numero) || !DataAmmessa(cella.data) || secondi < 0 ||
+                secondi >= 86400) {
+                Testuale(colonna, cella.testo, stile);
+                return;
+            }
+            Misura(colonna, cella.testo.size());
+            DataOra(colonna, cella.data, secondi);
+            return;
+        }
+        case TipoCella::Ora:
+            if (!std::isfinite(cella.numero)) {
+                Testuale(colonna, cella.testo, stile);
+                return;
+            }
+            m_pulito.clear();
+            AccodaTestoPulito(m_pulito, cella.testo);
+            Misura(colonna, LarghezzaTesto(m_pulito));
+            Ora(colonna, cella.numero, m_pulito, m_pulito.size() > 5);
+            return;
+        case TipoCella::Booleano:
+            Misura(colonna, cella.testo.size());
+            Booleano(colonna, cella.numero != 0);
             return;
     }
 }

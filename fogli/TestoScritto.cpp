@@ -37,6 +37,7 @@ void AccodaTestoPulito(std::string& uscita, std::string_view testo) {
         if (i == testo.size()) break;
         const auto b = static_cast<unsigned char>(testo[i]);
         if (b < 0x80) {  // a control character XML forbids
+            uscita += "\uFFFD";
             ++i;
             continue;
         }
@@ -47,9 +48,44 @@ void AccodaTestoPulito(std::string& uscita, std::string_view testo) {
             ++i;
             continue;
         }
-        if (c != 0xFFFE && c != 0xFFFF) uscita.append(testo, i, n);
+        if (c != 0xFFFE && c != 0xFFFF)
+            uscita.append(testo, i, n);
+        else
+            uscita += "\uFFFD";
         i += n;
     }
+}
+
+std::size_t ContaControllo(std::string_view testo) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < testo.size(); ++i) {
+        const auto b = static_cast<unsigned char>(testo[i]);
+        if (b < 0x20) {
+            n += b != '\t' && b != '\n' && b != '\r';
+        } else if (b == 0xEF && i + 2 < testo.size() &&
+                   static_cast<unsigned char>(testo[i + 1]) == 0xBF &&
+                   (static_cast<unsigned char>(testo[i + 2]) & 0xFE) == 0xBE) {
+            ++n;  // U+FFFE, U+FFFF
+            i += 2;
+        }
+    }
+    return n;
+}
+
+std::size_t UnitaUtf16(std::string_view testo) {
+    std::size_t unita = 0;
+    for (std::size_t i = 0; i < testo.size();) {
+        char32_t c = 0;
+        const std::size_t n = utf8::Carattere(testo, i, c);
+        if (n == 0) {
+            ++unita;
+            ++i;
+            continue;
+        }
+        unita += c >= 0x10000 ? 2 : 1;
+        i += n;
+    }
+    return unita;
 }
 
 std::size_t LarghezzaTesto(std::string_view testo) {

@@ -218,6 +218,7 @@ std::size_t ModelloElenco::RigaTenuta(int riga) const {
 }
 
 void ModelloElenco::Scrivi(fogli::ScrittoreFoglio& uscita) const {
+    uscita.Aspetto(m_aspetto);
     for (const fogli::RigaCelle& riga : m_sopra) uscita.Riga(riga, {}, StatoRiga::Normale);
     uscita.Intestazione(m_intestazione, m_aggiunte);
     fogli::RigaCelle ingresso(m_intestazione.size());
@@ -379,6 +380,7 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const quadrix::Luoghi&
 
     m_modello = new ModelloElenco(this);
     m_modello->ImpostaColonne(intestazione, aggiunte, m_esecuzione->RigheSopra());
+    m_modello->ImpostaAspetto(m_esecuzione->Aspetto());
     grdRighe = new QTableView(this);
     grdRighe->setObjectName(QStringLiteral("grdRighe"));
     grdRighe->setAccessibleName(QStringLiteral("Righe dell'elenco"));

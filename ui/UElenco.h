@@ -54,6 +54,9 @@ public:
 
     // The columns: the input's header cells, then the added columns; `sopra`, the rows
     // above the header (a title), which a saved file keeps above it. Empties the model.
+    // How the saved results show the input's hidden columns and the merged areas of the
+    // rows above the header (elenchi::Esecuzione::Aspetto).
+    void ImpostaAspetto(const fogli::AspettoFoglio& aspetto) { m_aspetto = aspetto; }
     void ImpostaColonne(const fogli::RigaCelle& intestazione,
                         const std::vector<std::string>& aggiunte,
                         const std::vector<fogli::RigaCelle>& sopra = {});
@@ -88,6 +91,7 @@ private:
 
     fogli::RigaCelle m_intestazione;
     std::vector<fogli::RigaCelle> m_sopra;
+    fogli::AspettoFoglio m_aspetto;  // the input's hidden columns, the merged areas above
     std::vector<std::string> m_aggiunte;
     elenchi::RigheCompatte m_righe;
     Filtro m_filtro = Filtro::Tutte;

@@ -116,7 +116,7 @@ std::optional<double> SecondiOra(string_view t) {
     }
     // A zone after the time ("Z", "+01:00") changes no day shown.
     return t.front() == 'Z' || t.front() == '+' || t.front() == '-' ? std::optional(secondi)
-                                                                     : std::nullopt;
+                                                                    : std::nullopt;
 }
 
 // "2026-12-17" or "2026-12-17T10:30:00" as days since 30/12/1899 with the time as their
@@ -277,7 +277,8 @@ struct LettoreOds::Stato final : GestoreXml {
         colonneTabella = std::min(colonneTabella + quante, std::uint64_t{1} << 41);
         const char* v = Attributo(a, n.visibilita);
         if (v == nullptr || string_view(v) != "collapse" || inizio >= kMassimoColonne) return;
-        const auto fine = static_cast<std::size_t>(std::min<std::uint64_t>(colonneTabella, kMassimoColonne));
+        const auto fine =
+            static_cast<std::size_t>(std::min<std::uint64_t>(colonneTabella, kMassimoColonne));
         if (colonneNascoste.size() < fine) colonneNascoste.resize(fine, false);
         for (auto c = static_cast<std::size_t>(inizio); c < fine; ++c) colonneNascoste[c] = true;
     }

@@ -467,7 +467,8 @@ struct LettoreXlsx::Stato final : GestoreXml {
     // may have columns.
     void Colonne(const char** a) {
         const char* nascosta = Attributo(a, "hidden");
-        if (nascosta == nullptr || (string_view(nascosta) != "1" && string_view(nascosta) != "true"))
+        if (nascosta == nullptr ||
+            (string_view(nascosta) != "1" && string_view(nascosta) != "true"))
             return;
         const char* min = Attributo(a, "min");
         const char* max = Attributo(a, "max");
@@ -567,8 +568,9 @@ struct LettoreXlsx::Stato final : GestoreXml {
             case 'n':
                 if (const auto v = LeggiNumero(valore)) {
                     const FormatoNumero formato =
-                        stile < formatoPerStile.size() ? formatoPerStile[static_cast<std::size_t>(stile)]
-                                                      : FormatoNumero::Numero;
+                        stile < formatoPerStile.size()
+                            ? formatoPerStile[static_cast<std::size_t>(stile)]
+                            : FormatoNumero::Numero;
                     if (formato != FormatoNumero::Numero)
                         CellaSeriale(*v, sistema1904, c, formato, conto);
                     else

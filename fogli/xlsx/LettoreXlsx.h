@@ -8,9 +8,9 @@
 // phonetic guides left out); numbers; formulas by the value last computed; booleans as
 // booleans ("VERO" / "FALSO"); error values by their text ("#DIV/0!"); numbers in a date,
 // date-and-time or time format as such, in the workbook's 1900 or 1904 date system and
-// the count of serials of the program that wrote it (ContoSeriali of fogli/Celle.h). Every cell of a merged area reads
-// as its top-left cell: the sheet's merged areas come after its rows, so they are first
-// found by a quick scan of the sheet's bytes for <mergeCell ...> tags, without parsing.
+// the count of serials of the program that wrote it (ContoSeriali of fogli/Celle.h). Every cell of
+// a merged area reads as its top-left cell: the sheet's merged areas come after its rows, so they
+// are first found by a quick scan of the sheet's bytes for <mergeCell ...> tags, without parsing.
 
 #include <cstdint>
 #include <filesystem>

@@ -40,18 +40,38 @@ constexpr const char* kRelazioniLibro =
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>
 )";
 
-// The cell formats (cellXfs), by index: what the s attribute of a cell names.
-enum Xf { kNormale, kData, kAvviso, kAvvisoData, kErrore, kErroreData, kIntestazione };
-constexpr const char* kStili =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1"><numFmt numFmtId="164" formatCode="dd/mm/yyyy"/></numFmts><fonts count="2"><font><sz val="11"/><name val="Calibri"/><family val="2"/></font><font><b/><sz val="11"/><name val="Calibri"/><family val="2"/></font></fonts><fills count="4"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill><fill><patternFill patternType="solid"><fgColor rgb="FFFFEB9C"/><bgColor indexed="64"/></patternFill></fill><fill><patternFill patternType="solid"><fgColor rgb="FFFFC7CE"/><bgColor indexed="64"/></patternFill></fill></fills><borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count="7"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="0" fontId="0" fillId="2" borderId="0" xfId="0" applyFill="1"/><xf numFmtId="164" fontId="0" fillId="2" borderId="0" xfId="0" applyNumberFormat="1" applyFill="1"/><xf numFmtId="0" fontId="0" fillId="3" borderId="0" xfId="0" applyFill="1"/><xf numFmtId="164" fontId="0" fillId="3" borderId="0" xfId="0" applyNumberFormat="1" applyFill="1"/><xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/></cellXfs><cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>
-)";
+// The cell formats (cellXfs): for each row's look but the header's (StileRiga Normale,
+// Avviso, Errore) one per kind of value (Genere), then the header's; what the s attribute
+// of a cell names is kGeneri * stile + genere, or kXfIntestazione.
+constexpr int kGeneri = 6;
+constexpr int kXfIntestazione = 3 * kGeneri;
+// The number formats of the kinds, 0 (General) for text, numbers and booleans.
+constexpr const char* kNumFmt[kGeneri] = {"0", "164", "165", "166", "167", "168"};
+constexpr const char* kRiempimento[3] = {"0", "2", "3"};
 
-// By StileRiga: the format for text and numbers, and for dates.
-constexpr Xf kXf[4][2] = {{kNormale, kData},
-                          {kAvviso, kAvvisoData},
-                          {kErrore, kErroreData},
-                          {kIntestazione, kIntestazione}};
+std::string Stili() {
+    std::string s =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="5"><numFmt numFmtId="164" formatCode="dd/mm/yyyy"/><numFmt numFmtId="165" formatCode="dd/mm/yyyy\ hh:mm"/><numFmt numFmtId="166" formatCode="dd/mm/yyyy\ hh:mm:ss"/><numFmt numFmtId="167" formatCode="hh:mm"/><numFmt numFmtId="168" formatCode="hh:mm:ss"/></numFmts><fonts count="2"><font><sz val="11"/><name val="Calibri"/><family val="2"/></font><font><b/><sz val="11"/><name val="Calibri"/><family val="2"/></font></fonts><fills count="4"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill><fill><patternFill patternType="solid"><fgColor rgb="FFFFEB9C"/><bgColor indexed="64"/></patternFill></fill><fill><patternFill patternType="solid"><fgColor rgb="FFFFC7CE"/><bgColor indexed="64"/></patternFill></fill></fills><borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count=")";
+    s += std::to_string(kXfIntestazione + 1);
+    s += "\">";
+    for (const char* riempimento : kRiempimento) {
+        for (const char* formato : kNumFmt) {
+            s += "<xf numFmtId=\"";
+            s += formato;
+            s += "\" fontId=\"0\" fillId=\"";
+            s += riempimento;
+            s += "\" borderId=\"0\" xfId=\"0\"";
+            if (std::string_view(formato) != "0") s += " applyNumberFormat=\"1\"";
+            if (std::string_view(riempimento) != "0") s += " applyFill=\"1\"";
+            s += "/>";
+        }
+    }
+    s +=
+        R"(<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/></cellXfs><cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>
+)";
+    return s;
+}
 
 // "A1:F5", the table's range from the row `prima` (from 0); "$A$1:$F$5" with `assoluto`.
 std::string Area(std::size_t colonne, std::uint32_t prima, std::uint32_t righe, bool assoluto) {
@@ -87,7 +107,8 @@ std::string Libro(bool filtro, std::size_t colonne, std::uint32_t intestazione,
 
 // `intestazione`: the header's row from 0, when there is one; the rows down to it frozen.
 std::string FoglioInizio(std::optional<std::uint32_t> intestazione, std::size_t colonne,
-                         std::uint32_t righe, const std::vector<double>& larghezze) {
+                         std::uint32_t righe, const std::vector<double>& larghezze,
+                         const std::vector<bool>& nascoste) {
     std::string s = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
     if (colonne > 0 && righe > 0)
@@ -115,7 +136,7 @@ std::string FoglioInizio(std::optional<std::uint32_t> intestazione, std::size_t 
             std::snprintf(larghezza, sizeof larghezza, "%.2f", larghezze[c]);
             const std::string n = std::to_string(c + 1);
             s += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" + larghezza +
-                 "\" customWidth=\"1\"/>";
+                 (nascoste[c] ? "\" customWidth=\"1\" hidden=\"1\"/>" : "\" customWidth=\"1\"/>");
         }
         s += "</cols>";
     }
@@ -124,9 +145,16 @@ std::string FoglioInizio(std::optional<std::uint32_t> intestazione, std::size_t 
 }
 
 std::string FoglioFine(bool filtro, std::size_t colonne, std::uint32_t intestazione,
-                       std::uint32_t righe) {
+                       std::uint32_t righe, const std::vector<AreaUnita>& unite) {
     std::string s = "</sheetData>";
     if (filtro) s += "<autoFilter ref=\"" + Area(colonne, intestazione, righe, false) + "\"/>";
+    if (!unite.empty()) {
+        s += "<mergeCells count=\"" + std::to_string(unite.size()) + "\">";
+        for (const AreaUnita& a : unite)
+            s += "<mergeCell ref=\"" + LettereColonna(a.colonna0 - 1) + std::to_string(a.riga0) +
+                 ":" + LettereColonna(a.colonna1 - 1) + std::to_string(a.riga1) + "\"/>";
+        s += "</mergeCells>";
+    }
     s +=
         R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
     s += '\n';
@@ -182,11 +210,12 @@ bool AccodaTesto(std::string& o, std::string_view t) {
     return spazi;
 }
 
-// Days from 30/12/1899 to the day, as the 1900 date system counts them: one more from
-// 01/03/1900 on, where it counts a 29/02/1900 that never was.
-long SerialeExcel(const quadrix::Data& g) {
-    const std::int64_t giorni = GiorniDaData(g.Anno, g.Mese, g.Giorno);
-    return static_cast<long>(giorni < 61 ? giorni - 1 : giorni);
+// The day's serial in LibreOffice's count of the 1900 date system (ContoSeriali of
+// fogli/Celle.h): days from 30/12/1899, those before it negative. LibreOffice shows every
+// day as it is; Excel shows the same from 01/03/1900 on, none before 1900, and the days
+// of January and February 1900 one day later than they are (it counts a 29/02/1900).
+long SerialeXlsx(const quadrix::Data& g) {
+    return static_cast<long>(GiorniDaData(g.Anno, g.Mese, g.Giorno));
 }
 
 // Whether a text must keep its blanks as they are: spaces at either end, tabs, line breaks.
@@ -311,7 +340,7 @@ ScrittoreXlsx::ScrittoreXlsx(const std::string& nome, std::span<const std::strin
 ScrittoreXlsx::~ScrittoreXlsx() = default;
 
 bool ScrittoreXlsx::DataAmmessa(const quadrix::Data& giorno) const {
-    return giorno.Anno >= 1900 && ScrittoreTabella::DataAmmessa(giorno);
+    return ScrittoreTabella::DataAmmessa(giorno);
 }
 
 void ScrittoreXlsx::IniziaRiga(std::uint32_t riga, StileRiga stile) {
@@ -331,7 +360,7 @@ void ScrittoreXlsx::FineRiga() {
 // A cell names its place ("C7") only when it does not follow the one before it: the
 // reference is optional, and without it most cells are a fifth shorter to write and to
 // deflate.
-void ScrittoreXlsx::ApriCella(std::size_t colonna, bool data) {
+void ScrittoreXlsx::ApriCella(std::size_t colonna, Genere genere) {
     if (colonna == m_colonnaAttesa) {
         m_xml += "<c";
     } else {
@@ -342,16 +371,19 @@ void ScrittoreXlsx::ApriCella(std::size_t colonna, bool data) {
         m_xml += '"';
     }
     m_colonnaAttesa = colonna + 1;
-    const Xf xf = kXf[static_cast<int>(m_stile)][data];
-    if (xf != kNormale) {
+    const int xf = m_stile == StileRiga::Intestazione
+                       ? kXfIntestazione
+                       : kGeneri * static_cast<int>(m_stile) + static_cast<int>(genere);
+    if (xf != 0) {
+        char cifre[8];
         m_xml += " s=\"";
-        m_xml += static_cast<char>('0' + xf);
+        m_xml.append(cifre, std::to_chars(cifre, cifre + sizeof cifre, xf).ptr);
         m_xml += '"';
     }
 }
 
 void ScrittoreXlsx::Testo(std::size_t colonna, std::string_view testo) {
-    ApriCella(colonna, false);
+    ApriCella(colonna, Genere::Testo);
     if (const auto indice = m_condivisi->Indice(colonna, testo)) {
         char cifre[16];
         const auto fine = std::to_chars(cifre, cifre + sizeof cifre, *indice).ptr;
@@ -368,23 +400,46 @@ void ScrittoreXlsx::Testo(std::size_t colonna, std::string_view testo) {
 }
 
 void ScrittoreXlsx::Numero(std::size_t colonna, std::string_view valore, std::string_view) {
-    ApriCella(colonna, false);
+    ApriCella(colonna, Genere::Testo);
     m_xml += "><v>";
     m_xml += valore;
     m_xml += "</v></c>";
 }
 
 void ScrittoreXlsx::Data(std::size_t colonna, const quadrix::Data& giorno) {
-    ApriCella(colonna, true);
+    ApriCella(colonna, Genere::Data);
     m_xml += "><v>";
-    m_xml += std::to_string(SerialeExcel(giorno));
+    m_xml += std::to_string(SerialeXlsx(giorno));
     m_xml += "</v></c>";
+}
+
+void ScrittoreXlsx::Valore(double valore) {
+    char cifre[32];
+    m_xml += "><v>";
+    m_xml.append(cifre, std::to_chars(cifre, cifre + sizeof cifre, valore).ptr);
+    m_xml += "</v></c>";
+}
+
+void ScrittoreXlsx::DataOra(std::size_t colonna, const quadrix::Data& giorno,
+                            std::int64_t secondi) {
+    ApriCella(colonna, secondi % 60 != 0 ? Genere::DataOraSecondi : Genere::DataOra);
+    Valore(static_cast<double>(SerialeXlsx(giorno)) + static_cast<double>(secondi) / 86400);
+}
+
+void ScrittoreXlsx::Ora(std::size_t colonna, double valore, std::string_view, bool secondi) {
+    ApriCella(colonna, secondi ? Genere::OraSecondi : Genere::Ora);
+    Valore(valore);
+}
+
+void ScrittoreXlsx::Booleano(std::size_t colonna, bool valore) {
+    ApriCella(colonna, Genere::Testo);
+    m_xml += valore ? R"( t="b"><v>1</v></c>)" : R"( t="b"><v>0</v></c>)";
 }
 
 void ScrittoreXlsx::Vuota(std::size_t colonna) {
     // An empty cell of a plain row is no cell at all.
-    if (kXf[static_cast<int>(m_stile)][false] == kNormale) return;
-    ApriCella(colonna, false);
+    if (m_stile == StileRiga::Normale) return;
+    ApriCella(colonna, Genere::Testo);
     m_xml += "/>";
 }
 
@@ -398,12 +453,14 @@ void ScrittoreXlsx::ScriviPacchetto(ZipInScrittura& zip, FlussoXml& righe) {
     zip.Voce("docProps/app.xml", kApp);
     zip.Voce("xl/workbook.xml", Libro(filtro, Colonne(), RigaIntestazione(), Righe()));
     zip.Voce("xl/_rels/workbook.xml.rels", kRelazioniLibro);
-    zip.Voce("xl/styles.xml", kStili);
+    zip.Voce("xl/styles.xml", Stili());
+    std::vector<bool> nascoste(Colonne());
+    for (std::size_t c = 0; c < Colonne(); ++c) nascoste[c] = ColonnaNascosta(c);
     zip.VoceComposta(
         "xl/worksheets/sheet1.xml",
         FoglioInizio(HaIntestazione() ? std::optional(RigaIntestazione()) : std::nullopt, Colonne(),
-                     Righe(), larghezze),
-        righe, FoglioFine(filtro, Colonne(), RigaIntestazione(), Righe()));
+                     Righe(), larghezze, nascoste),
+        righe, FoglioFine(filtro, Colonne(), RigaIntestazione(), Righe(), Unite()));
     zip.Voce("xl/sharedStrings.xml", m_condivisi->Xml());
 }
 

@@ -4,11 +4,12 @@
 //
 // One sheet, "Risultati": the header row bold, frozen and with an autofilter over all
 // columns; columns as wide as their widest cell; rows with an error shaded light red,
-// rows with a note light yellow. Cells keep their kind: text (shared strings where they
-// repeat down a column, inline strings elsewhere), numbers
-// (their value), dates (day numbers of the 1900 system, shown as dd/mm/yyyy; a day before
-// 1900, which Excel cannot hold, as its text). A text over Excel's 32,767 characters is
-// cut and ends in "…".
+// rows with a note light yellow; the input's hidden columns hidden, the merged areas above
+// the header merged. Cells keep their kind: text (shared strings where they repeat down a
+// column, inline strings elsewhere), numbers (their value), booleans, dates (serials of the
+// 1900 system as LibreOffice counts them, days before 1900 negative, shown as dd/mm/yyyy),
+// dates with a time (dd/mm/yyyy hh:mm, or hh:mm:ss when the seconds are not zero) and
+// times (hh:mm or hh:mm:ss). A text over Excel's 32,767 characters is cut and ends in "…".
 //
 // The sheet is streamed like the .ods one (ZipScritto.h): memory does not grow with the
 // rows, and the widths, known only at the end, go in the sheet's beginning when the file
@@ -37,13 +38,20 @@ private:
     void Testo(std::size_t colonna, std::string_view testo) override;
     void Numero(std::size_t colonna, std::string_view valore, std::string_view testo) override;
     void Data(std::size_t colonna, const quadrix::Data& giorno) override;
+    void DataOra(std::size_t colonna, const quadrix::Data& giorno, std::int64_t secondi) override;
+    void Ora(std::size_t colonna, double valore, std::string_view testo, bool secondi) override;
+    void Booleano(std::size_t colonna, bool valore) override;
     void Vuota(std::size_t colonna) override;
     void FineRiga() override;
     bool DataAmmessa(const quadrix::Data& giorno) const override;
     void ScriviPacchetto(ZipInScrittura& zip, FlussoXml& righe) override;
 
-    // Opens <c> with its reference and style; `data` picks the date style.
-    void ApriCella(std::size_t colonna, bool data);
+    // The kinds of value with a number format of their own, in the order of the styles.
+    enum class Genere : unsigned char { Testo, Data, DataOra, DataOraSecondi, Ora, OraSecondi };
+    // Opens <c> with its reference and the style of the row and `genere`.
+    void ApriCella(std::size_t colonna, Genere genere);
+    // Closes the opened <c> with `valore`, in the shortest form that reads back the same.
+    void Valore(double valore);
 
     class TestiCondivisi;
 

@@ -89,7 +89,8 @@ std::string Errore(const std::function<void()>& f) {
 
 // Cells printed readably in failures.
 void PrintTo(const Cella& c, std::ostream* os) {
-    static const char* const tipi[] = {"Vuota", "Testo", "Numero", "Data"};
+    static const char* const tipi[] = {"Vuota",   "Testo", "Numero",  "Data",
+                                       "DataOra", "Ora",   "Booleano"};
     *os << tipi[static_cast<int>(c.tipo)] << "(\"" << c.testo << "\", " << c.numero << ", "
         << c.data.Giorno << "/" << c.data.Mese << "/" << c.data.Anno << ")";
 }
@@ -104,6 +105,15 @@ Cella Numero(std::string t, double v) {
 }
 Cella Giorno(std::string t, double seriale, Data d) {
     return {TipoCella::Data, std::move(t), seriale, d};
+}
+Cella GiornoOra(std::string t, double seriale, Data d) {
+    return {TipoCella::DataOra, std::move(t), seriale, d};
+}
+Cella Ora(std::string t, double valore) {
+    return {TipoCella::Ora, std::move(t), valore, {}};
+}
+Cella Vero(bool v) {
+    return {TipoCella::Booleano, v ? "VERO" : "FALSO", v ? 1.0 : 0.0, {}};
 }
 
 // --- Numbers and dates as shown ----------------------------------------------------------
@@ -138,52 +148,85 @@ TEST(Celle, NumeriScrittiPerInteroSenzaEsponente) {
 TEST(Celle, FormatiDiDataEDiOra) {
     const struct {
         const char* codice;
-        bool data;
+        FormatoNumero formato;
     } casi[] = {
-        {"dd/mm/yyyy", true},
-        {"[$-410]d mmmm yyyy;@", true},
-        {"mmm", true},
-        {"mm/yy hh:mm", true},
-        {"h:mm", false},
-        {"[h]:mm:ss", false},
-        {"mm:ss", false},
-        {"General", false},
-        {"0.00", false},
-        {"#,##0 \"d\"", false},
-        {"0\\d", false},
-        {"[Red]0", false},
-        {"0;[Red]dd/mm/yy", false},
-        {"_d0", false},
+        {"dd/mm/yyyy", FormatoNumero::Data},
+        {"[$-410]d mmmm yyyy;@", FormatoNumero::Data},
+        {"mmm", FormatoNumero::Data},
+        {"mm/yy hh:mm", FormatoNumero::DataOra},
+        {"dd/mm/yyyy\\ hh:mm", FormatoNumero::DataOra},
+        {"h:mm", FormatoNumero::Ora},
+        {"hh:mm:ss AM/PM", FormatoNumero::Ora},
+        {"mm:ss", FormatoNumero::Ora},
+        {"[h]:mm:ss", FormatoNumero::Numero},  // elapsed: past a day
+        {"[mm]:ss", FormatoNumero::Numero},
+        {"General", FormatoNumero::Numero},
+        {"0.00", FormatoNumero::Numero},
+        {"#,##0 \"d\"", FormatoNumero::Numero},
+        {"0\\d", FormatoNumero::Numero},
+        {"[Red]0", FormatoNumero::Numero},
+        {"0;[Red]dd/mm/yy", FormatoNumero::Numero},
+        {"_d0", FormatoNumero::Numero},
     };
-    for (const auto& c : casi) EXPECT_EQ(FormatoData(c.codice), c.data) << c.codice;
-    EXPECT_TRUE(FormatoPredefinitoData(14));
-    EXPECT_TRUE(FormatoPredefinitoData(22));
-    EXPECT_FALSE(FormatoPredefinitoData(20));  // h:mm
-    EXPECT_FALSE(FormatoPredefinitoData(46));  // [h]:mm:ss
-    EXPECT_FALSE(FormatoPredefinitoData(0));
+    for (const auto& c : casi) EXPECT_EQ(TipoFormato(c.codice), c.formato) << c.codice;
+    EXPECT_EQ(TipoFormatoPredefinito(14), FormatoNumero::Data);
+    EXPECT_EQ(TipoFormatoPredefinito(22), FormatoNumero::DataOra);
+    EXPECT_EQ(TipoFormatoPredefinito(20), FormatoNumero::Ora);     // h:mm
+    EXPECT_EQ(TipoFormatoPredefinito(46), FormatoNumero::Numero);  // [h]:mm:ss
+    EXPECT_EQ(TipoFormatoPredefinito(0), FormatoNumero::Numero);
 }
 
-TEST(Celle, SerialiNeiDueSistemiDiDate) {
+TEST(Celle, SerialiNeiDueSistemiDiDateENeiDueConti) {
+    constexpr auto D = FormatoNumero::Data;
+    constexpr auto DO = FormatoNumero::DataOra;
+    constexpr auto O = FormatoNumero::Ora;
+    constexpr auto E = ContoSeriali::Excel;
+    constexpr auto L = ContoSeriali::LibreOffice;
     const struct {
         double seriale;
         bool sistema1904;
+        FormatoNumero formato;
+        ContoSeriali conto;
         Cella cella;
     } casi[] = {
-        {1, false, Giorno("01/01/1900", 2, {1, 1, 1900})},
-        {59, false, Giorno("28/02/1900", 60, {28, 2, 1900})},
-        {60, false, Testo("29/02/1900")},  // the day that never was
-        {61, false, Giorno("01/03/1900", 61, {1, 3, 1900})},
-        {29295.75, false, Giorno("15/03/1980", 29295, {15, 3, 1980})},
-        {2958465, false, Giorno("31/12/9999", 2958465, {31, 12, 9999})},
-        {0, false, Numero("0", 0)},
-        {2958466, false, Numero("2958466", 2958466)},
-        {0, true, Giorno("01/01/1904", 1462, {1, 1, 1904})},
-        {27833, true, Giorno("15/03/1980", 29295, {15, 3, 1980})},
-        {-1, true, Numero("-1", -1)},
+        // Excel's count: 1..59 a day ahead, 60 the day that never was.
+        {1, false, D, E, Giorno("01/01/1900", 2, {1, 1, 1900})},
+        {59, false, D, E, Giorno("28/02/1900", 60, {28, 2, 1900})},
+        {60, false, D, E, Testo("29/02/1900")},
+        {60.5, false, DO, E, Testo("29/02/1900 12:00")},
+        {61, false, D, E, Giorno("01/03/1900", 61, {1, 3, 1900})},
+        // LibreOffice's: days from 30/12/1899 all the way, as LibreOffice writes them.
+        {1, false, D, L, Giorno("31/12/1899", 1, {31, 12, 1899})},
+        {2, false, D, L, Giorno("01/01/1900", 2, {1, 1, 1900})},
+        {60, false, D, L, Giorno("28/02/1900", 60, {28, 2, 1900})},
+        {61, false, D, L, Giorno("01/03/1900", 61, {1, 3, 1900})},
+        // Below 1 both read as LibreOffice shows them (Excel shows no date there).
+        {0, false, D, E, Giorno("30/12/1899", 0, {30, 12, 1899})},
+        {-1695, false, D, E, Giorno("10/05/1895", -1695, {10, 5, 1895})},
+        {-36522, false, D, L, Giorno("01/01/1800", -36522, {1, 1, 1800})},
+        {-693593, false, D, L, Giorno("01/01/0001", -693593, {1, 1, 1})},
+        {-693594, false, D, L, Numero("-693594", -693594)},
+        {29295.75, false, D, E, Giorno("15/03/1980", 29295, {15, 3, 1980})},
+        {2958465, false, D, E, Giorno("31/12/9999", 2958465, {31, 12, 9999})},
+        {2958466, false, D, E, Numero("2958466", 2958466)},
+        {0, true, D, E, Giorno("01/01/1904", 1462, {1, 1, 1904})},
+        {27833, true, D, E, Giorno("15/03/1980", 29295, {15, 3, 1980})},
+        {-1, true, D, L, Giorno("31/12/1903", 1461, {31, 12, 1903})},
+        // Times of day, to the second, the seconds shown when not zero.
+        {40238.354166666664, false, DO, L,
+         GiornoOra("01/03/2010 08:30", 40238.354166666664, {1, 3, 2010})},
+        {40238.35434027778, false, DO, E,
+         GiornoOra("01/03/2010 08:30:15", 40238.35434027778, {1, 3, 2010})},
+        {40238.999999999, false, DO, E,
+         GiornoOra("02/03/2010 00:00", 40238.999999999, {2, 3, 2010})},
+        {1.5, false, DO, L, GiornoOra("31/12/1899 12:00", 1.5, {31, 12, 1899})},
+        {0.354166666666667, false, O, E, Ora("08:30", 0.354166666666667)},
+        {0.999988425925926, false, O, E, Ora("23:59:59", 0.999988425925926)},
+        {1.25, false, O, E, Ora("06:00", 1.25)},
     };
     for (const auto& c : casi) {
         Cella cella;
-        CellaSeriale(c.seriale, c.sistema1904, cella);
+        CellaSeriale(c.seriale, c.sistema1904, cella, c.formato, c.conto);
         EXPECT_EQ(cella, c.cella) << c.seriale << (c.sistema1904 ? " (1904)" : "");
     }
 }
@@ -211,7 +254,8 @@ TEST(LettoreXlsx, OgniTipoDiCella) {
                 "<c r=\"J1\"><f>1/3</f><v>0.33333333333333331</v></c>"
                 "<c r=\"K1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
                 "<c r=\"L1\" t=\"d\"><v>1980-03-15T00:00:00</v></c>"
-                "<c r=\"M1\" s=\"0\"/>"
+                "<c r=\"M1\" t=\"d\"><v>1980-03-15T10:30:00</v></c>"
+                "<c r=\"N1\" s=\"0\"/>"
                 "</row>",
                 ""}};
     const auto righe = LeggiXlsx(x);
@@ -222,12 +266,13 @@ TEST(LettoreXlsx, OgniTipoDiCella) {
                            Testo("in linea"),
                            Numero("743110157", 743110157),
                            Numero("12.5", 12.5),
-                           Testo("VERO"),
-                           Testo("FALSO"),
+                           Vero(true),
+                           Vero(false),
                            Testo("sempliceX"),
                            Numero("0.3333333333333333", 1.0 / 3),
                            Testo("#DIV/0!"),
-                           Giorno("15/03/1980", 29295, {15, 3, 1980})};
+                           Giorno("15/03/1980", 29295, {15, 3, 1980}),
+                           GiornoOra("15/03/1980 10:30", 29295 + 10.5 / 24, {15, 3, 1980})};
     EXPECT_EQ(righe[0], atteso);
 }
 
@@ -247,15 +292,15 @@ TEST(LettoreXlsx, DateDaiFormatiNeiDueSistemi) {
     x.fogli = {{"F", riga, ""}};
     EXPECT_EQ(LeggiXlsx(x)[0],
               (RigaCelle{Giorno("15/03/1980", 29295, {15, 3, 1980}), Numero("29295", 29295),
-                         Numero("0.5", 0.5), Testo("29/02/1900"), Numero("0.5", 0.5),
+                         Ora("12:00", 0.5), Testo("29/02/1900 00:00"), Ora("12:00", 0.5),
                          Numero("3", 3), Numero("7", 7), Giorno("01/01/1900", 2, {1, 1, 1900})}));
 
     x.sistema1904 = true;
-    EXPECT_EQ(
-        LeggiXlsx(x)[0],
-        (RigaCelle{Giorno("16/03/1984", 29295 + 1462, {16, 3, 1984}), Numero("29295", 29295),
-                   Numero("0.5", 0.5), Giorno("01/03/1904", 1522, {1, 3, 1904}), Numero("0.5", 0.5),
-                   Numero("3", 3), Numero("7", 7), Giorno("02/01/1904", 1463, {2, 1, 1904})}));
+    EXPECT_EQ(LeggiXlsx(x)[0],
+              (RigaCelle{Giorno("16/03/1984", 29295 + 1462, {16, 3, 1984}), Numero("29295", 29295),
+                         Ora("12:00", 0.5), GiornoOra("01/03/1904 00:00", 1522, {1, 3, 1904}),
+                         Ora("12:00", 0.5), Numero("3", 3), Numero("7", 7),
+                         Giorno("02/01/1904", 1463, {2, 1, 1904})}));
 }
 
 TEST(LettoreXlsx, RigheEColonneSaltateSonoVuote) {
@@ -364,8 +409,9 @@ TEST(LettoreOds, OgniTipoDiCella) {
     ASSERT_EQ(righe.size(), 1u);
     EXPECT_EQ(righe[0],
               (RigaCelle{Numero("743110157", 743110157), Numero("0.125", 0.125), Numero("-3", -3),
-                         Giorno("15/03/1980", 29295, {15, 3, 1980}), Testo("VERO"),
-                         Testo("due   spazi\tt\na\ncapo"), Testo("10:00"), Testo("29/02/2023")}));
+                         GiornoOra("15/03/1980 10:30", 29295 + 10.5 / 24, {15, 3, 1980}),
+                         Vero(true), Testo("due   spazi\tt\na\ncapo"), Ora("10:00", 10.0 / 24),
+                         Testo("29/02/2023")}));
 }
 
 TEST(LettoreOds, RipetizioniSoloDoveCeQualcosa) {

@@ -532,17 +532,18 @@ TEST(ScrittoreXlsx, TestoOltreIlLimiteTagliatoConIPuntini) {
     EXPECT_EQ(caratteri, 32767u);
 }
 
-TEST(ScrittoreXlsx, DateComeLeContaIlSistema1900) {
-    // Excel counts a 29/02/1900 that never was: one day more from March 1900 on. A day
-    // before 1900 it cannot hold stays text.
+TEST(ScrittoreXlsx, DateComeLeContaLibreOffice) {
+    // Days from 30/12/1899 all the way, those before it negative: what LibreOffice shows
+    // as the same days (Excel counts a 29/02/1900 that never was; see ContoSeriali).
     struct Caso {
         Cella data;
         const char* valore;
     };
     const Caso casi[] = {
-        {D(31, 12, 1899, 1), "31/12/1899"}, {D(1, 1, 1900, 1), "1"},
-        {D(28, 2, 1900, 59), "59"},         {D(1, 3, 1900, 61), "61"},
-        {D(1, 1, 1980, 29221), "29221"},    {D(31, 12, 9999, 2958465), "2958465"},
+        {D(31, 12, 1899, 1), "1"},        {D(1, 1, 1900, 2), "2"},
+        {D(28, 2, 1900, 60), "60"},       {D(1, 3, 1900, 61), "61"},
+        {D(1, 1, 1980, 29221), "29221"},  {D(31, 12, 9999, 2958465), "2958465"},
+        {D(10, 5, 1895, -1695), "-1695"}, {D(1, 1, 1, -693593), "-693593"},
     };
     std::vector<Cella> riga;
     for (const Caso& caso : casi) riga.push_back(caso.data);
@@ -558,7 +559,7 @@ TEST(ScrittoreXlsx, DateComeLeContaIlSistema1900) {
         const std::string rif = std::string(1, static_cast<char>('A' + i)) + "2";
         EXPECT_EQ(x.Valore(rif), casi[i].valore) << casi[i].data.testo;
     }
-    EXPECT_EQ(x.Cella("A2")->Attr("t"), "s");  // text, not a day number
+    EXPECT_EQ(x.Cella("G2")->Attr("s"), "1");  // a date, dd/mm/yyyy
 }
 
 TEST(ScrittoreXlsx, TestoCheExcelLeggerebbeComeCodiceDiCarattere) {
@@ -784,10 +785,10 @@ TEST_P(Scrittori, TestoRipulitoPerUtf8EXml) {
         {"a\x01"
          "b\x1F"
          "c\x7F",
-         "abc\x7F"},  // controls XML forbids
+         "a\uFFFDb\uFFFDc\x7F"},  // controls XML forbids, replaced visibly
         {"\xEF\xBF\xBE"
          "d",
-         "d"},                         // U+FFFE
+         "\uFFFDd"},                   // U+FFFE
         {"\xC3", "Ã"},                 // a cut sequence
         {"\xED\xA0\x80", "í\u00A0€"},  // a surrogate is no UTF-8: three bytes
         {"D'AMICO Ü \xF0\x9F\x98\x80", "D'AMICO Ü \xF0\x9F\x98\x80"},
