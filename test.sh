@@ -45,6 +45,7 @@ ctest --preset release -j"$(nproc)"
 scripts/fault-places.sh build/bin/quadrix-cf
 scripts/a11y-test.sh
 scripts/libreoffice-test.sh build
+scripts/pandas-test.py build/bin/quadrix-cf
 scripts/cups-test.sh
 scripts/package-test.sh
 scripts/package-reproducible.sh build/pacchetto/quadrix_*.deb

@@ -130,10 +130,11 @@ std::string StiliAutomatici() {
     return s;
 }
 
-// The content names its namespaces office, table and text with one letter (o, t, x), and
-// a text cell is a paragraph with no value type, as LibreOffice reads it: a sheet of a
-// million rows is then 0.8 GB of XML instead of 1.4 GB, under the 1 GiB our own reader
-// takes, and much quicker to deflate.
+// The content names its namespaces office, table and text with one letter (o, t, x): a
+// sheet of a million rows is then well under the 1 GiB of XML our own reader takes, and
+// much quicker to deflate. A text cell says it is one (o:value-type="string"), which
+// LibreOffice does without, but odfpy's readers (pandas) take a cell without a value type
+// for an empty one.
 std::string ContenutoInizio(std::size_t colonne, std::uint32_t righe, const std::vector<double>& cm,
                             const std::vector<bool>& nascoste) {
     std::string s = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -339,7 +340,7 @@ void ScrittoreOds::ChiudiCella(bool coperta) {
 
 void ScrittoreOds::Testo(std::size_t colonna, std::string_view testo) {
     const bool coperta = ApriCella(colonna, kTesto);
-    m_xml += '>';  // a cell with a paragraph and no value type is text
+    m_xml += R"( o:value-type="string">)";
     AccodaParagrafi(m_xml, testo);
     ChiudiCella(coperta);
 }
@@ -409,8 +410,11 @@ void ScrittoreOds::Ora(std::size_t colonna, double valore, std::string_view test
 
 void ScrittoreOds::Booleano(std::size_t colonna, bool valore) {
     const bool coperta = ApriCella(colonna, kBooleano);
-    m_xml += valore ? R"( o:value-type="boolean" o:boolean-value="true"><x:p>VERO</x:p>)"
-                    : R"( o:value-type="boolean" o:boolean-value="false"><x:p>FALSO</x:p>)";
+    // The paragraph is what a reader that does not format the value shows: pandas takes
+    // a boolean for true only when it reads "TRUE" (LibreOffice shows it by the style, in
+    // the words of its language: VERO, FALSO in Italian).
+    m_xml += valore ? R"( o:value-type="boolean" o:boolean-value="true"><x:p>TRUE</x:p>)"
+                    : R"( o:value-type="boolean" o:boolean-value="false"><x:p>FALSE</x:p>)";
     ChiudiCella(coperta);
 }
 

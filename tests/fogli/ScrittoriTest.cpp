@@ -663,7 +663,7 @@ TEST(ScrittoreOds, CelleDelTipoGiustoIntestazioneFissaFiltroEFasce) {
     const FoglioOds o(c / "esito.ods");
     ASSERT_EQ(o.righe.size(), 5u);
 
-    EXPECT_EQ(o.Cella(1, 0)->Attr("office:value-type"), "");  // a paragraph alone is text
+    EXPECT_EQ(o.Cella(1, 0)->Attr("office:value-type"), "string");
     EXPECT_EQ(o.Testo(1, 0), "RSSMRA80A01H501U");
     EXPECT_EQ(o.Testo(1, 1), "FORLÌ");
     EXPECT_EQ(o.Cella(1, 3)->Attr("office:value-type"), "float");
