@@ -48,8 +48,10 @@ public:
         righe.push_back(s + Unisci(ingresso, aggiunte));
     }
     void Chiudi() override { chiuso = true; }
+    void Aspetto(const fogli::AspettoFoglio& a) override { aspetto = a; }
 
     std::vector<std::string> righe;
+    fogli::AspettoFoglio aspetto;
     bool chiuso = false;
 
 private:
@@ -448,6 +450,9 @@ public:
     }
     std::uint64_t Letti() const override { return m_letti; }
     std::uint64_t Totale() const override { return m_righe.size(); }
+    fogli::AspettoFoglio Aspetto() const override { return aspetto; }
+
+    fogli::AspettoFoglio aspetto;
 
 private:
     std::vector<RigaCelle> m_righe;
@@ -508,6 +513,39 @@ TEST(Esecuzione, TypedCellsOfAWorkbook) {
     ASSERT_EQ(risultati.size(), 1u);
     EXPECT_EQ(risultati[0].aggiunte[0], "RSSMRA80A01H501U");
     EXPECT_EQ(risultati[0].ingresso[3], nascita) << "the date cell handed back as it came";
+}
+
+// A title merged over the columns above the header goes out once, merged again, and the
+// hidden columns hidden; a birth date with a time of day is read by its day.
+TEST(Esecuzione, TheSheetsLookGoesToTheOutput) {
+    const Cella titolo = Testo("Elenco dipendenti 2026");
+    const Cella nascita{TipoCella::DataOra, "01/01/1980 08:30", 29221 + 8.5 / 24, {1, 1, 1980}};
+    auto foglio = std::make_unique<FoglioInMemoria>(std::vector<RigaCelle>{
+        {},
+        {titolo, titolo, titolo},  // as a reader gives a merged area: every cell
+        {Testo("Sopra"), titolo},  // an area over the header is left as it is
+        {Testo("Cognome"), titolo, Testo("Sesso"), Testo("Nato il"), Testo("Comune di nascita"),
+         Testo("Nome")},
+        {Testo("Rossi"), {}, Testo("M"), nascita, Testo("Roma"), Testo("Mario")},
+    });
+    foglio->aspetto = {{false, true}, {{2, 1, 2, 3}, {3, 2, 4, 2}, {9, 1, 9, 2}}};
+    OpzioniElenco o;
+    o.tipo = TipoBatch::Calcola;
+    Esecuzione e(std::move(foglio), FormatoFoglio::Xlsx, L(), BancaProva::kAnno, o);
+    ASSERT_EQ(e.RigheSopra().size(), 2u);
+    EXPECT_EQ(e.RigheSopra()[0], RigaCelle{titolo});
+    EXPECT_EQ(e.RigheSopra()[1], (RigaCelle{Testo("Sopra"), titolo}));
+    // Rows counted from the first above the header; only the area wholly above it.
+    EXPECT_EQ(e.Aspetto().unite, (std::vector<fogli::AreaUnita>{{1, 1, 1, 3}}));
+    EXPECT_EQ(e.Aspetto().colonneNascoste, (std::vector<bool>{false, true}));
+    Memoria m;
+    e.Esegui(&m, {}, {});
+    EXPECT_EQ(m.aspetto.unite, e.Aspetto().unite);
+    EXPECT_EQ(m.aspetto.colonneNascoste, e.Aspetto().colonneNascoste);
+    ASSERT_EQ(m.righe.size(), 4u);
+    EXPECT_EQ(m.righe[0], "N:Elenco dipendenti 2026|");
+    EXPECT_TRUE(m.righe[3].starts_with("N:Rossi||M|01/01/1980 08:30|Roma|Mario|RSSMRA80A01H501U|"))
+        << m.righe[3];
 }
 
 TEST(Esecuzione, ADamagedWorkbookStopsTheRunAndLeavesTheOutputOpen) {
