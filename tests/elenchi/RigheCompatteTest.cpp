@@ -74,6 +74,10 @@ TEST(RigheCompatte, EveryKindOfCellComesBackAsItWentIn) {
         Giorno("07/03/1961", 22347, {7, 3, 1961}),
         // Not of the length of "GG/MM/AAAA": the value stays, no day is read from the text.
         Giorno("7/3/1961", 22347, {}),
+        Numero("0.30000000000000004", 0.30000000000000004),
+        Cella{TipoCella::DataOra, "01/03/2010 08:30:15", 40238.35434027778, {1, 3, 2010}},
+        Cella{TipoCella::Ora, "08:30", 0.354166666666667, {}},
+        Cella{TipoCella::Booleano, "VERO", 1, {}},
     };
     RigheCompatte righe;
     righe.ImpostaColonne(celle.size(), 2);

@@ -64,9 +64,11 @@ void Leggi(std::span<const unsigned char> dati) {
     try {
         Lettore lettore(dati, "fuzz");
         RigaCelle riga;
+        std::vector<RigaCelle> prime;  // the first rows, as above a header
         // Enough rows to pass the merged areas and repeats; a bound on the work of one input.
         for (std::size_t celle = 0, righe = 0; righe < 5000 && celle < 200000; ++righe) {
             if (!lettore.Prossima(riga)) break;
+            if (righe < 8) prime.push_back(riga);
             Verifica(riga.size() <= kMassimoColonne);
             Verifica(riga.empty() || riga.back().tipo != TipoCella::Vuota);
             for (const Cella& c : riga) {
@@ -74,10 +76,18 @@ void Leggi(std::span<const unsigned char> dati) {
                 if (c.tipo == TipoCella::Data) Verifica(c.testo.size() == 10 && c.testo[2] == '/');
                 if (c.tipo == TipoCella::Numero)
                     Verifica(c.testo.find_first_of("eE") == std::string::npos);
+                if (c.tipo == TipoCella::DataOra)
+                    Verifica(c.testo.size() >= 16 && c.testo[10] == ' ' && c.testo[13] == ':');
+                if (c.tipo == TipoCella::Ora) Verifica(c.testo.size() >= 5 && c.testo[2] == ':');
+                if (c.tipo == TipoCella::Booleano) Verifica(c.testo == kVero || c.testo == kFalso);
             }
             celle += riga.size();
             Verifica(lettore.Letti() <= lettore.Totale());
         }
+        const AspettoFoglio aspetto = lettore.Aspetto();
+        Verifica(aspetto.colonneNascoste.size() <= kMassimoColonne);
+        for (const AreaUnita& a : TogliRiempimento(aspetto.unite, 1, prime))
+            Verifica(a.riga0 >= 1 && a.riga1 <= prime.size() && a.colonna0 <= a.colonna1);
     } catch (const ErroreFoglio&) {
     }
 }
