@@ -78,15 +78,6 @@ void CellaSeriale(double seriale, bool sistema1904, Cella& cella,
 // the letters outside quotes, brackets and escapes decide; for a built-in format its id.
 FormatoNumero TipoFormato(std::string_view codice);
 FormatoNumero TipoFormatoPredefinito(unsigned id);
-// Whether such a format shows a date (with or without a time).
-inline bool FormatoData(std::string_view codice) {
-    const FormatoNumero f = TipoFormato(codice);
-    return f == FormatoNumero::Data || f == FormatoNumero::DataOra;
-}
-inline bool FormatoPredefinitoData(unsigned id) {
-    const FormatoNumero f = TipoFormatoPredefinito(id);
-    return f == FormatoNumero::Data || f == FormatoNumero::DataOra;
-}
 
 // The time of day of `secondi` (0..86399) as a cell shows it: "08:30", "08:30:15".
 void AccodaOra(std::string& testo, std::int64_t secondi);
