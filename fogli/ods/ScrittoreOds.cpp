@@ -131,10 +131,10 @@ std::string StiliAutomatici() {
 }
 
 // The content names its namespaces office, table and text with one letter (o, t, x): a
-// sheet of a million rows is then well under the 1 GiB of XML our own reader takes, and
-// much quicker to deflate. A text cell says it is one (o:value-type="string"), which
-// LibreOffice does without, but odfpy's readers (pandas) take a cell without a value type
-// for an empty one.
+// sheet of a million rows is then well under the 2 GiB of XML our own reader takes (1.1 GB
+// for a check of a million people with the correspondence), and much quicker to deflate.
+// A text cell says it is one (o:value-type="string"), which LibreOffice does without, but
+// odfpy's readers (pandas) take a cell without a value type for an empty one.
 std::string ContenutoInizio(std::size_t colonne, std::uint32_t righe, const std::vector<double>& cm,
                             const std::vector<bool>& nascoste) {
     std::string s = R"(<?xml version="1.0" encoding="UTF-8"?>

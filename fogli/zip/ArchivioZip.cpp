@@ -96,7 +96,7 @@ VoceZip::VoceZip(const ArchivioZip& archivio, std::string nome, bool facoltativa
         Errore("la parte usa una compressione non supportata");
     if ((stat.valid & ZIP_STAT_CRC) != 0) m_crcAtteso = stat.crc;
     if (m_dimensione > kMassimoVoce)
-        Errore("la parte supera 1 GiB una volta decompressa: il file è rifiutato");
+        Errore("la parte supera 2 GiB una volta decompressa: il file è rifiutato");
     if (m_dimensione >= kMinimoPerRapporto &&
         m_dimensione > kMassimoRapporto * std::max<std::uint64_t>(m_compressa, 1))
         Errore("la parte ha un rapporto di compressione oltre 100:1: il file è rifiutato");
@@ -180,7 +180,7 @@ std::size_t VoceZip::Leggi(void* buf, std::size_t n) {
     if (m_letti > m_dimensione)
         Errore("la parte è più lunga di quanto dichiara l'archivio: il file è rifiutato");
     if (m_letti > kMassimoVoce)
-        Errore("la parte supera 1 GiB una volta decompressa: il file è rifiutato");
+        Errore("la parte supera 2 GiB una volta decompressa: il file è rifiutato");
     if (m_letti >= kMinimoPerRapporto &&
         m_letti > kMassimoRapporto * std::max<std::uint64_t>(m_compressa, 1))
         Errore("la parte ha un rapporto di compressione oltre 100:1: il file è rifiutato");

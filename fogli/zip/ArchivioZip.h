@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: EUPL-1.2
 #pragma once
 // A workbook's ZIP package, read through libzip, and one of its entries read as a stream
-// with the bounds that keep a hostile package harmless: no entry over 1 GiB once
-// inflated, no entry that inflates more than 100 times its compressed size, and the sizes
+// with the bounds that keep a hostile package harmless: no entry over 2 GiB once
+// inflated (a full sheet of our own results, text cells typed as pandas wants them, may
+// pass 1 GiB), no entry that inflates more than 100 times its compressed size, and the sizes
 // the directory declares checked against the bytes that really come out. Every failure
 // is an ErroreFoglio whose message starts with the file's name.
 
@@ -23,7 +24,7 @@ struct zip_file;
 namespace quadrix::fogli {
 
 // The bounds on one inflated entry.
-inline constexpr std::uint64_t kMassimoVoce = std::uint64_t{1} << 30;  // 1 GiB
+inline constexpr std::uint64_t kMassimoVoce = std::uint64_t{1} << 31;  // 2 GiB
 inline constexpr std::uint64_t kMassimoRapporto = 100;
 // Entries smaller than this inflated are not held to the ratio: they cannot hurt, and
 // small parts of nothing but markup (styles, empty sheets) compress beyond it.

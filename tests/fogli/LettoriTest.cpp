@@ -584,14 +584,14 @@ TEST(Rifiuti, PacchettiPericolosiODanneggiati) {
              return LeggiFile(p);
          },
          "rapporto di compressione oltre 100:1"},
-        {"oltre 1 GiB dichiarato",
+        {"oltre 2 GiB dichiarato",
          [&](const fs::path& p) {
              ScriviZip(p, buono.Parti());
              std::string d = LeggiFile(p);
-             CambiaDimensione(d, foglio, 0x50000000u);
+             CambiaDimensione(d, foglio, 0x90000000u);
              return d;
          },
-         "supera 1 GiB"},
+         "supera 2 GiB"},
         {"dimensione falsa",
          [&](const fs::path& p) {
              ScriviZip(p, buono.Parti());
