@@ -29,7 +29,10 @@
 
 #include "base/Orologio.h"
 #include "fogli/Apertura.h"
+#include "fogli/Celle.h"
 #include "fogli/Formato.h"
+#include "fogli/ods/ScrittoreOds.h"
+#include "fogli/xlsx/ScrittoreXlsx.h"
 #include "platform/Guardia.h"
 #include "platform/TestoQt.h"
 #include "tests/ui/Accessibilita.h"
@@ -149,6 +152,8 @@ private Q_SLOTS:
     void refusesAnOutputItCannotWrite_data();
     void refusesAnOutputItCannotWrite();
     void screenReaderReadsTheWindowAndItsSummary();
+    void savesTheSheetsLookAndItsCellsKinds_data();
+    void savesTheSheetsLookAndItsCellsKinds();
 };
 
 void ElencoTest::init() {
@@ -754,6 +759,67 @@ void ElencoTest::screenReaderReadsTheWindowAndItsSummary() {
     QVERIFY(cella);
     QCOMPARE(cella->text(QAccessible::Name), QStringLiteral("RSSMRA80A01H501X"));
     QCOMPARE(t->columnDescription(0), QStringLiteral("codice_fiscale"));
+}
+
+void ElencoTest::savesTheSheetsLookAndItsCellsKinds_data() {
+    QTest::addColumn<QString>("estensione");
+    QTest::newRow("XLSX") << QStringLiteral("xlsx");
+    QTest::newRow("ODS") << QStringLiteral("ods");
+}
+
+// A workbook with a merged title above the header, a hidden column, a date and time, a
+// time and a boolean: the window's save keeps them as they were.
+void ElencoTest::savesTheSheetsLookAndItsCellsKinds() {
+    using namespace quadrix::fogli;
+    QFETCH(QString, estensione);
+    const std::string ingresso =
+        m_cartella->filePath(QStringLiteral("dipendenti.") + estensione).toStdString();
+    RigaCelle dati(6);
+    dati[0] = {TipoCella::Testo, "RSSMRA80A01H501U", 0, {}};
+    CellaDataOra(40238.35434027778, dati[1]);
+    CellaOra(8.5 / 24, dati[2]);
+    CellaBooleano(true, dati[3]);
+    CellaNumero(0.30000000000000004, dati[4]);
+    dati[5] = {TipoCella::Testo, "nota", 0, {}};
+    const auto t = [](const char* testo) { return Cella{TipoCella::Testo, testo, 0, {}}; };
+    {
+        std::unique_ptr<ScrittoreFoglio> s;
+        if (estensione == QStringLiteral("xlsx"))
+            s = std::make_unique<ScrittoreXlsx>(ingresso);
+        else
+            s = std::make_unique<ScrittoreOds>(ingresso);
+        s->Aspetto({{false, true}, {{1, 1, 1, 4}}});
+        s->Riga(RigaCelle{t("Elenco dipendenti 2026")}, {}, StatoRiga::Normale);
+        s->Intestazione(RigaCelle{t("codice_fiscale"), t("entrata"), t("ora"), t("attivo"),
+                                  t("quota"), t("note")},
+                        {});
+        s->Riga(dati, {}, StatoRiga::Normale);
+        s->Chiudi();
+    }
+    TfrmElenco* elenco = ApriEAttendi(QString::fromStdString(ingresso));
+    QVERIFY(elenco);
+    const QString uscita = m_cartella->filePath(QStringLiteral("uscita.") + estensione);
+    elenco->ScegliUscita = [&](const QString&) { return uscita; };
+    elenco->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(elenco));
+    QTest::keyClick(elenco, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+
+    const std::filesystem::path percorso = uscita.toStdString();
+    const auto lettore = ApriLettore(percorso, RiconosciFormato(percorso), {});
+    std::vector<RigaCelle> righe;
+    RigaCelle riga;
+    while (lettore->Prossima(riga)) righe.push_back(riga);
+    const AspettoFoglio aspetto = lettore->Aspetto();
+    QCOMPARE(aspetto.colonneNascoste, (std::vector<bool>{false, true}));
+    QCOMPARE(aspetto.unite.size(), std::size_t{1});
+    QVERIFY(aspetto.unite[0] == (AreaUnita{1, 1, 1, 4}));
+    QCOMPARE(righe.size(), std::size_t{3});
+    for (std::size_t c = 0; c < dati.size(); ++c) {
+        QCOMPARE(static_cast<int>(righe[2][c].tipo), static_cast<int>(dati[c].tipo));
+        QCOMPARE(righe[2][c].testo, dati[c].testo);
+    }
+    QCOMPARE(righe[2][4].numero, 0.30000000000000004);
 }
 
 QTEST_MAIN(ElencoTest)
