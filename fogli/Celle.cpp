@@ -143,7 +143,10 @@ void CellaSeriale(double seriale, bool sistema1904, Cella& cella, FormatoNumero 
     if (formato == FormatoNumero::DataOra) {
         if (CellaDataOra(giorni, cella)) return;
     } else if (std::isfinite(giorni) && giorni >= -693594 && giorni < 2958466) {
-        if (CellaData(static_cast<std::int64_t>(std::floor(giorni)), cella)) return;
+        if (CellaData(static_cast<std::int64_t>(std::floor(giorni)), cella)) {
+            cella.numero = giorni;  // a time it holds and does not show, kept
+            return;
+        }
     }
     CellaNumero(seriale, cella);
 }

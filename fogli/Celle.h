@@ -64,10 +64,10 @@ enum class FormatoNumero : unsigned char { Numero, Data, DataOra, Ora };
 enum class ContoSeriali : unsigned char { Excel, LibreOffice };
 
 // A spreadsheet serial in a cell whose format shows `formato` (Data, DataOra or Ora), in
-// the 1900 or 1904 date system, made into the cell a person sees: a date (its time of day
-// dropped), a date and time, or a time. In Excel's count (ContoSeriali) serial 60 reads as
-// the text "29/02/1900" (with its time, if shown); serials below 1, which Excel never
-// shows as dates, are read as LibreOffice shows them. Serials that are no day of
+// the 1900 or 1904 date system, made into the cell a person sees: a date (a time of day
+// not shown, but kept in its value), a date and time, or a time. In Excel's count (ContoSeriali)
+// serial 60 reads as the text "29/02/1900" (with its time, if shown); serials below 1, which Excel
+// never shows as dates, are read as LibreOffice shows them. Serials that are no day of
 // 01/01/0001..31/12/9999 stay numbers.
 void CellaSeriale(double seriale, bool sistema1904, Cella& cella,
                   FormatoNumero formato = FormatoNumero::Data,

@@ -13,6 +13,16 @@ namespace {
 // Room in the header for the autofilter's button, in characters.
 constexpr std::size_t kPulsanteFiltro = 2;
 
+// The time of day of a date cell's value, to the second (as CellaDataOra rounds it): -1
+// when the value is not the cell's day, which then goes without a time.
+std::int64_t SecondiDelGiorno(const Cella& cella) {
+    if (!std::isfinite(cella.numero) || std::fabs(cella.numero) > 1e7) return -1;
+    const auto secondi = static_cast<std::int64_t>(std::llround(cella.numero * 86400));
+    const std::int64_t giorno = secondi >= 0 ? secondi / 86400 : -((-secondi + 86399) / 86400);
+    if (giorno != GiorniDaData(cella.data.Anno, cella.data.Mese, cella.data.Giorno)) return -1;
+    return secondi - giorno * 86400;
+}
+
 }  // namespace
 
 ScrittoreTabella::ScrittoreTabella(std::size_t massimoTesto, std::string formato)
@@ -186,14 +196,11 @@ void ScrittoreTabella::EmettiCella(std::size_t colonna, const Cella& cella, Stil
                 return;
             }
             Misura(colonna, 10);  // GG/MM/AAAA
-            Data(colonna, cella.data);
+            Data(colonna, cella.data, std::max<std::int64_t>(SecondiDelGiorno(cella), 0));
             return;
         case TipoCella::DataOra: {
-            // The time to the second, as the text shows it.
-            const auto secondi = static_cast<std::int64_t>(
-                std::llround((cella.numero - std::floor(cella.numero)) * 86400));
-            if (!std::isfinite(cella.numero) || !DataAmmessa(cella.data) || secondi < 0 ||
-                secondi >= 86400) {
+            const std::int64_t secondi = SecondiDelGiorno(cella);
+            if (!DataAmmessa(cella.data) || secondi < 0) {
                 Testuale(colonna, cella.testo, stile);
                 return;
             }

@@ -52,7 +52,8 @@ protected:
     // A finite number. `valore`: the number in the shortest form that reads back the
     // same; `testo`: as the cell showed it.
     virtual void Numero(std::size_t colonna, std::string_view valore, std::string_view testo) = 0;
-    virtual void Data(std::size_t colonna, const quadrix::Data& giorno) = 0;
+    // A day; `secondi`, the time of day its value holds without showing it (mostly 0).
+    virtual void Data(std::size_t colonna, const quadrix::Data& giorno, std::int64_t secondi) = 0;
     // A day and a time of day, `secondi` from midnight (0..86399).
     virtual void DataOra(std::size_t colonna, const quadrix::Data& giorno,
                          std::int64_t secondi) = 0;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -26,10 +28,10 @@ constexpr string_view kNsTesto = "urn:oasis:names:tc:opendocument:xmlns:text:1.0
 // their namespaces on its root element (the parse runs without namespace processing,
 // several times faster on a big sheet).
 struct Nomi {
-    std::string tabella, riga, cella, coperta, colonnaTabella, visibilita, nomeTabella,
-        stileTabella, righeRipetute, colonneRipetute, colonneUnite, righeUnite, tipoValore, valore,
-        valoreData, valoreOra, valoreBooleano, valoreTesto, annotazione, paragrafo, titolo, spazi,
-        conteggio, tab, aCapo;
+    std::string tabella, riga, cella, coperta, colonnaTabella, stilePredefinito, visibilita,
+        nomeTabella, stileTabella, righeRipetute, colonneRipetute, colonneUnite, righeUnite,
+        tipoValore, valore, valoreData, valoreOra, valoreBooleano, valoreTesto, annotazione,
+        paragrafo, titolo, spazi, conteggio, tab, aCapo;
 
     Nomi() { Componi("table:", "office:", "text:"); }
 
@@ -57,6 +59,7 @@ private:
         cella = t + "table-cell";
         coperta = t + "covered-table-cell";
         colonnaTabella = t + "table-column";
+        stilePredefinito = t + "default-cell-style-name";
         visibilita = t + "visibility";
         nomeTabella = t + "name";
         stileTabella = t + "style-name";
@@ -171,6 +174,53 @@ std::optional<double> DurataIso(string_view t) {
 
 enum class Tipo : unsigned char { Nessuno, Numero, Data, Ora, Booleano, Testo };
 
+// Whether a date cell shows its time of day is its style's to say: the cell styles' data
+// styles, and the date styles that show hours, minutes or seconds, from the automatic
+// styles of content.xml and the styles of styles.xml (by local names, whatever the
+// prefixes).
+struct StiliDate {
+    std::map<std::string, std::string, std::less<>> datiDelloStile;
+    std::set<std::string, std::less<>> conOra;
+    std::string aperto;  // the date style being read
+
+    static constexpr std::size_t kMassimi = 100000;
+
+    void Elemento(string_view locale, const char** a) {
+        const auto attributo = [a](string_view l) -> string_view {
+            for (const char** p = a; *p != nullptr; p += 2)
+                if (Locale(p[0]) == l) return p[1];
+            return {};
+        };
+        if (locale == "style" || locale.ends_with("-style")) {
+            aperto = locale == "date-style" ? std::string(attributo("name")) : "";
+            if (datiDelloStile.size() < kMassimi && attributo("family") == "table-cell" &&
+                !attributo("data-style-name").empty())
+                datiDelloStile.emplace(attributo("name"), attributo("data-style-name"));
+        } else if ((locale == "hours" || locale == "minutes" || locale == "seconds") &&
+                   !aperto.empty() && conOra.size() < kMassimi) {
+            conOra.insert(aperto);
+        }
+    }
+
+    // Whether the cell style `stile` shows a date with its time; nullopt when not known.
+    std::optional<bool> ConOra(string_view stile) const {
+        const auto d = datiDelloStile.find(stile);
+        if (d == datiDelloStile.end()) return std::nullopt;
+        return conOra.contains(d->second);
+    }
+};
+
+class GestoreStiliDate final : public GestoreXml {
+public:
+    explicit GestoreStiliDate(StiliDate& stili) : m_stili(stili) {}
+    void Inizio(string_view nome, const char** a) override { m_stili.Elemento(Locale(nome), a); }
+    void Fine(string_view) override {}
+    void Testo(string_view) override {}
+
+private:
+    StiliDate& m_stili;
+};
+
 }  // namespace
 
 struct LettoreOds::Stato final : GestoreXml {
@@ -182,6 +232,13 @@ struct LettoreOds::Stato final : GestoreXml {
     InfoFoglio foglio;                                 // the one read
     std::set<std::string, std::less<>> stiliNascosti;  // table styles that hide a table
     std::string stileAperto;                           // the table style being read
+    StiliDate stiliDate;
+    // The columns' default cell styles: an index + 1 into nomiStili, 0 for none.
+    std::vector<std::uint32_t> stileDiColonna;
+    std::vector<std::string> nomiStili;
+    // Of the cell being read: whether its style shows a date with a time (nullopt: no
+    // style known, the time itself decides).
+    std::optional<bool> conOra;
     Nomi n;
     bool radice = false;
     bool trovato = false;
@@ -270,11 +327,21 @@ struct LettoreOds::Stato final : GestoreXml {
         }
     }
 
-    // <table:table-column table:visibility="collapse"/>, perhaps repeated: columns hidden.
+    // <table:table-column table:visibility="collapse"/>, perhaps repeated: columns hidden;
+    // and its table:default-cell-style-name, the style of its cells that name none.
     void Colonna(const char** a) {
         const std::uint64_t quante = Conteggio(a, n.colonneRipetute);
         const std::uint64_t inizio = colonneTabella;
         colonneTabella = std::min(colonneTabella + quante, std::uint64_t{1} << 41);
+        if (const char* stile = Attributo(a, n.stilePredefinito);
+            stile != nullptr && inizio < kMassimoColonne && nomiStili.size() < kMassimoColonne) {
+            if (nomiStili.empty() || nomiStili.back() != stile) nomiStili.emplace_back(stile);
+            const auto fine =
+                static_cast<std::size_t>(std::min<std::uint64_t>(colonneTabella, kMassimoColonne));
+            if (stileDiColonna.size() < fine) stileDiColonna.resize(fine, 0);
+            for (auto c = static_cast<std::size_t>(inizio); c < fine; ++c)
+                stileDiColonna[c] = static_cast<std::uint32_t>(nomiStili.size());
+        }
         const char* v = Attributo(a, n.visibilita);
         if (v == nullptr || string_view(v) != "collapse" || inizio >= kMassimoColonne) return;
         const auto fine =
@@ -293,6 +360,7 @@ struct LettoreOds::Stato final : GestoreXml {
             return {};
         };
         const string_view l = Locale(nome);
+        stiliDate.Elemento(l, a);
         if (l == "style")
             stileAperto = attributo("family") == "table" ? std::string(attributo("name")) : "";
         else if (l == "table-properties" && !stileAperto.empty() && attributo("display") == "false")
@@ -323,6 +391,12 @@ struct LettoreOds::Stato final : GestoreXml {
         } else if (vt == "date") {
             tipo = Tipo::Data;
             v = Attributo(a, n.valoreData);
+            // The cell's own style, else its column's.
+            conOra.reset();
+            if (const char* stile = Attributo(a, n.stileTabella))
+                conOra = stiliDate.ConOra(stile);
+            else if (colonna < stileDiColonna.size() && stileDiColonna[colonna] != 0)
+                conOra = stiliDate.ConOra(nomiStili[stileDiColonna[colonna] - 1]);
         } else if (vt == "time") {
             tipo = Tipo::Ora;
             v = Attributo(a, n.valoreOra);
@@ -376,9 +450,12 @@ struct LettoreOds::Stato final : GestoreXml {
                 break;
             case Tipo::Data:
                 if (const auto g = GiorniIso(valore)) {
-                    if (g->second ? CellaDataOra(g->first, cella)
-                                  : CellaData(static_cast<std::int64_t>(g->first), cella))
+                    if (conOra.value_or(g->second)) {
+                        if (CellaDataOra(g->first, cella)) return;
+                    } else if (CellaData(static_cast<std::int64_t>(std::floor(g->first)), cella)) {
+                        cella.numero = g->first;  // a time not shown, kept in the value
                         return;
+                    }
                 }
                 break;
             case Tipo::Ora:
@@ -455,6 +532,19 @@ void LettoreOds::Apri(const SceltaFoglio& scelta) {
     Stato& s = *m_stato;
     s.scelta = scelta;
     if (scelta.nome.empty() && scelta.numero < 0) FoglioMancante({}, scelta, s.archivio->Nome());
+    // The date styles of styles.xml, where LibreOffice puts those its columns use; a
+    // damaged or missing styles.xml only leaves them unknown.
+    try {
+        VoceZip stili(*s.archivio, "styles.xml", true);
+        if (stili.Aperta()) {
+            GestoreStiliDate gestore(s.stiliDate);
+            ParserXml parser(stili, gestore);
+            while (parser.Avanza()) {
+            }
+        }
+    } catch (const ErroreFoglio&) {
+    }
+    s.stiliDate.aperto.clear();
     s.voce = std::make_unique<VoceZip>(*s.archivio, "content.xml");
     s.parser = std::make_unique<ParserXml>(*s.voce, s);
     // Up to the start of the sheet asked for.

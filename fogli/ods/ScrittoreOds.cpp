@@ -362,10 +362,23 @@ void ScrittoreOds::Giorno(const quadrix::Data& giorno) {
     AccodaCifre(m_xml, giorno.Giorno, 2);
 }
 
-void ScrittoreOds::Data(std::size_t colonna, const quadrix::Data& giorno) {
+void ScrittoreOds::GiornoOra(const quadrix::Data& giorno, std::int64_t secondi) {
+    Giorno(giorno);
+    m_xml += 'T';
+    AccodaCifre(m_xml, static_cast<int>(secondi / 3600), 2);
+    m_xml += ':';
+    AccodaCifre(m_xml, static_cast<int>(secondi / 60 % 60), 2);
+    m_xml += ':';
+    AccodaCifre(m_xml, static_cast<int>(secondi % 60), 2);
+}
+
+void ScrittoreOds::Data(std::size_t colonna, const quadrix::Data& giorno, std::int64_t secondi) {
     const bool coperta = ApriCella(colonna, kData);
     m_xml += " o:value-type=\"date\" o:date-value=\"";
-    Giorno(giorno);
+    if (secondi != 0)
+        GiornoOra(giorno, secondi);  // a time the style does not show
+    else
+        Giorno(giorno);
     m_xml += "\"><x:p>";
     const auto testo = ScriviData(giorno);
     m_xml.append(testo.data(), testo.size());
@@ -376,13 +389,7 @@ void ScrittoreOds::Data(std::size_t colonna, const quadrix::Data& giorno) {
 void ScrittoreOds::DataOra(std::size_t colonna, const quadrix::Data& giorno, std::int64_t secondi) {
     const bool coperta = ApriCella(colonna, secondi % 60 != 0 ? kDataOraSecondi : kDataOra);
     m_xml += " o:value-type=\"date\" o:date-value=\"";
-    Giorno(giorno);
-    m_xml += 'T';
-    AccodaCifre(m_xml, static_cast<int>(secondi / 3600), 2);
-    m_xml += ':';
-    AccodaCifre(m_xml, static_cast<int>(secondi / 60 % 60), 2);
-    m_xml += ':';
-    AccodaCifre(m_xml, static_cast<int>(secondi % 60), 2);
+    GiornoOra(giorno, secondi);
     m_xml += "\"><x:p>";
     const auto testo = ScriviData(giorno);
     m_xml.append(testo.data(), testo.size());

@@ -33,7 +33,7 @@ private:
     void IniziaRiga(std::uint32_t riga, StileRiga stile) override;
     void Testo(std::size_t colonna, std::string_view testo) override;
     void Numero(std::size_t colonna, std::string_view valore, std::string_view testo) override;
-    void Data(std::size_t colonna, const quadrix::Data& giorno) override;
+    void Data(std::size_t colonna, const quadrix::Data& giorno, std::int64_t secondi) override;
     void DataOra(std::size_t colonna, const quadrix::Data& giorno, std::int64_t secondi) override;
     void Ora(std::size_t colonna, double valore, std::string_view testo, bool secondi) override;
     void Booleano(std::size_t colonna, bool valore) override;
@@ -51,8 +51,9 @@ private:
     // The merged area of this row over `colonna` (from 0), if any.
     const AreaUnita* Area(std::size_t colonna) const;
     static std::string Campata(const AreaUnita& area);
-    // The day as "AAAA-MM-GG".
+    // The day as "AAAA-MM-GG", and "AAAA-MM-GGThh:mm:ss" with a time.
     void Giorno(const quadrix::Data& giorno);
+    void GiornoOra(const quadrix::Data& giorno, std::int64_t secondi);
 
     std::size_t m_colonna = 0;       // the next column of the row
     std::uint32_t m_riga = 0;        // the row's number, from 1

@@ -406,8 +406,12 @@ void ScrittoreXlsx::Numero(std::size_t colonna, std::string_view valore, std::st
     m_xml += "</v></c>";
 }
 
-void ScrittoreXlsx::Data(std::size_t colonna, const quadrix::Data& giorno) {
+void ScrittoreXlsx::Data(std::size_t colonna, const quadrix::Data& giorno, std::int64_t secondi) {
     ApriCella(colonna, Genere::Data);
+    if (secondi != 0) {
+        Valore(static_cast<double>(SerialeXlsx(giorno)) + static_cast<double>(secondi) / 86400);
+        return;
+    }
     m_xml += "><v>";
     m_xml += std::to_string(SerialeXlsx(giorno));
     m_xml += "</v></c>";

@@ -37,7 +37,7 @@ private:
     void IniziaRiga(std::uint32_t riga, StileRiga stile) override;
     void Testo(std::size_t colonna, std::string_view testo) override;
     void Numero(std::size_t colonna, std::string_view valore, std::string_view testo) override;
-    void Data(std::size_t colonna, const quadrix::Data& giorno) override;
+    void Data(std::size_t colonna, const quadrix::Data& giorno, std::int64_t secondi) override;
     void DataOra(std::size_t colonna, const quadrix::Data& giorno, std::int64_t secondi) override;
     void Ora(std::size_t colonna, double valore, std::string_view testo, bool secondi) override;
     void Booleano(std::size_t colonna, bool valore) override;

@@ -89,6 +89,11 @@ TEST_P(AndataRitorno, OgniTipoDiCellaTornaUguale) {
             CellaDataOra(static_cast<double>(GiorniDaData(2010, 3, 1)) + 30615.0 / 86400, c);
         },
         [](Cella& c) { CellaDataOra(static_cast<double>(GiorniDaData(1899, 12, 31)) + 0.5, c); },
+        // A date whose value holds a time it does not show; a date and time at midnight.
+        [](Cella& c) {
+            CellaSeriale(40238.5, false, c, FormatoNumero::Data, ContoSeriali::LibreOffice);
+        },
+        [](Cella& c) { CellaDataOra(40238, c); },
         [](Cella& c) { CellaOra(8.5 / 24, c); },
         [](Cella& c) { CellaOra(86399.0 / 86400, c); },
         [](Cella& c) { CellaBooleano(true, c); },

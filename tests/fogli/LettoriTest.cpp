@@ -206,7 +206,7 @@ TEST(Celle, SerialiNeiDueSistemiDiDateENeiDueConti) {
         {-36522, false, D, L, Giorno("01/01/1800", -36522, {1, 1, 1800})},
         {-693593, false, D, L, Giorno("01/01/0001", -693593, {1, 1, 1})},
         {-693594, false, D, L, Numero("-693594", -693594)},
-        {29295.75, false, D, E, Giorno("15/03/1980", 29295, {15, 3, 1980})},
+        {29295.75, false, D, E, Giorno("15/03/1980", 29295.75, {15, 3, 1980})},  // time kept
         {2958465, false, D, E, Giorno("31/12/9999", 2958465, {31, 12, 9999})},
         {2958466, false, D, E, Numero("2958466", 2958466)},
         {0, true, D, E, Giorno("01/01/1904", 1462, {1, 1, 1904})},

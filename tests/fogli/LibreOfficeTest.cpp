@@ -334,7 +334,10 @@ std::vector<CasoLibro> CasiLibro() {
             R({CT("A"), CD("2010-03-01T08:30:00", "ceDO"), CO("PT08H30M00S"),
                CD("2010-03-01T08:30:15", "ceDS"), CB(true)}),
             R({CT("B"), CD("1899-12-31T12:00:00", "ceDO"), CO("PT23H59M59S", "ceOS"),
-               CO("PT00H00M01S", "ceOS"), CB(false)})}}},
+               CO("PT00H00M01S", "ceOS"), CB(false)}),
+            // A date that holds a time it does not show; a date and time at midnight.
+            R({CT("C"), CD("2010-03-01T00:00:00", "ceDO"), CO("PT12H00M00S"),
+               CD("2010-03-01T08:30:00", "ceD")})}}},
          1,
          1},
         {"prima1900",
