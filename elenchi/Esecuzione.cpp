@@ -41,6 +41,16 @@ bool RigaVuota(const RigaCelle& riga) {
     return std::all_of(riga.begin(), riga.end(), CellaVuota);
 }
 
+}  // namespace
+
+bool RigaConNomeDiColonna(const RigaCelle& riga) {
+    return std::any_of(riga.begin(), riga.end(), [](const Cella& c) {
+        return c.tipo != TipoCella::Vuota && ColonnaDaNome(c.testo, true).has_value();
+    });
+}
+
+namespace {
+
 struct RigaLetta {
     std::size_t numero = 0;
     RigaCelle celle;
@@ -125,7 +135,8 @@ Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luog
     if (s.formato == FormatoFoglio::Csv || !scelta.nome.empty() || scelta.numero != 0) {
         s.lettore = ApriLettore(ingresso, s.formato, scelta, opzioni.separatore, opzioni.codifica);
         if (auto motivo = LeggiIntestazione())
-            throw ErroreFoglio(file + ": " + MotivoDelFoglio(*s.lettore, *motivo, opzioni.tipo));
+            throw ErroreIntestazione(file + ": " +
+                                     MotivoDelFoglio(*s.lettore, *motivo, opzioni.tipo));
         return;
     }
     // The first sheet the workbook shows whose header has the work's columns.
@@ -148,7 +159,7 @@ Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luog
         if (!motivo) return;
         esclusi += "foglio «" + foglio.nome + "»: " + *motivo;
     }
-    throw ErroreFoglio(file + ": nessun foglio ha le colonne richieste (" + esclusi + ")");
+    throw ErroreIntestazione(file + ": nessun foglio ha le colonne richieste (" + esclusi + ")");
 }
 
 Esecuzione::Esecuzione(std::unique_ptr<LettoreFoglio> lettore, FormatoFoglio formato,
@@ -157,7 +168,7 @@ Esecuzione::Esecuzione(std::unique_ptr<LettoreFoglio> lettore, FormatoFoglio for
     m_stato->formato = formato;
     m_stato->lettore = std::move(lettore);
     if (auto motivo = LeggiIntestazione())
-        throw ErroreFoglio(MotivoDelFoglio(*m_stato->lettore, *motivo, opzioni.tipo));
+        throw ErroreIntestazione(MotivoDelFoglio(*m_stato->lettore, *motivo, opzioni.tipo));
 }
 
 std::optional<std::string> Esecuzione::LeggiIntestazione() {
@@ -165,20 +176,17 @@ std::optional<std::string> Esecuzione::LeggiIntestazione() {
     const OpzioniElenco& opzioni = s.opzioni;
     const Luoghi& luoghi = s.luoghi;
 
-    // The header is the first row, among the first kRigheIntestazione, that names a
-    // column we know. The rows above it from the first with something in it (a title,
-    // the blank rows under it) go to the output above the header; the empty rows before
-    // them are left out.
-    const auto conNome = [](const RigaCelle& riga) {
-        return std::any_of(riga.begin(), riga.end(), [](const Cella& c) {
-            return c.tipo != TipoCella::Vuota && ColonnaDaNome(c.testo, true).has_value();
-        });
-    };
+    // The header is the row the options name, else the first row, among the first
+    // kRigheIntestazione, that names a column we know. The rows above it from the first
+    // with something in it (a title, the blank rows under it) go to the output above the
+    // header; the empty rows before them are left out.
+    const std::size_t scelta = opzioni.rigaIntestazione;
+    const std::size_t ultima = scelta > 0 ? scelta : kRigheIntestazione;
     bool trovata = false, qualcosa = false;
-    while (!trovata && s.numeroIntestazione < kRigheIntestazione &&
-           s.lettore->Prossima(s.intestazione)) {
+    while (!trovata && s.numeroIntestazione < ultima && s.lettore->Prossima(s.intestazione)) {
         ++s.numeroIntestazione;
-        trovata = conNome(s.intestazione);
+        trovata =
+            scelta > 0 ? s.numeroIntestazione == scelta : RigaConNomeDiColonna(s.intestazione);
         if (!trovata && (qualcosa || !RigaVuota(s.intestazione))) {
             qualcosa = true;
             // Kept whole: a CSV's line goes out as it came, its empty fields included.
@@ -186,7 +194,8 @@ std::optional<std::string> Esecuzione::LeggiIntestazione() {
         }
     }
     if (!trovata) {
-        if (!qualcosa && s.numeroIntestazione < kRigheIntestazione) return std::string(kVuoto);
+        if (!qualcosa && s.numeroIntestazione < ultima) return std::string(kVuoto);
+        if (scelta > 0) return "il foglio ha meno di " + std::to_string(scelta) + " righe";
         if (opzioni.tipo) return "nessuna intestazione: " + ColonneCheServono(opzioni.tipo);
         return "nessuna intestazione tra le prime " + std::to_string(kRigheIntestazione) +
                " righe: " + ColonneCheServono(std::nullopt);
@@ -195,42 +204,24 @@ std::optional<std::string> Esecuzione::LeggiIntestazione() {
         s.dialetto =
             fogli::DialettoDiCsv(csv->Separatore(), csv->Bom(), csv->Utf8(), csv->FineRiga());
     while (!s.intestazione.empty() && CellaVuota(s.intestazione.back())) s.intestazione.pop_back();
+    if (scelta > 0 && !RigaConNomeDiColonna(s.intestazione))
+        return "la riga " + std::to_string(scelta) +
+               " non è un'intestazione: " + ColonneCheServono(opzioni.tipo);
 
     std::vector<std::string_view> nomi;
     for (const Cella& c : s.intestazione) nomi.push_back(c.testo);
     const PosizioniColonne posizioni = TrovaColonne(nomi, true);
-    const auto c = [&](Colonna colonna) {
-        return posizioni[static_cast<std::size_t>(colonna)].has_value();
-    };
-    // Without a work asked for: a code's check, else a VAT check when the person is not
-    // all there, else the computation (whose missing columns are then named).
-    TipoBatch tipo = TipoBatch::Calcola;
-    if (opzioni.tipo)
-        tipo = *opzioni.tipo;
-    else if (c(Colonna::CodiceFiscale))
-        tipo = TipoBatch::Controlla;
-    else if (!ConPersona(posizioni) && c(Colonna::PartitaIva))
-        tipo = TipoBatch::Piva;
-
-    s.compito.tipo = tipo;
+    const LavoroIntestazione lavoro =
+        LavoroDaIntestazione(posizioni, opzioni.tipo, luoghi.date != nullptr);
+    s.compito.tipo = lavoro.tipo;
     s.compito.luoghi = &luoghi;
     s.compito.annoCorrente = s.annoCorrente;
     s.compito.utf8 = true;
-    s.compito.corrispondenza =
-        tipo == TipoBatch::Controlla && luoghi.date != nullptr && ConPersona(posizioni);
-    const ColonneLavoro colonne = ColonneDi(tipo, s.compito.corrispondenza);
-    std::string mancanti;
-    std::size_t quante = 0;
+    s.compito.corrispondenza = lavoro.corrispondenza;
+    if (!lavoro.mancanti.empty()) return TestoMancanti(lavoro.mancanti);
+    const ColonneLavoro colonne = ColonneDi(lavoro.tipo, lavoro.corrispondenza);
     s.indici.clear();
-    for (Colonna col : colonne.lette) {
-        if (const auto i = posizioni[static_cast<std::size_t>(col)]) {
-            s.indici.push_back(*i);
-            continue;
-        }
-        if (quante++ > 0) mancanti += ", ";
-        mancanti += NomeDiColonna(col);
-    }
-    if (quante > 0) return (quante == 1 ? "manca " : "mancano ") + mancanti;
+    for (Colonna col : colonne.lette) s.indici.push_back(*posizioni[static_cast<std::size_t>(col)]);
     s.aggiunte.assign(colonne.aggiunte.begin(), colonne.aggiunte.end());
     return std::nullopt;
 }

@@ -31,7 +31,20 @@ struct OpzioniElenco {
     char separatore = 0;                                     // for CSV; 0: taken from the header
     fogli::Codifica codifica = fogli::Codifica::Automatica;  // for CSV
     unsigned lavoratori = 0;                                 // 0: one per core
+    // The header's row, from 1; 0: the first of the first kRigheIntestazione that names
+    // a known column.
+    std::size_t rigaIntestazione = 0;
 };
+
+// A list whose header cannot be found or lacks the work's columns: someone who sees the
+// sheets may choose the sheet and the header's row (OpzioniElenco) and try again.
+class ErroreIntestazione : public fogli::ErroreFoglio {
+public:
+    using fogli::ErroreFoglio::ErroreFoglio;
+};
+
+// Whether a row names a column ColonnaDaNome knows (UTF-8): what makes it a header.
+bool RigaConNomeDiColonna(const fogli::RigaCelle& riga);
 
 // One row's outcome, in the input's order.
 struct RigaRisultato {
@@ -55,12 +68,13 @@ struct Riepilogo {
 
 class Esecuzione {
 public:
-    // Opens `ingresso`, recognises its format and finds its header: the first row, among
-    // the first kRigheIntestazione, that names a column ColonnaDaNome knows. A workbook's
-    // sheet is the one `opzioni.foglio` asks for, else the first the workbook shows (not
-    // hidden) whose header has the columns the work needs. Raises ErroreFoglio, with the
-    // message the companion prints, for a file that cannot be read, a damaged or refused
-    // workbook, a missing sheet, and no header with the work's columns (naming the file,
+    // Opens `ingresso`, recognises its format and finds its header: the row
+    // `opzioni.rigaIntestazione`, else the first row, among the first kRigheIntestazione,
+    // that names a column ColonnaDaNome knows. A workbook's sheet is the one
+    // `opzioni.foglio` asks for, else the first the workbook shows (not hidden) whose header
+    // has the columns the work needs. Raises ErroreFoglio, with the message the companion
+    // prints, for a file that cannot be read, a damaged or refused workbook and a missing
+    // sheet; ErroreIntestazione for no header with the work's columns (naming the file,
     // each sheet looked at and every column it misses). `luoghi` must outlive the object.
     Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luoghi, int annoCorrente,
                const OpzioniElenco& opzioni = {});

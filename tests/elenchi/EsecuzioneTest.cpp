@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "elenchi/Esecuzione.h"
 
+#include "elenchi/Anteprima.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -327,7 +329,7 @@ TEST(Esecuzione, NoSheetWithTheColumnsNamesEachSheetAndEveryMissingColumn) {
             try {
                 Esecuzione e(libro, L(), BancaProva::kAnno, o);
                 ADD_FAILURE() << "accepted";
-            } catch (const ErroreFoglio& err) {
+            } catch (const ErroreIntestazione& err) {
                 EXPECT_EQ(std::string(err.what()), libro.string() + c.messaggio);
             }
         }
@@ -340,6 +342,134 @@ TEST(Esecuzione, NoSheetWithTheColumnsNamesEachSheetAndEveryMissingColumn) {
         } catch (const ErroreFoglio& err) {
             EXPECT_EQ(std::string(err.what()), libro.string() + ": il file non contiene fogli");
         }
+    }
+}
+
+// --- The sheet and the header's row chosen by hand ----------------------------------------
+
+TEST(Esecuzione, TheSheetAndHeaderRowChosenByHand) {
+    std::vector<std::vector<std::string>> tardi = {{"Elenco 2026"}};
+    tardi.resize(60);
+    tardi.push_back(kIntestazioneCf);  // row 61: further down than any search goes
+    tardi.push_back(kRigaCf);
+    const std::vector<FoglioProva> fogli = {{"Tabelle", true, {{"Codice fiscale"}, {"XXX"}}},
+                                            {"Dati", false, tardi}};
+    const struct {
+        const char* nome;
+        int foglio;
+        std::size_t riga;
+        std::size_t sopra;                // rows above the header in the output
+        std::vector<std::string> attese;  // the header and the rows; empty: refused
+        std::string messaggio;            // the refusal, after the file's name
+    } casi[] = {
+        {"row 61 of the second sheet, its title above",
+         2,
+         61,
+         60,
+         {"H:Matricola|Codice fiscale|valido|", "N:7|RSSMRA80A01H501U|1|"},
+         ""},
+        {"the hidden sheet", 1, 1, 0, {"H:Codice fiscale|valido|", "E:XXX|0|"}, ""},
+        {"a row without the columns",
+         2,
+         1,
+         0,
+         {},
+         ": l'elenco non ha le colonne richieste (foglio «Dati»: la riga 1 non è "
+         "un'intestazione: servono le colonne codice_fiscale, oppure cognome nome sesso "
+         "data_nascita luogo, oppure partita_iva)"},
+        {"a row past the end",
+         2,
+         70,
+         0,
+         {},
+         ": l'elenco non ha le colonne richieste (foglio «Dati»: il foglio ha meno di 70 righe)"},
+    };
+    for (const auto& c : casi) {
+        for (const auto& libro : Libri("amano", fogli)) {
+            SCOPED_TRACE(std::string(c.nome) + " " + libro.extension().string());
+            OpzioniElenco o;
+            o.foglio.numero = c.foglio;
+            o.rigaIntestazione = c.riga;
+            try {
+                Esecuzione e(libro, L(), BancaProva::kAnno, o);
+                Memoria m;
+                e.Esegui(&m, {}, {});
+                ASSERT_FALSE(c.attese.empty()) << "accepted";
+                ASSERT_EQ(m.righe.size(), c.sopra + c.attese.size());
+                if (c.sopra > 0) {
+                    EXPECT_EQ(m.righe[0], "N:Elenco 2026|");
+                }
+                for (std::size_t i = 0; i < c.attese.size(); ++i)
+                    EXPECT_TRUE(m.righe[c.sopra + i].starts_with(c.attese[i]))
+                        << m.righe[c.sopra + i];
+            } catch (const ErroreIntestazione& err) {
+                EXPECT_TRUE(c.attese.empty()) << err.what();
+                EXPECT_EQ(std::string(err.what()), libro.string() + c.messaggio);
+            }
+        }
+    }
+}
+
+TEST(Anteprima, EachSheetsFirstRowsAndWhatARowGivesAsHeader) {
+    const std::vector<FoglioProva> fogli = {
+        {"Tabelle", true, {{"Codice fiscale"}, {"XXX"}}},
+        {"Dati", false, {{"Elenco 2026"}, {}, {"Cognome", "Nome", "Sesso"}, {"ROSSI"}}},
+        {"Vuoto", false, {}}};
+    for (const auto& libro : Libri("anteprima", fogli)) {
+        SCOPED_TRACE(libro.extension().string());
+        const std::vector<FoglioAnteprima> a = LeggiAnteprima(libro);
+        ASSERT_EQ(a.size(), 3u);
+        EXPECT_EQ(a[0].info.nome, "Tabelle");
+        EXPECT_TRUE(a[0].info.nascosto);
+        EXPECT_EQ(a[1].info.nome, "Dati");
+        EXPECT_FALSE(a[1].info.nascosto);
+        ASSERT_EQ(a[1].righe.size(), 4u);
+        EXPECT_EQ(a[1].righe[3].at(0).testo, "ROSSI");
+        EXPECT_TRUE(a[2].righe.empty());
+        EXPECT_EQ(RigaIntestazioneTrovata(a[0]), std::optional<std::size_t>(1));
+        EXPECT_EQ(RigaIntestazioneTrovata(a[1]), std::optional<std::size_t>(3));
+        EXPECT_EQ(RigaIntestazioneTrovata(a[2]), std::nullopt);
+    }
+    // A CSV list is one nameless sheet.
+    const auto csv = LeggiAnteprima(Scrivi("anteprima.csv", "titolo\nCF\nX\n"));
+    ASSERT_EQ(csv.size(), 1u);
+    EXPECT_EQ(csv[0].info.nome, "");
+    EXPECT_EQ(csv[0].righe.size(), 3u);
+
+    const auto celle = [](std::vector<std::string> testi) {
+        RigaCelle r;
+        for (auto& t : testi) {
+            Cella c;
+            c.tipo = t.empty() ? TipoCella::Vuota : TipoCella::Testo;
+            c.testo = std::move(t);
+            r.push_back(std::move(c));
+        }
+        return r;
+    };
+    const struct {
+        std::vector<std::string> riga;
+        bool conDate;
+        bool valida;
+        std::string esito;
+    } casi[] = {
+        {{"id", "Codice fiscale"}, true, true, "Controllo dei codici fiscali"},
+        {{"CF", "Cognome", "Nome", "Sesso", "Data di nascita", "Luogo"},
+         true,
+         true,
+         "Controllo dei codici fiscali e della corrispondenza con i dati anagrafici"},
+        {{"CF", "Cognome", "Nome", "Sesso", "Data di nascita", "Luogo"},
+         false,
+         true,
+         "Controllo dei codici fiscali"},
+        {{"Cognome", "", "Sesso"}, true, false, "mancano nome, data_nascita, luogo"},
+        {{"Elenco 2026"}, true, false, "nessun nome di colonna conosciuto"},
+        {{}, true, false, "riga vuota"},
+    };
+    for (const auto& c : casi) {
+        const LetturaIntestazione l = LeggiIntestazioneAnteprima(celle(c.riga), c.conDate);
+        EXPECT_EQ(l.valida, c.valida) << c.esito;
+        EXPECT_EQ(l.esito, c.esito);
+        EXPECT_EQ(l.colonne.size(), c.riga.size());
     }
 }
 
