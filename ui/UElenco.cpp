@@ -284,9 +284,12 @@ QVariant ModelloElenco::headerData(int sezione, Qt::Orientation orientamento, in
 namespace {
 
 std::unique_ptr<elenchi::Esecuzione> Apri(const std::filesystem::path& file,
-                                          const quadrix::Luoghi& luoghi, int anno) {
+                                          const quadrix::Luoghi& luoghi, int anno,
+                                          const elenchi::OpzioniElenco& opzioni) {
     try {
-        return std::make_unique<elenchi::Esecuzione>(file, luoghi, anno);
+        return std::make_unique<elenchi::Esecuzione>(file, luoghi, anno, opzioni);
+    } catch (const elenchi::ErroreIntestazione& e) {
+        throw EIntestazioneElenco(e.what());
     } catch (const fogli::ErroreFoglio& e) {
         Solleva(e.what());
     }
@@ -294,11 +297,15 @@ std::unique_ptr<elenchi::Esecuzione> Apri(const std::filesystem::path& file,
 
 }  // namespace
 
+EIntestazioneElenco::EIntestazioneElenco(const std::string& utf8)
+    : EMyException(Utf8InWin1252(utf8)), m_utf8(utf8) {}
+
 TfrmElenco::TfrmElenco(const std::filesystem::path& file, const quadrix::Luoghi& luoghi,
-                       int annoCorrente, ApriCodice apriCodice, QWidget* parent)
+                       int annoCorrente, ApriCodice apriCodice,
+                       const elenchi::OpzioniElenco& opzioni, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_file(file),
-      m_esecuzione(Apri(file, luoghi, annoCorrente)),
+      m_esecuzione(Apri(file, luoghi, annoCorrente, opzioni)),
       m_apriCodice(std::move(apriCodice)) {
     setObjectName(QStringLiteral("frmElenco"));
     const QString nome = QString::fromStdString(file.filename().string());

@@ -29,6 +29,7 @@
 
 #include "elenchi/Esecuzione.h"
 #include "elenchi/RigheCompatte.h"
+#include "platform/EccezioniFinestre.h"
 
 class QComboBox;
 class QLabel;
@@ -94,17 +95,31 @@ private:
     std::vector<std::uint32_t> m_visibili;  // the held rows shown, under a filter
 };
 
+// A list whose header was not found or lacks the work's columns: the error dialog's
+// message, and the list machinery's own (UTF-8), for who offers to choose the sheet and
+// the header's row instead.
+class EIntestazioneElenco : public EMyException {
+public:
+    explicit EIntestazioneElenco(const std::string& utf8);
+    const std::string& Utf8() const { return m_utf8; }
+
+private:
+    std::string m_utf8;
+};
+
 class TfrmElenco : public QWidget {
     Q_OBJECT
 public:
     // Shows a row's code on the main window's card; UTF-8, as the list holds it.
     using ApriCodice = std::function<void(const std::string& codice)>;
 
-    // Opens `file` and reads its header: raises EMyException with the list machinery's
-    // message for a file that cannot be read or lacks the columns of any work, and then
-    // no window is made. `luoghi` must outlive the window. The run starts with Avvia().
+    // Opens `file` and reads its header (where `opzioni` say: the sheet, the header's row):
+    // raises EMyException with the list machinery's message for a file that cannot be
+    // read, EIntestazioneElenco for one whose header lacks the columns of any work, and
+    // then no window is made. `luoghi` must outlive the window. The run starts with Avvia().
     TfrmElenco(const std::filesystem::path& file, const quadrix::Luoghi& luoghi, int annoCorrente,
-               ApriCodice apriCodice, QWidget* parent = nullptr);
+               ApriCodice apriCodice, const elenchi::OpzioniElenco& opzioni = {},
+               QWidget* parent = nullptr);
     ~TfrmElenco() override;
 
     const std::filesystem::path& File() const { return m_file; }

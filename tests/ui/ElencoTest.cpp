@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,6 +38,7 @@
 #include "ui/UElenco.h"
 #include "ui/UInpBox.h"
 #include "ui/UMain.h"
+#include "ui/USceltaIntestazione.h"
 
 using namespace quadrix;
 using prova::Contrasto;
@@ -130,6 +132,8 @@ private Q_SLOTS:
     void aDropOfNoLocalFileOpensNothing();
     void aFileItCannotTakeIsToldAndNoWindowStays_data();
     void aFileItCannotTakeIsToldAndNoWindowStays();
+    void aListWithoutItsHeaderOffersTheSheetAndRow_data();
+    void aListWithoutItsHeaderOffersTheSheetAndRow();
     void aFileOpenTwiceHasOneWindow();
     void showsProgressAndCancels();
     void aListDamagedInTheRunIsTold();
@@ -240,9 +244,8 @@ void ElencoTest::aFileItCannotTakeIsToldAndNoWindowStays_data() {
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QByteArray>("testo");   // empty: no such file
     QTest::addColumn<QString>("messaggio");  // a part of the message
-    QTest::newRow("no column of any work")
-        << QStringLiteral("altro.csv") << QByteArray("nome;indirizzo\nMario;Via Roma\n")
-        << QStringLiteral("colonn");
+    QTest::newRow("nothing in it: nothing to choose a header from")
+        << QStringLiteral("vuoto.csv") << QByteArray("\n\n") << QStringLiteral("colonn");
     QTest::newRow("no such file") << QStringLiteral("manca.csv") << QByteArray()
                                   << QStringLiteral("manca.csv");
 }
@@ -263,6 +266,74 @@ void ElencoTest::aFileItCannotTakeIsToldAndNoWindowStays() {
     // The main window goes on as before.
     QVERIFY(m_main->isVisible());
     QVERIFY(m_main->btnCalcola->isVisible());
+}
+
+void ElencoTest::aListWithoutItsHeaderOffersTheSheetAndRow_data() {
+    QTest::addColumn<bool>("apri");
+    QTest::newRow("the header's row typed, then Enter") << true;
+    QTest::newRow("Esc gives up") << false;
+}
+
+void ElencoTest::aListWithoutItsHeaderOffersTheSheetAndRow() {
+    QFETCH(bool, apri);
+    // The header on row 61, further down than it is looked for.
+    const QString file =
+        Scrivi(QStringLiteral("lontano.csv"),
+               "Elenco 2026\n" + std::string(59, '\n') + "id,codice fiscale\n1,RSSMRA80A01H501U\n");
+    m_main->ScegliElenco = [&] { return file; };
+    QString messaggio, esitoPrima, esitoDopo;
+    bool apriPrima = true;
+    bool nellaRiga = false;  // Alt+R took the focus to the row's spin box
+    // The dialog, driven once it is shown.
+    QTimer attesa;
+    attesa.setInterval(10);
+    QObject::connect(&attesa, &QTimer::timeout, m_main.get(), [&] {
+        TfrmSceltaIntestazione* scelta = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TfrmSceltaIntestazione*>(w); d && d->isVisible()) scelta = d;
+        if (!scelta) return;
+        attesa.stop();
+        QVERIFY(QTest::qWaitForWindowActive(scelta));
+        messaggio = scelta->lblMessaggio->text();
+        esitoPrima = scelta->lblEsito->text();
+        apriPrima = scelta->btnApri->isEnabled();
+        if (!apri) {
+            QTest::keyClick(scelta, Qt::Key_Escape);
+            return;
+        }
+        // By keyboard: Alt+R to the row, the row typed over, Enter.
+        QTest::keyClick(scelta, Qt::Key_R, Qt::AltModifier);
+        QWidget* fuoco = scelta->focusWidget();
+        nellaRiga = fuoco && (fuoco == scelta->spbRiga || fuoco->parent() == scelta->spbRiga);
+        QTest::keyClick(fuoco, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(fuoco, QStringLiteral("61"));
+        esitoDopo = scelta->lblEsito->text();
+        QTest::keyClick(fuoco, Qt::Key_Return);
+        // A test gone wrong leaves no dialog behind.
+        if (scelta->isVisible()) scelta->reject();
+    });
+    attesa.start();
+    m_main->mnuApriElenco->trigger();
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+    QVERIFY2(messaggio.contains(QStringLiteral("nessuna intestazione tra le prime 50 righe")),
+             qPrintable(messaggio));
+    // Row 1, the title, is no header: Apri waits.
+    QVERIFY2(esitoPrima.startsWith(QStringLiteral("Riga 1: nessun nome di colonna")),
+             qPrintable(esitoPrima));
+    QVERIFY(!apriPrima);
+    if (!apri) {
+        QTest::qWait(50);
+        QVERIFY(Elenchi().isEmpty());
+        return;
+    }
+    QVERIFY(nellaRiga);
+    QCOMPARE(esitoDopo,
+             QStringLiteral("Riga 61: colonne B codice_fiscale. Controllo dei codici fiscali."));
+    TfrmElenco* e = Finito();
+    QVERIFY(e);
+    QCOMPARE(e->Modello().Righe(), std::size_t{1});
+    QCOMPARE(e->Modello().Numero(0), std::size_t{62});
+    QCOMPARE(e->Modello().Testo(0, 1), std::string_view("RSSMRA80A01H501U"));
 }
 
 void ElencoTest::aFileOpenTwiceHasOneWindow() {
