@@ -336,7 +336,8 @@ int EsecuzioneDa(TipoBatch tipo, const RigaDiComando& riga, const std::filesyste
                                esecuzione.DialettoUscita());
     else
         uscita = std::make_unique<ScrittoreCsv>(stdout, esecuzione.DialettoUscita());
-    esecuzione.Esegui(uscita.get(), {}, {});
+    const Riepilogo riepilogo = esecuzione.Esegui(uscita.get(), {}, {});
+    std::fprintf(stderr, "quadrix-cf: %s\n", TestoRiepilogo(riepilogo).c_str());
     return kEsitoOk;
 }
 

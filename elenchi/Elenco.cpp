@@ -16,6 +16,7 @@
 
 #include "base/Win1252.h"
 #include "elenchi/Catena.h"
+#include "elenchi/Esecuzione.h"
 #include "elenchi/LavoroRiga.h"
 #include "engine/Calcolo.h"
 #include "engine/Campi.h"
@@ -93,6 +94,8 @@ public:
     std::size_t Blocco(std::string_view testo, std::string& uscita);
     // Rows so far whose read columns were not valid in the input's encoding.
     std::size_t RigheNonValide() const { return m_righeNonValide; }
+    // The rows so far of each ClasseRiga.
+    const std::array<std::size_t, kClassiRiga>& Conti() const { return m_conti; }
 
 private:
     void Riga(const RecordCsv& r, UscitaCsv& u);
@@ -111,6 +114,7 @@ private:
     RecordCsv m_seguente;  // the record after m_record, when reading ahead
     LavoroRiga<UscitaCsv> m_riga;
     std::size_t m_righeNonValide = 0;
+    std::array<std::size_t, kClassiRiga> m_conti{};
 };
 
 std::size_t Elaboratore::Blocco(std::string_view testo, std::string& uscita) {
@@ -161,12 +165,14 @@ void Elaboratore::Riga(const RecordCsv& r, UscitaCsv& u) {
         for (std::string_view c : r.campi) u.Campo(c);
         u.Vuoti(n - r.campi.size());
     }
+    EsitoRiga esito;
     if (LeggiColonne(r)) {
-        m_riga.Aggiungi(u);
+        esito = m_riga.Aggiungi(u);
     } else {
         ++m_righeNonValide;
-        m_riga.NonValida(u);
+        esito = m_riga.NonValida(u);
     }
+    ++m_conti[static_cast<std::size_t>(esito.classe)];
     if (r.eccede) u.CampoSemplice(r.eccedenza);  // fields beyond the header, kept as written
     u.FineRiga();
 }
@@ -181,6 +187,7 @@ bool Elaboratore::LeggiColonne(const RecordCsv& r) {
 }
 
 void Elaboratore::RigaVuota(UscitaCsv& u) {
+    ++m_conti[static_cast<std::size_t>(ClasseRiga::Vuota)];
     const std::vector<std::string_view> vuoti(m_lavoro.colonneInput + m_lavoro.colonneAggiunte);
     u.Finisci(vuoti);
 }
@@ -396,6 +403,17 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
                      "letti su %zu): l'ultima riga può essere troncata\n",
                      opzioni.nome.empty() ? "-" : opzioni.nome.c_str(), byteLetti, totale);
         return kEsitoNo;
+    }
+    if (esito == kEsitoOk) {
+        Riepilogo riepilogo;
+        riepilogo.tipo = tipo;
+        riepilogo.corrispondenza = lavoro.compito.corrispondenza;
+        for (const auto& e : elaboratori)
+            for (std::size_t c = 0; c < kClassiRiga; ++c) {
+                riepilogo.conti[c] += e->Conti()[c];
+                riepilogo.righe += e->Conti()[c];
+            }
+        std::fprintf(io.err, "quadrix-cf: %s\n", TestoRiepilogo(riepilogo).c_str());
     }
     return esito;
 }

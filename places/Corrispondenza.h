@@ -30,6 +30,9 @@ struct EsitoCorrispondenza {
     bool RifiutoFormato = false;
     // The verdict of TestoConfronto: "s\xEC", "s\xEC (omocodia)" or "no: ...".
     std::string Verdetto;
+    // With a verdict: a warning about the place, "" for none (the code of the named place was
+    // not in use on the birth date: "il codice M322 \xE8 in uso dal 01/01/2014").
+    std::string Avviso;
 };
 
 // Every code the place named by `testo` ever had, in table order and once each: the codes of

@@ -839,7 +839,8 @@ TEST(Compagno, BatchTellsRowsThatAreNotInTheEncodingRead) {
         << r.out.substr(r.out.size() - 300);
     EXPECT_EQ(r.err,
               "quadrix-cf: avviso: 2 righe non sono in UTF-8: per un file in Windows-1252 "
-              "usare --codifica windows-1252\n");
+              "usare --codifica windows-1252\n"
+              "quadrix-cf: 10.974 righe: 10.972 calcolati, 2 rifiutate, 0 con avvisi\n");
 }
 
 // A file that shrank while it was read (its size at the start known) ends in a fragment
@@ -864,7 +865,7 @@ TEST(Compagno, BatchTellsAnInputThatShrankWhileRead) {
         messaggi.resize(std::fread(messaggi.data(), 1, messaggi.size(), err));
         if (totale == input.size()) {
             EXPECT_EQ(esito, 0) << messaggi;
-            EXPECT_EQ(messaggi, "");
+            EXPECT_EQ(messaggi, "quadrix-cf: 2 righe: 1 corretta, 1 errata, 0 con avvisi\n");
         } else {
             EXPECT_EQ(esito, 1);
             EXPECT_EQ(messaggi, "quadrix-cf: -: il file si è accorciato durante la lettura (" +
