@@ -258,8 +258,8 @@ void LavoroRiga<Uscita>::Corrispondenza(std::string_view codice, std::string& ve
     const PersonaDaConfrontare persona{ConApostrofi(Testo(1), m_cognome),
                                        ConApostrofi(Testo(2), m_nome), Testo(3), Testo(4),
                                        Testo(5)};
-    EsitoCorrispondenza esito = quadrix::Corrispondenza(
-        codice, persona, date.Tabella(), date.Nomi(), date.Risolutore(), m_compito.annoCorrente);
+    EsitoCorrispondenza esito =
+        quadrix::Corrispondenza(codice, persona, date, m_compito.annoCorrente);
     if (esito.Rifiuto) {
         rifiuto = InUnaRiga(*esito.Rifiuto);
     } else {

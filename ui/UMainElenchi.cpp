@@ -11,7 +11,9 @@
 
 #include <system_error>
 
+#include "base/Eccezioni.h"
 #include "engine/Campi.h"
+#include "places/Caricamento.h"
 #include "places/LuoghiTabelle.h"
 #include "platform/EditMascherato.h"
 #include "platform/Guardia.h"
@@ -72,9 +74,19 @@ TfrmElenco* TfrmMain::ApriElenco(const std::filesystem::path& file) {
             return aperto;
         }
     }
-    if (!m_luoghiElenchi)
-        m_luoghiElenchi = std::make_unique<quadrix::LuoghiTabelle>(m_localita, m_validita,
-                                                                   m_orologio.Oggi(), m_alias);
+    if (!m_luoghiElenchi) {
+        // The history says what each place became, for the correspondence of a code with a
+        // place named by today's name; without it, the places are matched by their codes.
+        std::vector<quadrix::Variazione> variazioni;
+        try {
+            quadrix::CaricaVariazioni(m_cartellaDati / quadrix::formato::kFileVariazioni,
+                                      variazioni);
+        } catch (const quadrix::EInOutError&) {
+            variazioni.clear();
+        }
+        m_luoghiElenchi = std::make_unique<quadrix::LuoghiTabelle>(
+            m_localita, m_validita, m_orologio.Oggi(), m_alias, m_aggregazioni, variazioni);
+    }
     auto* elenco =
         new TfrmElenco(file, m_luoghiElenchi->Luoghi(), m_orologio.AnnoCorrente(),
                        [this](const std::string& codice) { MostraCodiceDaElenco(codice); });

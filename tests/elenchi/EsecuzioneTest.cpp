@@ -533,24 +533,33 @@ TEST(Esecuzione, TheCountsAreTheRowsAsTheTableShowsThem) {
                           "RSSMRA80A01H501U;Rossi;Mario;M;01/01/1980;H501\n"
                           "RSSMRA80A01H501U;Rossi;Mario;M;01.01.1980;Roma (RM)\n"
                           "RSSMRA80A01H501U;;;;;\n"
-                          ";;;;;\n");
+                          ";;;;;\n"
+                          "RSSMRA70A01C112G;Rossi;Mario;M;01/01/1970;Castelfranco Piandiscò\n"
+                          "RSSMRA70A01M322Y;Rossi;Mario;M;01/01/1970;Castelfranco Piandiscò\n");
     Esecuzione e(p, L(), BancaProva::kAnno);
     ASSERT_TRUE(e.ConCorrispondenza());
     std::vector<RigaRisultato> righe;
     const Riepilogo r =
         e.Esegui(nullptr, [&](RigaRisultato&& riga) { righe.push_back(std::move(riga)); }, {});
     EXPECT_EQ(TestoRiepilogo(r),
-              "10 righe: 5 corrispondenti, 1 non corrispondente, 1 codice non valido, 1 dati "
+              "12 righe: 6 corrispondenti, 2 non corrispondenti, 1 codice non valido, 1 dati "
               "anagrafici rifiutati, 0 con avvisi, 1 senza dati anagrafici, 1 vuota");
     std::array<std::size_t, 3> dipinte{};
     for (const RigaRisultato& riga : righe) {
         EXPECT_EQ(riga.stato, StatoDi(riga.classe)) << riga.numero;
         ++dipinte[static_cast<std::size_t>(riga.stato)];
     }
-    EXPECT_EQ(dipinte[static_cast<std::size_t>(StatoRiga::Errore)], 3u);
-    EXPECT_EQ(r.InStato(StatoRiga::Errore), 3u) << "as many as \"Con errori\" shows";
+    EXPECT_EQ(dipinte[static_cast<std::size_t>(StatoRiga::Errore)], 4u);
+    EXPECT_EQ(r.InStato(StatoRiga::Errore), 4u) << "as many as \"Con errori\" shows";
     EXPECT_EQ(r.InStato(StatoRiga::Avviso), 0u);
-    EXPECT_EQ(r.InStato(StatoRiga::Normale), 7u);
+    EXPECT_EQ(r.InStato(StatoRiga::Normale), 8u);
+    // A place merged into the one named: its code in use on the birth date matches; the
+    // named place's code, not yet in use, does not, and the row's warning says from when.
+    ASSERT_EQ(righe.size(), 12u);
+    EXPECT_EQ(righe[10].aggiunte.back(), "sì");
+    EXPECT_EQ(righe[11].aggiunte.back(), "no: luogo di nascita");
+    EXPECT_EQ(righe[11].aggiunte[e.ColonneAggiunte().size() - 2],
+              "il codice M322 è in uso dal 01/01/2014");
 }
 
 TEST(Esecuzione, SummaryInItalian) {
