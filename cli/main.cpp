@@ -20,6 +20,7 @@
 
 #include "base/CartelleDati.h"
 #include "base/Eccezioni.h"
+#include "base/ErroriSistema.h"
 #include "base/Orologio.h"
 #include "cli/BancaLuoghi.h"
 #include "cli/Comandi.h"
@@ -461,7 +462,7 @@ int Comando(int argc, char** argv) {
 // it answered.
 int ConUscitaScritta(int esito) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "quadrix-cf: Errore di scrittura: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "quadrix-cf: Errore di scrittura: %s\n", TestoErrore(errno).c_str());
         return kEsitoNo;
     }
     return esito;

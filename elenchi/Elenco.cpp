@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ErroriSistema.h"
 #include "base/Win1252.h"
 #include "elenchi/Catena.h"
 #include "elenchi/Esecuzione.h"
@@ -193,7 +194,7 @@ void Elaboratore::RigaVuota(UscitaCsv& u) {
 }
 
 void ScriviErrore(std::FILE* err, const char* cosa, int errore) {
-    std::fprintf(err, "quadrix-cf: %s: %s\n", cosa, std::strerror(errore));
+    std::fprintf(err, "quadrix-cf: %s: %s\n", cosa, TestoErrore(errore).c_str());
 }
 
 // A write error, told once: what could not be written is dropped and the stream's error
