@@ -248,7 +248,8 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         return kEsitoNo;
     }
     const auto intestazioneMancante = [&] {
-        std::fprintf(io.err, "quadrix-cf: %s\n", IntestazioneMancante(tipo).c_str());
+        std::fprintf(io.err, "quadrix-cf: %s%s%s\n", opzioni.nome.c_str(),
+                     opzioni.nome.empty() ? "" : ": ", IntestazioneMancante(tipo).c_str());
         return kEsitoNo;
     };
     const off_t inizioFile = lseek(fileno(in), 0, SEEK_CUR);
@@ -327,8 +328,9 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         const auto i = posizioni[static_cast<std::size_t>(c)];
         if (!i) {
             const std::string_view nome = NomeDiColonna(c);
-            std::fprintf(io.err, "quadrix-cf: Colonna mancante nell'intestazione CSV: %.*s\n",
-                         int(nome.size()), nome.data());
+            std::fprintf(io.err, "quadrix-cf: %s%sColonna mancante nell'intestazione CSV: %.*s\n",
+                         opzioni.nome.c_str(), opzioni.nome.empty() ? "" : ": ", int(nome.size()),
+                         nome.data());
             return kEsitoNo;
         }
         lavoro.indici.push_back(*i);
