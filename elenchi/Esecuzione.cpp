@@ -62,17 +62,8 @@ struct BloccoRighe {
     std::uint64_t letti = 0;  // bytes read once the block was
 };
 
-// What a row adds to the counts of the summary.
-enum class Conto : unsigned char {
-    Vuota,    // an empty row: none
-    Buona,    // a valid code, a code computed, a correct VAT number
-    Cattiva,  // an invalid code, a refused row, a wrong VAT number
-};
-
 struct EsitoBlocco {
     std::vector<RigaRisultato> righe;
-    std::vector<Conto> conti;
-    std::vector<StatoRiga> stati;
     std::size_t n = 0;
     std::uint64_t letti = 0;
 };
@@ -294,8 +285,6 @@ Riepilogo Esecuzione::Esegui(
     catena.lavora = [&](unsigned i, BloccoRighe& b, EsitoBlocco& e) {
         LavoroRiga<RaccoltaCampi>& lavoro = *lavori[i];
         e.righe.resize(b.n);
-        e.conti.resize(b.n);
-        e.stati.resize(b.n);
         e.letti = b.letti;
         e.n = 0;
         for (std::size_t k = 0; k < b.n; ++k) {
@@ -311,8 +300,7 @@ Riepilogo Esecuzione::Esegui(
             if (RigaVuota(celle)) {
                 celle.resize(larghezza);
                 out.aggiunte.assign(s.aggiunte.size(), std::string());
-                out.stato = StatoRiga::Normale;
-                e.conti[k] = Conto::Vuota;
+                out.classe = ClasseRiga::Vuota;
             } else {
                 bool nonValido = false;
                 for (std::size_t j = 0; j < s.indici.size(); ++j) {
@@ -331,21 +319,17 @@ Riepilogo Esecuzione::Esegui(
                 for (std::size_t j = larghezza; j < larghezza + oltre; ++j)
                     out.aggiunte.push_back(celle[j].testo);
                 celle.resize(larghezza);
-                out.stato = esito.stato;
-                e.conti[k] = esito.buona ? Conto::Buona : Conto::Cattiva;
+                out.classe = esito.classe;
             }
-            e.stati[k] = out.stato;
+            out.stato = StatoDi(out.classe);
             e.n = k + 1;
         }
     };
     catena.scrivi = [&](EsitoBlocco& e) {
         for (std::size_t k = 0; k < e.n; ++k) {
             if (annullato()) return false;
-            ++riepilogo.righe;
-            if (e.conti[k] == Conto::Buona) ++riepilogo.buone;
-            if (e.conti[k] == Conto::Cattiva) ++riepilogo.cattive;
-            if (e.stati[k] == StatoRiga::Avviso) ++riepilogo.avvisi;
             RigaRisultato& r = e.righe[k];
+            riepilogo.Conta(r.classe);
             if (uscita != nullptr) uscita->Riga(r.ingresso, r.aggiunte, r.stato);
             if (riga) riga(std::move(r));
         }
@@ -375,24 +359,51 @@ std::string TestoCompito(TipoBatch tipo, bool corrispondenza) {
     return {};
 }
 
+std::size_t Riepilogo::InStato(StatoRiga stato) const {
+    std::size_t n = 0;
+    for (std::size_t c = 0; c < kClassiRiga; ++c)
+        if (StatoDi(static_cast<ClasseRiga>(c)) == stato) n += conti[c];
+    return n;
+}
+
 std::string TestoRiepilogo(const Riepilogo& r) {
     std::string testo = ConPunti(r.righe) + (r.righe == 1 ? " riga: " : " righe: ");
+    bool primo = true;
+    // "N uno" or "N molti", after ", " from the second count on.
+    const auto conta = [&](ClasseRiga classe, std::string_view uno, std::string_view molti) {
+        const std::size_t n = r.Di(classe);
+        if (!primo) testo += ", ";
+        primo = false;
+        testo += ConPunti(n);
+        testo += ' ';
+        testo += n == 1 ? uno : molti;
+    };
     switch (r.tipo) {
         case TipoBatch::Controlla:
-            testo += ConPunti(r.buone) + (r.buone == 1 ? " valida, " : " valide, ") +
-                     ConPunti(r.cattive) + (r.cattive == 1 ? " non valida, " : " non valide, ") +
-                     ConPunti(r.avvisi) + " con avvisi";
+            if (r.corrispondenza) {
+                conta(ClasseRiga::Buona, "corrispondente", "corrispondenti");
+                conta(ClasseRiga::NonCorrispondente, "non corrispondente", "non corrispondenti");
+                conta(ClasseRiga::NonValida, "codice non valido", "codici non validi");
+                conta(ClasseRiga::DatiRifiutati, "dati anagrafici rifiutati",
+                      "dati anagrafici rifiutati");
+            } else {
+                conta(ClasseRiga::Buona, "valida", "valide");
+                conta(ClasseRiga::NonValida, "non valida", "non valide");
+            }
             break;
         case TipoBatch::Calcola:
-            testo += ConPunti(r.buone) + (r.buone == 1 ? " calcolato, " : " calcolati, ") +
-                     ConPunti(r.cattive) + (r.cattive == 1 ? " rifiutata, " : " rifiutate, ") +
-                     ConPunti(r.avvisi) + " con avvisi";
+            conta(ClasseRiga::Buona, "calcolato", "calcolati");
+            conta(ClasseRiga::NonValida, "rifiutata", "rifiutate");
             break;
         case TipoBatch::Piva:
-            testo += ConPunti(r.buone) + (r.buone == 1 ? " corretta, " : " corrette, ") +
-                     ConPunti(r.cattive) + (r.cattive == 1 ? " errata" : " errate");
+            conta(ClasseRiga::Buona, "corretta", "corrette");
+            conta(ClasseRiga::NonValida, "errata", "errate");
             break;
     }
+    conta(ClasseRiga::ConAvvisi, "con avvisi", "con avvisi");
+    if (r.Di(ClasseRiga::SenzaDati) > 0)
+        conta(ClasseRiga::SenzaDati, "senza dati anagrafici", "senza dati anagrafici");
+    if (r.Di(ClasseRiga::Vuota) > 0) conta(ClasseRiga::Vuota, "vuota", "vuote");
     return testo;
 }
 

@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/Eccezioni.h"
 #include "base/Win1252.h"
 #include "elenchi/Anteprima.h"
 #include "engine/Campi.h"
 #include "fogli/Foglio.h"
+#include "places/Caricamento.h"
 #include "places/LuoghiTabelle.h"
 #include "platform/EditMascherato.h"
 #include "platform/Guardia.h"
@@ -98,9 +100,19 @@ TfrmElenco* TfrmMain::ApriElenco(const std::filesystem::path& file) {
             return aperto;
         }
     }
-    if (!m_luoghiElenchi)
-        m_luoghiElenchi = std::make_unique<quadrix::LuoghiTabelle>(m_localita, m_validita,
-                                                                   m_orologio.Oggi(), m_alias);
+    if (!m_luoghiElenchi) {
+        // The history says what each place became, for the correspondence of a code with a
+        // place named by today's name; without it, the places are matched by their codes.
+        std::vector<quadrix::Variazione> variazioni;
+        try {
+            quadrix::CaricaVariazioni(m_cartellaDati / quadrix::formato::kFileVariazioni,
+                                      variazioni);
+        } catch (const quadrix::EInOutError&) {
+            variazioni.clear();
+        }
+        m_luoghiElenchi = std::make_unique<quadrix::LuoghiTabelle>(
+            m_localita, m_validita, m_orologio.Oggi(), m_alias, m_aggregazioni, variazioni);
+    }
     // A list whose header is not where it is looked for: the user may point at it.
     elenchi::OpzioniElenco opzioni;
     TfrmElenco* elenco = nullptr;

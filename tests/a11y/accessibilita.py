@@ -40,7 +40,7 @@ VERDETTO_NON_VALIDO = "Codice Fiscale non valido !!"
 NOME_TESSERA = "tessera del codice fiscale"
 MASSIMO_OGGETTI = 2000
 # The list scripts/a11y-test.sh writes: a valid code, a wrong one, a valid one with a note.
-RIEPILOGO_ELENCO = "3 righe: 2 valide, 1 non valida, 1 con avvisi"
+RIEPILOGO_ELENCO = "3 righe: 1 valida, 1 non valida, 1 con avvisi"
 
 R = Atspi.Role
 # Roles a user operates: each needs a name of its own.

@@ -91,9 +91,8 @@ TEST(Esecuzione, ChoosesTheWorkFromTheColumnsAndCountsTheOutcomes) {
     EXPECT_TRUE(m.chiuso);
     EXPECT_EQ(numeri, (std::vector<std::size_t>{4, 5, 6, 7, 8})) << "the rows' own numbers";
     EXPECT_EQ(r.righe, 5u);
-    EXPECT_EQ(r.buone, 2u);
-    EXPECT_EQ(r.cattive, 2u) << "the wrong code and the row without one";
-    EXPECT_EQ(r.avvisi, 1u);
+    EXPECT_EQ(TestoRiepilogo(r), "5 righe: 1 valida, 2 non valide, 1 con avvisi, 1 vuota")
+        << "the wrong code and the row without one; the row with a note counted once";
     EXPECT_FALSE(r.annullato);
     ASSERT_EQ(m.righe.size(), 6u);
     EXPECT_EQ(m.righe[0].substr(0, 17), "H:id|C.F.|valido|") << "the header first";
@@ -524,8 +523,8 @@ TEST(Esecuzione, SeveralWorkersGiveWhatOneGives) {
     const auto b = esegui(4, quattro);
     ASSERT_EQ(a.size(), 3001u);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(uno.buone, quattro.buone);
-    EXPECT_EQ(uno.cattive, 600u) << "Atlantide";
+    EXPECT_EQ(uno.conti, quattro.conti);
+    EXPECT_EQ(uno.Di(ClasseRiga::NonValida), 600u) << "Atlantide";
 }
 
 TEST(Esecuzione, ACancelStopsTheRunSoon) {
@@ -613,7 +612,7 @@ TEST(Esecuzione, TypedCellsOfAWorkbook) {
         << "the cell stays the number it was";
     EXPECT_EQ(m.righe[2].substr(0, 16), "E:B|743110157|0|");
     EXPECT_EQ(m.righe[3], "N:C|00743110157|1|Partita IVA formalmente corretta||");
-    EXPECT_EQ(TestoRiepilogo(r), "3 righe: 2 corrette, 1 errata");
+    EXPECT_EQ(TestoRiepilogo(r), "3 righe: 1 corretta, 1 errata, 1 con avvisi");
 
     const Cella nascita{TipoCella::Data, "01/01/1980", 29221, {1, 1, 1980}};
     std::vector<RigaCelle> persone = {
@@ -649,21 +648,86 @@ TEST(Esecuzione, ADamagedWorkbookStopsTheRunAndLeavesTheOutputOpen) {
     EXPECT_FALSE(m.chiuso);
 }
 
+// The summary counts every row once, in the class the table paints it: the red rows the
+// filter "Con errori" lists are the codes not valid, not their person's, or with refused
+// person data, each told by name.
+TEST(Esecuzione, TheCountsAreTheRowsAsTheTableShowsThem) {
+    const auto p = Scrivi("corrispondenza.csv",
+                          "cf;cognome;nome;sesso;data_nascita;luogo\n"
+                          "RSSMRA80A01H501U;Rossi;Mario;M;01/01/1980;Roma\n"
+                          "RSSMRA80A01H501U;Rossi;Luigi;M;01/01/1980;Roma\n"
+                          "RSSMRA80A01H501U;ROSSI;MARIO;M;1980-01-01;ROMA\n"
+                          "RSSMRA80A01H501X;Rossi;Mario;M;01/01/1980;Roma\n"
+                          "RSSMRA80A01H501U;Rossi;Mario;M;31/02/1980;Roma\n"
+                          "RSSMRA80A01H501U;Rossi;Mario;M;01/01/80;Roma\n"
+                          "RSSMRA80A01H501U;Rossi;Mario;M;01/01/1980;H501\n"
+                          "RSSMRA80A01H501U;Rossi;Mario;M;01.01.1980;Roma (RM)\n"
+                          "RSSMRA80A01H501U;;;;;\n"
+                          ";;;;;\n"
+                          "RSSMRA70A01C112G;Rossi;Mario;M;01/01/1970;Castelfranco Piandiscò\n"
+                          "RSSMRA70A01M322Y;Rossi;Mario;M;01/01/1970;Castelfranco Piandiscò\n");
+    Esecuzione e(p, L(), BancaProva::kAnno);
+    ASSERT_TRUE(e.ConCorrispondenza());
+    std::vector<RigaRisultato> righe;
+    const Riepilogo r =
+        e.Esegui(nullptr, [&](RigaRisultato&& riga) { righe.push_back(std::move(riga)); }, {});
+    EXPECT_EQ(TestoRiepilogo(r),
+              "12 righe: 6 corrispondenti, 2 non corrispondenti, 1 codice non valido, 1 dati "
+              "anagrafici rifiutati, 0 con avvisi, 1 senza dati anagrafici, 1 vuota");
+    std::array<std::size_t, 3> dipinte{};
+    for (const RigaRisultato& riga : righe) {
+        EXPECT_EQ(riga.stato, StatoDi(riga.classe)) << riga.numero;
+        ++dipinte[static_cast<std::size_t>(riga.stato)];
+    }
+    EXPECT_EQ(dipinte[static_cast<std::size_t>(StatoRiga::Errore)], 4u);
+    EXPECT_EQ(r.InStato(StatoRiga::Errore), 4u) << "as many as \"Con errori\" shows";
+    EXPECT_EQ(r.InStato(StatoRiga::Avviso), 0u);
+    EXPECT_EQ(r.InStato(StatoRiga::Normale), 8u);
+    // A place merged into the one named: its code in use on the birth date matches; the
+    // named place's code, not yet in use, does not, and the row's warning says from when.
+    ASSERT_EQ(righe.size(), 12u);
+    EXPECT_EQ(righe[10].aggiunte.back(), "sì");
+    EXPECT_EQ(righe[11].aggiunte.back(), "no: luogo di nascita");
+    EXPECT_EQ(righe[11].aggiunte[e.ColonneAggiunte().size() - 2],
+              "il codice M322 è in uso dal 01/01/2014");
+}
+
 TEST(Esecuzione, SummaryInItalian) {
-    Riepilogo r;
-    r.righe = 1250;
-    r.buone = 1180;
-    r.cattive = 70;
-    r.avvisi = 12;
-    EXPECT_EQ(TestoRiepilogo(r), "1.250 righe: 1.180 valide, 70 non valide, 12 con avvisi");
-    r.tipo = TipoBatch::Calcola;
-    r.righe = 1234567;
-    EXPECT_EQ(TestoRiepilogo(r), "1.234.567 righe: 1.180 calcolati, 70 rifiutate, 12 con avvisi");
-    r.tipo = TipoBatch::Piva;
-    r.righe = 1;
-    r.buone = 1;
-    r.cattive = 0;
-    EXPECT_EQ(TestoRiepilogo(r), "1 riga: 1 corretta, 0 errate");
+    const auto conti = [](TipoBatch tipo, bool corrispondenza,
+                          std::initializer_list<std::pair<ClasseRiga, std::size_t>> n) {
+        Riepilogo r;
+        r.tipo = tipo;
+        r.corrispondenza = corrispondenza;
+        for (const auto& [classe, quante] : n) {
+            r.conti[static_cast<std::size_t>(classe)] = quante;
+            r.righe += quante;
+        }
+        return TestoRiepilogo(r);
+    };
+    using enum ClasseRiga;
+    EXPECT_EQ(conti(TipoBatch::Controlla, false, {{Buona, 1168}, {NonValida, 70}, {ConAvvisi, 12}}),
+              "1.250 righe: 1.168 valide, 70 non valide, 12 con avvisi");
+    EXPECT_EQ(conti(TipoBatch::Controlla, true,
+                    {{Buona, 5}, {NonCorrispondente, 1}, {NonValida, 1}, {DatiRifiutati, 1}}),
+              "8 righe: 5 corrispondenti, 1 non corrispondente, 1 codice non valido, 1 dati "
+              "anagrafici rifiutati, 0 con avvisi");
+    EXPECT_EQ(conti(TipoBatch::Controlla, true,
+                    {{Buona, 1},
+                     {NonCorrispondente, 2},
+                     {NonValida, 2},
+                     {DatiRifiutati, 2},
+                     {ConAvvisi, 1},
+                     {SenzaDati, 1},
+                     {Vuota, 2}}),
+              "11 righe: 1 corrispondente, 2 non corrispondenti, 2 codici non validi, 2 dati "
+              "anagrafici rifiutati, 1 con avvisi, 1 senza dati anagrafici, 2 vuote");
+    EXPECT_EQ(
+        conti(TipoBatch::Calcola, false, {{Buona, 1234485}, {NonValida, 70}, {ConAvvisi, 12}}),
+        "1.234.567 righe: 1.234.485 calcolati, 70 rifiutate, 12 con avvisi");
+    EXPECT_EQ(conti(TipoBatch::Piva, false, {{Buona, 1}}),
+              "1 riga: 1 corretta, 0 errate, 0 con avvisi");
+    EXPECT_EQ(conti(TipoBatch::Piva, false, {{NonValida, 1}, {ConAvvisi, 1}, {Vuota, 1}}),
+              "3 righe: 0 corrette, 1 errata, 1 con avvisi, 1 vuota");
 }
 
 // The thousands separator the summary and the list window's row count share.

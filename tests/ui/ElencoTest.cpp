@@ -57,7 +57,7 @@ constexpr const char* kControllo =
     "RSSMRA80A01H501U;Rossi\n"
     "RSSMRA80A01H501X;Errato\n"
     "RSSMRA80A01M435L;Nuovo\n";
-constexpr const char* kRiepilogoControllo = "3 righe: 2 valide, 1 non valida, 1 con avvisi";
+constexpr const char* kRiepilogoControllo = "3 righe: 1 valida, 1 non valida, 1 con avvisi";
 
 // A person and a place nobody knows.
 constexpr const char* kCalcolo =
