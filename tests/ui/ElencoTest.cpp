@@ -294,6 +294,7 @@ void ElencoTest::aListWithoutItsHeaderOffersTheSheetAndRow() {
         if (!scelta) return;
         attesa.stop();
         QVERIFY(QTest::qWaitForWindowActive(scelta));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(scelta));
         messaggio = scelta->lblMessaggio->text();
         esitoPrima = scelta->lblEsito->text();
         apriPrima = scelta->btnApri->isEnabled();
