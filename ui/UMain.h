@@ -153,6 +153,10 @@ public:
     void ApriDallaRigaDiComando(const QStringList& argomenti);
     // Shows a code from a list (UTF-8) as a check does, then its details.
     void MostraCodiceDaElenco(const std::string& codice);
+    // Runs when a list window has gone, its rows freed: gives the memory back to the
+    // system (RestituisciMemoria of base/Memoria.h). A benchmark replaces it to measure
+    // what stays without it.
+    std::function<void()> DopoChiusuraElenco;
     // The dialog that ScegliIntestazione stands for when tests have not replaced it.
     bool SceltaIntestazione(const std::filesystem::path& file, const std::string& messaggio,
                             elenchi::OpzioniElenco& opzioni);

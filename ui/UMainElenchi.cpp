@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -128,6 +129,14 @@ TfrmElenco* TfrmMain::ApriElenco(const std::filesystem::path& file) {
         }
     }
     elenco->setAttribute(Qt::WA_DeleteOnClose);
+    // A closed list's rows, freed with its window, go back to the system: once the
+    // window's children (the table's model among them) have gone too, at the next turn of
+    // the event loop.
+    connect(elenco, &QObject::destroyed, this, Guarded([this] {
+                QTimer::singleShot(0, this, Guarded([this] {
+                                       if (DopoChiusuraElenco) DopoChiusuraElenco();
+                                   }));
+            }));
     // The program ends when the main window closes, whatever lists are open.
     elenco->setAttribute(Qt::WA_QuitOnClose, false);
     std::erase_if(m_elenchi, [](const QPointer<TfrmElenco>& e) { return e.isNull(); });
