@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "elenchi/Esecuzione.h"
@@ -78,6 +79,14 @@ public:
     // Writes the header and every held row, whatever the filter, then closes `uscita`.
     void Scrivi(fogli::ScrittoreFoglio& uscita) const;
 
+    // The lines of a held row's tallest cell (a text with line breaks), up to
+    // kLineeMassime; 1 for a row of one line.
+    static constexpr int kLineeMassime = 4;
+    int Linee(std::size_t riga) const;
+    // Calls `f(riga mostrata, linee)` for each shown row of more than one line, from the
+    // held row `da` on.
+    void PerRigheAlte(std::size_t da, const std::function<void(int, int)>& f) const;
+
     int rowCount(const QModelIndex& padre = {}) const override;
     int columnCount(const QModelIndex& padre = {}) const override;
     QVariant data(const QModelIndex& indice, int ruolo) const override;
@@ -93,6 +102,8 @@ private:
     elenchi::RigheCompatte m_righe;
     Filtro m_filtro = Filtro::Tutte;
     std::vector<std::uint32_t> m_visibili;  // the held rows shown, under a filter
+    // The held rows of more than one line, in order, with their lines.
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> m_righeAlte;
 };
 
 // A list whose header was not found or lacks the work's columns: the error dialog's
@@ -163,6 +174,8 @@ private:
                      std::uint64_t totale);
     void Concludi(const elenchi::Riepilogo& riepilogo);
     void Interrompi(const std::string& messaggio);
+    // Rows of several lines, from the held row `da` on, made as tall as their lines.
+    void AltezzeRighe(std::size_t da);
     void Annuncia(QWidget* w, const QString& testo);
 
     std::filesystem::path m_file;

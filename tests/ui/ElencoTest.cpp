@@ -144,6 +144,7 @@ private Q_SLOTS:
     void paintsEachRowAsItsStateSays();
     void alignsNumbersRightAndTextLeft_data();
     void alignsNumbersRightAndTextLeft();
+    void showsLineBreaksAndTheDecimalComma();
     void aRowOpensOnTheCard_data();
     void aRowOpensOnTheCard();
     void savesTheResultsBesideTheInput_data();
@@ -598,6 +599,50 @@ void ElencoTest::alignsNumbersRightAndTextLeft() {
                  qPrintable(QString::number(primo - cella.left())));
         QVERIFY(cella.right() - ultimo > 60);
     }
+}
+
+void ElencoTest::showsLineBreaksAndTheDecimalComma() {
+    // Numbers as an Italian reads them.
+    TfrmElenco* libro =
+        ApriEAttendi(QStringLiteral(QUADRIX_DATI "/../tests/data/fogli/elenco.xlsx"));
+    QVERIFY2(libro, qPrintable(UltimoErrore()));
+    const QAbstractItemModel* m = libro->grdRighe->model();
+    QCOMPARE(m->index(0, 3).data().toString(), QStringLiteral("12,5"));
+    QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("-3"));
+    QCOMPARE(m->index(2, 3).data(Qt::AccessibleTextRole).toString(), QStringLiteral("0,1"));
+    libro->close();
+    QTRY_VERIFY(Elenchi().isEmpty());
+
+    // A cell of two lines in a row as tall as two, under every filter.
+    const QString file = Scrivi(QStringLiteral("righe.csv"),
+                                "nota;codice fiscale\n"
+                                "\"Prima riga\nseconda riga\";RSSMRA80A01H501X\n"
+                                "una;RSSMRA80A01H501U\n");
+    TfrmElenco* e = ApriEAttendi(file);
+    QVERIFY2(e, qPrintable(UltimoErrore()));
+    QTableView* t = e->grdRighe;
+    QCOMPARE(t->model()->index(0, 0).data().toString(), QStringLiteral("Prima riga\nseconda riga"));
+    const int una = t->rowHeight(1);
+    const int linea = t->fontMetrics().lineSpacing();
+    QCOMPARE(t->rowHeight(0), una + linea);
+    e->cmbFiltro->setCurrentIndex(1);  // Con errori: the row of two lines alone
+    QCOMPARE(t->model()->rowCount(), 1);
+    QCOMPARE(t->rowHeight(0), una + linea);
+    // Both lines are painted: text in the cell's upper and lower halves.
+    t->setColumnWidth(0, t->fontMetrics().horizontalAdvance(QStringLiteral("seconda riga")) + 20);
+    const QImage immagine = t->viewport()->grab().toImage();
+    const QRect cella = t->visualRect(t->model()->index(0, 0));
+    const auto inchiostro = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = cella.left() + 1; x < cella.right() - 1; ++x)
+                if (qGray(immagine.pixel(x, y)) < 160) return true;
+        return false;
+    };
+    const int mezzo = cella.top() + cella.height() / 2;
+    QVERIFY(inchiostro(cella.top() + 1, mezzo));
+    QVERIFY(inchiostro(mezzo, cella.bottom() - 1));
+    e->cmbFiltro->setCurrentIndex(0);
+    QCOMPARE(t->rowHeight(0), una + linea);
 }
 
 void ElencoTest::aRowOpensOnTheCard_data() {
