@@ -89,7 +89,7 @@ BancaLuoghi::BancaLuoghi(const std::filesystem::path& cartella, std::FILE* err, 
                          difetto->Motivo.c_str());
         }
     }
-    m_luoghi.emplace(m_localita, m_validita, oggi, m_alias);
+    m_luoghi.emplace(m_localita, m_validita, oggi, m_alias, m_aggregazioni, variazioni);
 }
 
 int Luogo(std::string_view testo, const BancaLuoghi& banca, Uscite io) {
@@ -140,14 +140,14 @@ int Confronta(const std::string (&a)[6], const BancaLuoghi& banca, int annoCorre
     SegniComeNelCampo(cognome);
     SegniComeNelCampo(nome);
     const std::string sesso = TestoCampo(a[3]), data = TestoCampo(a[4]), luogo = TestoCampo(a[5]);
-    const EsitoCorrispondenza esito =
-        Corrispondenza(codice, {cognome, nome, sesso, data, luogo}, banca.Localita(),
-                       banca.Tabelle().Nomi(), banca.Tabelle().Date().Risolutore(), annoCorrente);
+    const EsitoCorrispondenza esito = Corrispondenza(codice, {cognome, nome, sesso, data, luogo},
+                                                     banca.Tabelle().Date(), annoCorrente);
     if (esito.Rifiuto) {
         ScriviRiga(io.err, *esito.Rifiuto);
         return kEsitoFormato;
     }
     ScriviRiga(io.out, esito.Verdetto);
+    if (!esito.Avviso.empty()) ScriviRiga(io.err, "avviso: " + esito.Avviso);
     return esito.Verdetto.starts_with("no") ? kEsitoNo : kEsitoOk;
 }
 

@@ -20,6 +20,7 @@
 
 #include "base/CartelleDati.h"
 #include "base/Eccezioni.h"
+#include "base/ErroriSistema.h"
 #include "base/Orologio.h"
 #include "cli/BancaLuoghi.h"
 #include "cli/Comandi.h"
@@ -80,8 +81,12 @@ confronta   dice se il codice fiscale è di quella persona: stampa sì;
             sostituiscono le cifre; oppure no: e le parti diverse
             (cognome, nome, data di nascita, sesso, luogo di nascita,
             carattere di controllo). SESSO, DATA e LUOGO come per
-            calcola; il luogo corrisponde con ogni codice che il suo nome
-            ha avuto. Stato: 0 sì, 1 no, 2 codice incompleto o dati
+            calcola; il luogo corrisponde se il luogo del codice, com'era
+            alla data di nascita, è il luogo dato o uno confluito in esso
+            (per fusione, divisione, cambio di nome o di codice); un
+            codice del luogo non ancora in uso alla data di nascita dà
+            no: luogo di nascita e un avviso che dice da quando è in uso.
+            Stato: 0 sì, 1 no, 2 codice incompleto o dati
             rifiutati dal calcolo (il messaggio sullo standard error).
 piva        controlla una Partita I.V.A. (senza gli spazi intorno; IT e 11
             cifre si leggono come le 11 cifre, con un avviso); un avviso
@@ -116,6 +121,12 @@ prima riga, tra le prime 50, con il nome di una colonna; le righe sopra di
 essa (un titolo) si scrivono sopra l'intestazione, le righe vuote in cima no.
 Una Partita IVA in una cella numerica di un foglio ha perso gli zeri
 iniziali: si completa a 11 cifre e la colonna avviso lo dice.
+Alla fine lo standard error riporta il riepilogo, ogni riga contata una
+volta: "N righe: V valide, E non valide, A con avvisi" (controlla; con la
+corrispondenza: corrispondenti, non corrispondenti, codici non validi, dati
+anagrafici rifiutati, con avvisi), "N righe: C calcolati, R rifiutate, A con
+avvisi" (calcola), "N righe: C corrette, E errate, A con avvisi" (piva),
+seguiti da senza dati anagrafici e vuote quando ce ne sono.
 Una riga con più campi dell'intestazione li tiene dopo le colonne aggiunte;
 una riga vuota dà una riga di campi vuoti. Lo standard output e USCITA non
 possono essere il FILE. Il file di USCITA compare solo intero: un errore
@@ -336,7 +347,8 @@ int EsecuzioneDa(TipoBatch tipo, const RigaDiComando& riga, const std::filesyste
                                esecuzione.DialettoUscita());
     else
         uscita = std::make_unique<ScrittoreCsv>(stdout, esecuzione.DialettoUscita());
-    esecuzione.Esegui(uscita.get(), {}, {});
+    const Riepilogo riepilogo = esecuzione.Esegui(uscita.get(), {}, {});
+    std::fprintf(stderr, "quadrix-cf: %s\n", TestoRiepilogo(riepilogo).c_str());
     return kEsitoOk;
 }
 
@@ -450,7 +462,7 @@ int Comando(int argc, char** argv) {
 // it answered.
 int ConUscitaScritta(int esito) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "quadrix-cf: Errore di scrittura: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "quadrix-cf: Errore di scrittura: %s\n", TestoErrore(errno).c_str());
         return kEsitoNo;
     }
     return esito;

@@ -139,4 +139,32 @@ std::string_view TitoloColonna(std::string_view aggiunta) {
     return aggiunta;
 }
 
+LavoroIntestazione LavoroDaIntestazione(const PosizioniColonne& posizioni,
+                                        std::optional<TipoBatch> tipo, bool conDate) {
+    const auto c = [&](Colonna colonna) {
+        return posizioni[static_cast<std::size_t>(colonna)].has_value();
+    };
+    LavoroIntestazione lavoro;
+    if (tipo)
+        lavoro.tipo = *tipo;
+    else if (c(Colonna::CodiceFiscale))
+        lavoro.tipo = TipoBatch::Controlla;
+    else if (!ConPersona(posizioni) && c(Colonna::PartitaIva))
+        lavoro.tipo = TipoBatch::Piva;
+    lavoro.corrispondenza = lavoro.tipo == TipoBatch::Controlla && conDate && ConPersona(posizioni);
+    for (Colonna col : ColonneDi(lavoro.tipo, lavoro.corrispondenza).lette)
+        if (!c(col)) lavoro.mancanti.push_back(col);
+    return lavoro;
+}
+
+std::string TestoMancanti(std::span<const Colonna> mancanti) {
+    if (mancanti.empty()) return {};
+    std::string testo = mancanti.size() == 1 ? "manca " : "mancano ";
+    for (std::size_t i = 0; i < mancanti.size(); ++i) {
+        if (i > 0) testo += ", ";
+        testo += NomeDiColonna(mancanti[i]);
+    }
+    return testo;
+}
+
 }  // namespace quadrix::elenchi

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,5 +72,22 @@ std::string_view TitoloColonna(std::string_view aggiunta);
 
 // Whether a header has all of the person's columns.
 bool ConPersona(const PosizioniColonne& posizioni);
+
+// The work a header asks for: `tipo` when given; else a code's check when it has a code
+// column, a VAT check when the person is not all there but a VAT column is, else the
+// computation. A check has the correspondence when the header has the person's columns
+// and `conDate` (the places' validity is known). `mancanti`: the work's columns the header
+// lacks, in the order the work reads them.
+struct LavoroIntestazione {
+    TipoBatch tipo = TipoBatch::Calcola;
+    bool corrispondenza = false;
+    std::vector<Colonna> mancanti;
+};
+LavoroIntestazione LavoroDaIntestazione(const PosizioniColonne& posizioni,
+                                        std::optional<TipoBatch> tipo, bool conDate);
+
+// The columns a header lacks, as messages say them: "manca cognome", "mancano cognome,
+// sesso". Empty for none.
+std::string TestoMancanti(std::span<const Colonna> mancanti);
 
 }  // namespace quadrix::elenchi

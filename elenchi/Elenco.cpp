@@ -14,8 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/ErroriSistema.h"
 #include "base/Win1252.h"
 #include "elenchi/Catena.h"
+#include "elenchi/Esecuzione.h"
 #include "elenchi/LavoroRiga.h"
 #include "engine/Calcolo.h"
 #include "engine/Campi.h"
@@ -93,6 +95,8 @@ public:
     std::size_t Blocco(std::string_view testo, std::string& uscita);
     // Rows so far whose read columns were not valid in the input's encoding.
     std::size_t RigheNonValide() const { return m_righeNonValide; }
+    // The rows so far of each ClasseRiga.
+    const std::array<std::size_t, kClassiRiga>& Conti() const { return m_conti; }
 
 private:
     void Riga(const RecordCsv& r, UscitaCsv& u);
@@ -111,6 +115,7 @@ private:
     RecordCsv m_seguente;  // the record after m_record, when reading ahead
     LavoroRiga<UscitaCsv> m_riga;
     std::size_t m_righeNonValide = 0;
+    std::array<std::size_t, kClassiRiga> m_conti{};
 };
 
 std::size_t Elaboratore::Blocco(std::string_view testo, std::string& uscita) {
@@ -161,12 +166,14 @@ void Elaboratore::Riga(const RecordCsv& r, UscitaCsv& u) {
         for (std::string_view c : r.campi) u.Campo(c);
         u.Vuoti(n - r.campi.size());
     }
+    EsitoRiga esito;
     if (LeggiColonne(r)) {
-        m_riga.Aggiungi(u);
+        esito = m_riga.Aggiungi(u);
     } else {
         ++m_righeNonValide;
-        m_riga.NonValida(u);
+        esito = m_riga.NonValida(u);
     }
+    ++m_conti[static_cast<std::size_t>(esito.classe)];
     if (r.eccede) u.CampoSemplice(r.eccedenza);  // fields beyond the header, kept as written
     u.FineRiga();
 }
@@ -181,12 +188,13 @@ bool Elaboratore::LeggiColonne(const RecordCsv& r) {
 }
 
 void Elaboratore::RigaVuota(UscitaCsv& u) {
+    ++m_conti[static_cast<std::size_t>(ClasseRiga::Vuota)];
     const std::vector<std::string_view> vuoti(m_lavoro.colonneInput + m_lavoro.colonneAggiunte);
     u.Finisci(vuoti);
 }
 
 void ScriviErrore(std::FILE* err, const char* cosa, int errore) {
-    std::fprintf(err, "quadrix-cf: %s: %s\n", cosa, std::strerror(errore));
+    std::fprintf(err, "quadrix-cf: %s: %s\n", cosa, TestoErrore(errore).c_str());
 }
 
 // A write error, told once: what could not be written is dropped and the stream's error
@@ -240,7 +248,8 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         return kEsitoNo;
     }
     const auto intestazioneMancante = [&] {
-        std::fprintf(io.err, "quadrix-cf: %s\n", IntestazioneMancante(tipo).c_str());
+        std::fprintf(io.err, "quadrix-cf: %s%s%s\n", opzioni.nome.c_str(),
+                     opzioni.nome.empty() ? "" : ": ", IntestazioneMancante(tipo).c_str());
         return kEsitoNo;
     };
     const off_t inizioFile = lseek(fileno(in), 0, SEEK_CUR);
@@ -319,8 +328,9 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         const auto i = posizioni[static_cast<std::size_t>(c)];
         if (!i) {
             const std::string_view nome = NomeDiColonna(c);
-            std::fprintf(io.err, "quadrix-cf: Colonna mancante nell'intestazione CSV: %.*s\n",
-                         int(nome.size()), nome.data());
+            std::fprintf(io.err, "quadrix-cf: %s%sColonna mancante nell'intestazione CSV: %.*s\n",
+                         opzioni.nome.c_str(), opzioni.nome.empty() ? "" : ": ", int(nome.size()),
+                         nome.data());
             return kEsitoNo;
         }
         lavoro.indici.push_back(*i);
@@ -396,6 +406,17 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
                      "letti su %zu): l'ultima riga può essere troncata\n",
                      opzioni.nome.empty() ? "-" : opzioni.nome.c_str(), byteLetti, totale);
         return kEsitoNo;
+    }
+    if (esito == kEsitoOk) {
+        Riepilogo riepilogo;
+        riepilogo.tipo = tipo;
+        riepilogo.corrispondenza = lavoro.compito.corrispondenza;
+        for (const auto& e : elaboratori)
+            for (std::size_t c = 0; c < kClassiRiga; ++c) {
+                riepilogo.conti[c] += e->Conti()[c];
+                riepilogo.righe += e->Conti()[c];
+            }
+        std::fprintf(io.err, "quadrix-cf: %s\n", TestoRiepilogo(riepilogo).c_str());
     }
     return esito;
 }

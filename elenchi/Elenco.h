@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "fogli/Foglio.h"
 #include "fogli/csv/RecordCsv.h"
 #include "places/Luoghi.h"
 
@@ -24,6 +25,38 @@ inline constexpr int kEsitoNo = 1;
 inline constexpr int kEsitoFormato = 2;
 
 enum class TipoBatch { Calcola, Controlla, Piva };
+
+// How a row of a list turned out: the one classification the summary counts and the
+// table paints (StatoDi).
+enum class ClasseRiga : unsigned char {
+    Vuota,              // an empty row: no answer
+    Buona,              // a valid code, a code computed, a correct VAT number; with the
+                        // correspondence, a code that is its person's
+    SenzaDati,          // with the correspondence: a valid code whose person cells are empty
+    ConAvvisi,          // any of the above with a note
+    NonValida,          // an invalid code, a refused row, a wrong VAT number
+    NonCorrispondente,  // with the correspondence: a valid code that is not its person's
+    DatiRifiutati,      // with the correspondence: a valid code, person data refused
+};
+inline constexpr std::size_t kClassiRiga = 7;
+
+// How a row of each class is shown: the red rows are those "Con errori" lists, the yellow
+// ones those "Con avvisi" lists.
+constexpr fogli::StatoRiga StatoDi(ClasseRiga classe) {
+    switch (classe) {
+        case ClasseRiga::Vuota:
+        case ClasseRiga::Buona:
+        case ClasseRiga::SenzaDati:
+            return fogli::StatoRiga::Normale;
+        case ClasseRiga::ConAvvisi:
+            return fogli::StatoRiga::Avviso;
+        case ClasseRiga::NonValida:
+        case ClasseRiga::NonCorrispondente:
+        case ClasseRiga::DatiRifiutati:
+            return fogli::StatoRiga::Errore;
+    }
+    return fogli::StatoRiga::Normale;
+}
 
 inline constexpr unsigned kMassimoLavoratori = 256;
 

@@ -49,6 +49,16 @@ bool RigaVuota(const RigaCelle& riga) {
     return std::all_of(riga.begin(), riga.end(), CellaVuota);
 }
 
+}  // namespace
+
+bool RigaConNomeDiColonna(const RigaCelle& riga) {
+    return std::any_of(riga.begin(), riga.end(), [](const Cella& c) {
+        return c.tipo != TipoCella::Vuota && ColonnaDaNome(c.testo, true).has_value();
+    });
+}
+
+namespace {
+
 struct RigaLetta {
     std::size_t numero = 0;
     RigaCelle celle;
@@ -60,17 +70,8 @@ struct BloccoRighe {
     std::uint64_t letti = 0;  // bytes read once the block was
 };
 
-// What a row adds to the counts of the summary.
-enum class Conto : unsigned char {
-    Vuota,    // an empty row: none
-    Buona,    // a valid code, a code computed, a correct VAT number
-    Cattiva,  // an invalid code, a refused row, a wrong VAT number
-};
-
 struct EsitoBlocco {
     std::vector<RigaRisultato> righe;
-    std::vector<Conto> conti;
-    std::vector<StatoRiga> stati;
     std::size_t n = 0;
     std::uint64_t letti = 0;
 };
@@ -135,7 +136,8 @@ Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luog
     if (s.formato == FormatoFoglio::Csv || !scelta.nome.empty() || scelta.numero != 0) {
         s.lettore = ApriLettore(ingresso, s.formato, scelta, opzioni.separatore, opzioni.codifica);
         if (auto motivo = LeggiIntestazione())
-            throw ErroreFoglio(file + ": " + MotivoDelFoglio(*s.lettore, *motivo, opzioni.tipo));
+            throw ErroreIntestazione(file + ": " +
+                                     MotivoDelFoglio(*s.lettore, *motivo, opzioni.tipo));
         return;
     }
     // The first sheet the workbook shows whose header has the work's columns.
@@ -158,7 +160,7 @@ Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luog
         if (!motivo) return;
         esclusi += "foglio «" + foglio.nome + "»: " + *motivo;
     }
-    throw ErroreFoglio(file + ": nessun foglio ha le colonne richieste (" + esclusi + ")");
+    throw ErroreIntestazione(file + ": nessun foglio ha le colonne richieste (" + esclusi + ")");
 }
 
 Esecuzione::Esecuzione(std::unique_ptr<LettoreFoglio> lettore, FormatoFoglio formato,
@@ -167,7 +169,7 @@ Esecuzione::Esecuzione(std::unique_ptr<LettoreFoglio> lettore, FormatoFoglio for
     m_stato->formato = formato;
     m_stato->lettore = std::move(lettore);
     if (auto motivo = LeggiIntestazione())
-        throw ErroreFoglio(MotivoDelFoglio(*m_stato->lettore, *motivo, opzioni.tipo));
+        throw ErroreIntestazione(MotivoDelFoglio(*m_stato->lettore, *motivo, opzioni.tipo));
 }
 
 std::optional<std::string> Esecuzione::LeggiIntestazione() {
@@ -175,20 +177,17 @@ std::optional<std::string> Esecuzione::LeggiIntestazione() {
     const OpzioniElenco& opzioni = s.opzioni;
     const Luoghi& luoghi = s.luoghi;
 
-    // The header is the first row, among the first kRigheIntestazione, that names a
-    // column we know. The rows above it from the first with something in it (a title,
-    // the blank rows under it) go to the output above the header; the empty rows before
-    // them are left out.
-    const auto conNome = [](const RigaCelle& riga) {
-        return std::any_of(riga.begin(), riga.end(), [](const Cella& c) {
-            return c.tipo != TipoCella::Vuota && ColonnaDaNome(c.testo, true).has_value();
-        });
-    };
+    // The header is the row the options name, else the first row, among the first
+    // kRigheIntestazione, that names a column we know. The rows above it from the first
+    // with something in it (a title, the blank rows under it) go to the output above the
+    // header; the empty rows before them are left out.
+    const std::size_t scelta = opzioni.rigaIntestazione;
+    const std::size_t ultima = scelta > 0 ? scelta : kRigheIntestazione;
     bool trovata = false, qualcosa = false;
-    while (!trovata && s.numeroIntestazione < kRigheIntestazione &&
-           s.lettore->Prossima(s.intestazione)) {
+    while (!trovata && s.numeroIntestazione < ultima && s.lettore->Prossima(s.intestazione)) {
         ++s.numeroIntestazione;
-        trovata = conNome(s.intestazione);
+        trovata =
+            scelta > 0 ? s.numeroIntestazione == scelta : RigaConNomeDiColonna(s.intestazione);
         if (!trovata && (qualcosa || !RigaVuota(s.intestazione))) {
             qualcosa = true;
             // Kept whole: a CSV's line goes out as it came, its empty fields included.
@@ -196,7 +195,8 @@ std::optional<std::string> Esecuzione::LeggiIntestazione() {
         }
     }
     if (!trovata) {
-        if (!qualcosa && s.numeroIntestazione < kRigheIntestazione) return std::string(kVuoto);
+        if (!qualcosa && s.numeroIntestazione < ultima) return std::string(kVuoto);
+        if (scelta > 0) return "il foglio ha meno di " + std::to_string(scelta) + " righe";
         if (opzioni.tipo) return "nessuna intestazione: " + ColonneCheServono(opzioni.tipo);
         return "nessuna intestazione tra le prime " + std::to_string(kRigheIntestazione) +
                " righe: " + ColonneCheServono(std::nullopt);
@@ -205,6 +205,9 @@ std::optional<std::string> Esecuzione::LeggiIntestazione() {
         s.dialetto =
             fogli::DialettoDiCsv(csv->Separatore(), csv->Bom(), csv->Utf8(), csv->FineRiga());
     while (!s.intestazione.empty() && CellaVuota(s.intestazione.back())) s.intestazione.pop_back();
+    if (scelta > 0 && !RigaConNomeDiColonna(s.intestazione))
+        return "la riga " + std::to_string(scelta) +
+               " non è un'intestazione: " + ColonneCheServono(opzioni.tipo);
     // The rows above the header as the sheet shows them: a merged title once, merged again.
     s.aspetto = s.lettore->Aspetto();
     s.aspetto.unite = fogli::TogliRiempimento(
@@ -214,38 +217,17 @@ std::optional<std::string> Esecuzione::LeggiIntestazione() {
     std::vector<std::string_view> nomi;
     for (const Cella& c : s.intestazione) nomi.push_back(c.testo);
     const PosizioniColonne posizioni = TrovaColonne(nomi, true);
-    const auto c = [&](Colonna colonna) {
-        return posizioni[static_cast<std::size_t>(colonna)].has_value();
-    };
-    // Without a work asked for: a code's check, else a VAT check when the person is not
-    // all there, else the computation (whose missing columns are then named).
-    TipoBatch tipo = TipoBatch::Calcola;
-    if (opzioni.tipo)
-        tipo = *opzioni.tipo;
-    else if (c(Colonna::CodiceFiscale))
-        tipo = TipoBatch::Controlla;
-    else if (!ConPersona(posizioni) && c(Colonna::PartitaIva))
-        tipo = TipoBatch::Piva;
-
-    s.compito.tipo = tipo;
+    const LavoroIntestazione lavoro =
+        LavoroDaIntestazione(posizioni, opzioni.tipo, luoghi.date != nullptr);
+    s.compito.tipo = lavoro.tipo;
     s.compito.luoghi = &luoghi;
     s.compito.annoCorrente = s.annoCorrente;
     s.compito.utf8 = true;
-    s.compito.corrispondenza =
-        tipo == TipoBatch::Controlla && luoghi.date != nullptr && ConPersona(posizioni);
-    const ColonneLavoro colonne = ColonneDi(tipo, s.compito.corrispondenza);
-    std::string mancanti;
-    std::size_t quante = 0;
+    s.compito.corrispondenza = lavoro.corrispondenza;
+    if (!lavoro.mancanti.empty()) return TestoMancanti(lavoro.mancanti);
+    const ColonneLavoro colonne = ColonneDi(lavoro.tipo, lavoro.corrispondenza);
     s.indici.clear();
-    for (Colonna col : colonne.lette) {
-        if (const auto i = posizioni[static_cast<std::size_t>(col)]) {
-            s.indici.push_back(*i);
-            continue;
-        }
-        if (quante++ > 0) mancanti += ", ";
-        mancanti += NomeDiColonna(col);
-    }
-    if (quante > 0) return (quante == 1 ? "manca " : "mancano ") + mancanti;
+    for (Colonna col : colonne.lette) s.indici.push_back(*posizioni[static_cast<std::size_t>(col)]);
     s.aggiunte.assign(colonne.aggiunte.begin(), colonne.aggiunte.end());
     return std::nullopt;
 }
@@ -323,8 +305,6 @@ Riepilogo Esecuzione::Esegui(
     catena.lavora = [&](unsigned i, BloccoRighe& b, EsitoBlocco& e) {
         LavoroRiga<RaccoltaCampi>& lavoro = *lavori[i];
         e.righe.resize(b.n);
-        e.conti.resize(b.n);
-        e.stati.resize(b.n);
         e.letti = b.letti;
         e.n = 0;
         for (std::size_t k = 0; k < b.n; ++k) {
@@ -340,8 +320,7 @@ Riepilogo Esecuzione::Esegui(
             if (RigaVuota(celle)) {
                 celle.resize(larghezza);
                 out.aggiunte.assign(s.aggiunte.size(), std::string());
-                out.stato = StatoRiga::Normale;
-                e.conti[k] = Conto::Vuota;
+                out.classe = ClasseRiga::Vuota;
             } else {
                 bool nonValido = false;
                 for (std::size_t j = 0; j < s.indici.size(); ++j) {
@@ -361,21 +340,17 @@ Riepilogo Esecuzione::Esegui(
                 for (std::size_t j = larghezza; j < larghezza + oltre; ++j)
                     out.aggiunte.push_back(celle[j].testo);
                 celle.resize(larghezza);
-                out.stato = esito.stato;
-                e.conti[k] = esito.buona ? Conto::Buona : Conto::Cattiva;
+                out.classe = esito.classe;
             }
-            e.stati[k] = out.stato;
+            out.stato = StatoDi(out.classe);
             e.n = k + 1;
         }
     };
     catena.scrivi = [&](EsitoBlocco& e) {
         for (std::size_t k = 0; k < e.n; ++k) {
             if (annullato()) return false;
-            ++riepilogo.righe;
-            if (e.conti[k] == Conto::Buona) ++riepilogo.buone;
-            if (e.conti[k] == Conto::Cattiva) ++riepilogo.cattive;
-            if (e.stati[k] == StatoRiga::Avviso) ++riepilogo.avvisi;
             RigaRisultato& r = e.righe[k];
+            riepilogo.Conta(r.classe);
             if (uscita != nullptr) uscita->Riga(r.ingresso, r.aggiunte, r.stato);
             if (riga) riga(std::move(r));
         }
@@ -405,24 +380,51 @@ std::string TestoCompito(TipoBatch tipo, bool corrispondenza) {
     return {};
 }
 
+std::size_t Riepilogo::InStato(StatoRiga stato) const {
+    std::size_t n = 0;
+    for (std::size_t c = 0; c < kClassiRiga; ++c)
+        if (StatoDi(static_cast<ClasseRiga>(c)) == stato) n += conti[c];
+    return n;
+}
+
 std::string TestoRiepilogo(const Riepilogo& r) {
     std::string testo = ConPunti(r.righe) + (r.righe == 1 ? " riga: " : " righe: ");
+    bool primo = true;
+    // "N uno" or "N molti", after ", " from the second count on.
+    const auto conta = [&](ClasseRiga classe, std::string_view uno, std::string_view molti) {
+        const std::size_t n = r.Di(classe);
+        if (!primo) testo += ", ";
+        primo = false;
+        testo += ConPunti(n);
+        testo += ' ';
+        testo += n == 1 ? uno : molti;
+    };
     switch (r.tipo) {
         case TipoBatch::Controlla:
-            testo += ConPunti(r.buone) + (r.buone == 1 ? " valida, " : " valide, ") +
-                     ConPunti(r.cattive) + (r.cattive == 1 ? " non valida, " : " non valide, ") +
-                     ConPunti(r.avvisi) + " con avvisi";
+            if (r.corrispondenza) {
+                conta(ClasseRiga::Buona, "corrispondente", "corrispondenti");
+                conta(ClasseRiga::NonCorrispondente, "non corrispondente", "non corrispondenti");
+                conta(ClasseRiga::NonValida, "codice non valido", "codici non validi");
+                conta(ClasseRiga::DatiRifiutati, "dati anagrafici rifiutati",
+                      "dati anagrafici rifiutati");
+            } else {
+                conta(ClasseRiga::Buona, "valida", "valide");
+                conta(ClasseRiga::NonValida, "non valida", "non valide");
+            }
             break;
         case TipoBatch::Calcola:
-            testo += ConPunti(r.buone) + (r.buone == 1 ? " calcolato, " : " calcolati, ") +
-                     ConPunti(r.cattive) + (r.cattive == 1 ? " rifiutata, " : " rifiutate, ") +
-                     ConPunti(r.avvisi) + " con avvisi";
+            conta(ClasseRiga::Buona, "calcolato", "calcolati");
+            conta(ClasseRiga::NonValida, "rifiutata", "rifiutate");
             break;
         case TipoBatch::Piva:
-            testo += ConPunti(r.buone) + (r.buone == 1 ? " corretta, " : " corrette, ") +
-                     ConPunti(r.cattive) + (r.cattive == 1 ? " errata" : " errate");
+            conta(ClasseRiga::Buona, "corretta", "corrette");
+            conta(ClasseRiga::NonValida, "errata", "errate");
             break;
     }
+    conta(ClasseRiga::ConAvvisi, "con avvisi", "con avvisi");
+    if (r.Di(ClasseRiga::SenzaDati) > 0)
+        conta(ClasseRiga::SenzaDati, "senza dati anagrafici", "senza dati anagrafici");
+    if (r.Di(ClasseRiga::Vuota) > 0) conta(ClasseRiga::Vuota, "vuota", "vuote");
     return testo;
 }
 

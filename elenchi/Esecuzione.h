@@ -5,6 +5,7 @@
 // row worked on a pool of threads and handed back in the input's order, with a count of
 // the outcomes. Qt-free; the window runs it on a worker thread of its own.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,20 @@ struct OpzioniElenco {
     char separatore = 0;                                     // for CSV; 0: taken from the header
     fogli::Codifica codifica = fogli::Codifica::Automatica;  // for CSV
     unsigned lavoratori = 0;                                 // 0: one per core
+    // The header's row, from 1; 0: the first of the first kRigheIntestazione that names
+    // a known column.
+    std::size_t rigaIntestazione = 0;
 };
+
+// A list whose header cannot be found or lacks the work's columns: someone who sees the
+// sheets may choose the sheet and the header's row (OpzioniElenco) and try again.
+class ErroreIntestazione : public fogli::ErroreFoglio {
+public:
+    using fogli::ErroreFoglio::ErroreFoglio;
+};
+
+// Whether a row names a column ColonnaDaNome knows (UTF-8): what makes it a header.
+bool RigaConNomeDiColonna(const fogli::RigaCelle& riga);
 
 // One row's outcome, in the input's order.
 struct RigaRisultato {
@@ -39,28 +53,36 @@ struct RigaRisultato {
     fogli::RigaCelle ingresso;          // the row's own cells, as many as the header's
     std::vector<std::string> aggiunte;  // the added columns, UTF-8, then the text of any
                                         // cells beyond the header's
-    fogli::StatoRiga stato = fogli::StatoRiga::Normale;
+    ClasseRiga classe = ClasseRiga::Vuota;
+    fogli::StatoRiga stato = fogli::StatoRiga::Normale;  // StatoDi(classe)
 };
 
-// The outcomes of a run so far.
+// The outcomes of a run so far: every row counted once, in its ClasseRiga.
 struct Riepilogo {
     TipoBatch tipo = TipoBatch::Controlla;
     bool corrispondenza = false;  // a check that also says whether each code is its person's
     std::size_t righe = 0;        // rows worked, empty ones included
-    std::size_t buone = 0;        // valid codes, codes computed, correct VAT numbers
-    std::size_t cattive = 0;      // invalid codes, refused rows, wrong VAT numbers
-    std::size_t avvisi = 0;       // rows with a note
-    bool annullato = false;       // stopped by the caller before the end
+    std::array<std::size_t, kClassiRiga> conti{};  // rows of each class
+    bool annullato = false;                        // stopped by the caller before the end
+
+    void Conta(ClasseRiga classe) {
+        ++righe;
+        ++conti[static_cast<std::size_t>(classe)];
+    }
+    std::size_t Di(ClasseRiga classe) const { return conti[static_cast<std::size_t>(classe)]; }
+    // The rows the table shows in `stato`.
+    std::size_t InStato(fogli::StatoRiga stato) const;
 };
 
 class Esecuzione {
 public:
-    // Opens `ingresso`, recognises its format and finds its header: the first row, among
-    // the first kRigheIntestazione, that names a column ColonnaDaNome knows. A workbook's
-    // sheet is the one `opzioni.foglio` asks for, else the first the workbook shows (not
-    // hidden) whose header has the columns the work needs. Raises ErroreFoglio, with the
-    // message the companion prints, for a file that cannot be read, a damaged or refused
-    // workbook, a missing sheet, and no header with the work's columns (naming the file,
+    // Opens `ingresso`, recognises its format and finds its header: the row
+    // `opzioni.rigaIntestazione`, else the first row, among the first kRigheIntestazione,
+    // that names a column ColonnaDaNome knows. A workbook's sheet is the one
+    // `opzioni.foglio` asks for, else the first the workbook shows (not hidden) whose header
+    // has the columns the work needs. Raises ErroreFoglio, with the message the companion
+    // prints, for a file that cannot be read, a damaged or refused workbook and a missing
+    // sheet; ErroreIntestazione for no header with the work's columns (naming the file,
     // each sheet looked at and every column it misses). `luoghi` must outlive the object.
     Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luoghi, int annoCorrente,
                const OpzioniElenco& opzioni = {});
@@ -118,9 +140,15 @@ std::string TestoCompito(TipoBatch tipo, bool corrispondenza);
 // counts: "7", "1.250", "1.048.576".
 std::string ConPunti(std::size_t n);
 
-// The summary of a run, with the Italian thousands separator (ConPunti): "1.250 righe: 1.180
-// valide, 70 non valide, 12 con avvisi" (a check), "N righe: C calcolati, R rifiutate, A con
-// avvisi" (a computation), "N righe: C corrette, E errate" (VAT numbers). UTF-8.
+// The summary of a run, with the Italian thousands separator (ConPunti), every row in one
+// count, the class its row is painted in; the counts of empty rows and, with the
+// correspondence, of codes without person data only when there are any. UTF-8:
+//   a check:          "1.250 righe: 1.168 valide, 70 non valide, 12 con avvisi"
+//   with the correspondence: "8 righe: 5 corrispondenti, 1 non corrispondente, 1 codice
+//                     non valido, 1 dati anagrafici rifiutati, 0 con avvisi"
+//   a computation:    "N righe: C calcolati, R rifiutate, A con avvisi"
+//   VAT numbers:      "N righe: C corrette, E errate, A con avvisi"
+// then ", 1 senza dati anagrafici" and ", 2 vuote" when there are such rows.
 std::string TestoRiepilogo(const Riepilogo& riepilogo);
 
 }  // namespace quadrix::elenchi

@@ -15,8 +15,6 @@
 
 namespace quadrix::elenchi {
 
-using fogli::StatoRiga;
-
 using fogli::UscitaCsv;
 
 namespace {
@@ -110,7 +108,7 @@ EsitoRiga LavoroRiga<Uscita>::NonValida(Uscita& u) {
             u.Vuoti(1);
             break;
     }
-    return {StatoRiga::Errore, false};
+    return {ClasseRiga::NonValida};
 }
 
 template <class Uscita>
@@ -131,23 +129,34 @@ EsitoRiga LavoroRiga<Uscita>::Calcola(Uscita& u) {
         u.CampoSemplice(e.CodiceTesto());
         u.CampoSemplice("");
         u.Campo(Scritto(m_note.avviso));
-        return {m_note.avviso.empty() ? StatoRiga::Normale : StatoRiga::Avviso, true};
+        return {m_note.avviso.empty() ? ClasseRiga::Buona : ClasseRiga::ConAvvisi};
     }
     u.CampoSemplice("");
     u.Campo(Scritto(PrimaRiga(MessaggioCampi(e, m_note))));
     u.Vuoti(1);
-    return {StatoRiga::Errore, false};
+    return {ClasseRiga::NonValida};
 }
 
 template <class Uscita>
-inline bool LavoroRiga<Uscita>::ColonneNascita(const EsitoDecodifica& e, Uscita& u) {
+inline bool LavoroRiga<Uscita>::ColonneNascita(const EsitoDecodifica& e, std::string_view avviso,
+                                               Uscita& u) {
     const DateLuoghi* date = m_compito.luoghi->date;
     const NotaNascita nota = date != nullptr ? date->Nota(e) : NotaNascita{};
     if (nota.Vuota()) {
-        u.Vuoti(3);
-        return false;
+        if (avviso.empty()) {
+            u.Vuoti(3);
+            return false;
+        }
+        u.Vuoti(2);
+        u.Campo(Scritto(avviso));
+        return true;
     }
-    for (const std::string& colonna : date->ColonneControllo(nota)) u.Campo(Scritto(colonna));
+    std::array<std::string, 3> colonne = date->ColonneControllo(nota);
+    // The correspondence's warning says when the code was in use: it stands for the
+    // check's "not in use" when there is one.
+    if (!avviso.empty())
+        colonne[2] = nota.NonInUso ? std::string(avviso) : colonne[2] + "; " + std::string(avviso);
+    for (const std::string& colonna : colonne) u.Campo(Scritto(colonna));
     return true;
 }
 
@@ -166,7 +175,7 @@ EsitoRiga LavoroRiga<Uscita>::Controlla(Uscita& u) {
         u.Vuoti(2);
         u.CampoSemplice(kCodiceNumerico);
         if (m_compito.corrispondenza) u.Vuoti(1);
-        return {corretto ? StatoRiga::Avviso : StatoRiga::Errore, corretto};
+        return {corretto ? ClasseRiga::ConAvvisi : ClasseRiga::NonValida};
     }
     std::array<char, kLunghezzaCodice> spazio{};
     const std::string_view codice = SenzaSeparatori(Testo(0), spazio);
@@ -175,14 +184,14 @@ EsitoRiga LavoroRiga<Uscita>::Controlla(Uscita& u) {
         u.Vuoti(5);
         u.Campo(Scritto(InUnaRiga(rifiuto->Messaggio)));
         u.Vuoti(m_compito.corrispondenza ? 4 : 3);
-        return {StatoRiga::Errore, false};
+        return {ClasseRiga::NonValida};
     }
     const EsitoDecodifica e =
         DecodificaCodice(Trim(codice), m_compito.luoghi->tabella, m_compito.annoCorrente);
-    std::string verdetto, rifiuto;
+    std::string verdetto, rifiuto, avviso;
     // A row whose person cells are all empty is a plain check of its code.
-    if (m_compito.corrispondenza && PersonaPresente())
-        Corrispondenza(Trim(codice), verdetto, rifiuto);
+    const bool persona = m_compito.corrispondenza && PersonaPresente();
+    if (persona) Corrispondenza(Trim(codice), verdetto, rifiuto, avviso);
     u.CampoSemplice(e.Valido ? "1" : "0");
     u.CampoSemplice(e.Sesso == 'M' ? "M" : e.Sesso == 'F' ? "F" : "");
     u.CampoSemplice(e.DataTesto());
@@ -216,13 +225,23 @@ EsitoRiga LavoroRiga<Uscita>::Controlla(Uscita& u) {
         errori += rifiuto;
         u.Campo(Scritto(errori));
     }
-    const bool nota = ColonneNascita(e, u);
-    StatoRiga stato = !e.Valido ? StatoRiga::Errore : nota ? StatoRiga::Avviso : StatoRiga::Normale;
+    const bool nota = ColonneNascita(e, avviso, u);
+    ClasseRiga classe = !e.Valido ? ClasseRiga::NonValida
+                        : nota    ? ClasseRiga::ConAvvisi
+                                  : ClasseRiga::Buona;
     if (m_compito.corrispondenza) {
         u.Campo(Scritto(verdetto));
-        if (!rifiuto.empty() || verdetto.starts_with("no")) stato = StatoRiga::Errore;
+        // An invalid code is told as such, whatever its person data.
+        if (e.Valido) {
+            if (!rifiuto.empty())
+                classe = ClasseRiga::DatiRifiutati;
+            else if (verdetto.starts_with("no"))
+                classe = ClasseRiga::NonCorrispondente;
+            else if (!persona && classe == ClasseRiga::Buona)
+                classe = ClasseRiga::SenzaDati;
+        }
     }
-    return {stato, e.Valido};
+    return {classe};
 }
 
 template <class Uscita>
@@ -234,17 +253,19 @@ bool LavoroRiga<Uscita>::PersonaPresente() const {
 
 template <class Uscita>
 void LavoroRiga<Uscita>::Corrispondenza(std::string_view codice, std::string& verdetto,
-                                        std::string& rifiuto) {
+                                        std::string& rifiuto, std::string& avviso) {
     const DateLuoghi& date = *m_compito.luoghi->date;
     const PersonaDaConfrontare persona{ConApostrofi(Testo(1), m_cognome),
                                        ConApostrofi(Testo(2), m_nome), Testo(3), Testo(4),
                                        Testo(5)};
-    EsitoCorrispondenza esito = quadrix::Corrispondenza(
-        codice, persona, date.Tabella(), date.Nomi(), date.Risolutore(), m_compito.annoCorrente);
-    if (esito.Rifiuto)
+    EsitoCorrispondenza esito =
+        quadrix::Corrispondenza(codice, persona, date, m_compito.annoCorrente);
+    if (esito.Rifiuto) {
         rifiuto = InUnaRiga(*esito.Rifiuto);
-    else
+    } else {
         verdetto = std::move(esito.Verdetto);
+        avviso = std::move(esito.Avviso);
+    }
 }
 
 template <class Uscita>
@@ -272,10 +293,9 @@ EsitoRiga LavoroRiga<Uscita>::Piva(Uscita& u) {
         u.Vuoti(1);
     else
         u.Campo(Scritto(avvisi));
-    return {!corretta         ? StatoRiga::Errore
-            : !avvisi.empty() ? StatoRiga::Avviso
-                              : StatoRiga::Normale,
-            corretta};
+    return {!corretta         ? ClasseRiga::NonValida
+            : !avvisi.empty() ? ClasseRiga::ConAvvisi
+                              : ClasseRiga::Buona};
 }
 
 template class LavoroRiga<UscitaCsv>;

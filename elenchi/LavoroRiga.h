@@ -61,11 +61,11 @@ struct CompitoRiga {
     bool utf8 = true;
 };
 
-// How a row turned out: how it is shown, and whether it counts as a valid code, a code
-// computed or a correct VAT number.
+// How a row turned out: its class, which says how it is shown and where it is counted.
 struct EsitoRiga {
-    fogli::StatoRiga stato = fogli::StatoRiga::Normale;
-    bool buona = false;
+    ClasseRiga classe = ClasseRiga::Buona;
+
+    fogli::StatoRiga Stato() const { return StatoDi(classe); }
 };
 
 // The added columns of one row at a time. One per thread: it keeps the room of its texts
@@ -103,12 +103,14 @@ private:
     EsitoRiga Calcola(Uscita& u);
     EsitoRiga Controlla(Uscita& u);
     EsitoRiga Piva(Uscita& u);
-    // luogo_alla_nascita, provincia_alla_nascita and avviso of a decoded code; whether
-    // there was a note.
-    [[gnu::always_inline]] bool ColonneNascita(const EsitoDecodifica& e, Uscita& u);
-    // corrispondenza, after the check's columns; `rifiuto` gets the refusal of person data.
+    // luogo_alla_nascita, provincia_alla_nascita and avviso of a decoded code, `avviso`
+    // (the correspondence's) joined to the note's; whether there was a note or a warning.
+    [[gnu::always_inline]] bool ColonneNascita(const EsitoDecodifica& e, std::string_view avviso,
+                                               Uscita& u);
+    // corrispondenza, after the check's columns; `rifiuto` gets the refusal of person data,
+    // `avviso` the warning about the place's code.
     [[gnu::noinline]] void Corrispondenza(std::string_view codice, std::string& verdetto,
-                                          std::string& rifiuto);
+                                          std::string& rifiuto, std::string& avviso);
 
     std::string_view Testo(std::size_t k) const { return m_testi[k]; }
     // Whether a check with the person's columns has anything in them.

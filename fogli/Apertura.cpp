@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "base/ErroriSistema.h"
 #include "fogli/csv/LettoreCsvCelle.h"
 #include "fogli/csv/ScrittoreCsv.h"
 #include "fogli/ods/LettoreOds.h"
@@ -27,8 +28,7 @@ FileIngresso ApriIngresso(const std::filesystem::path& percorso, struct stat& st
         errore = EISDIR;
     }
     if (!f)
-        throw ErroreFoglio("impossibile leggere " + percorso.string() + ": " +
-                           std::strerror(errore));
+        throw ErroreFoglio("impossibile leggere " + percorso.string() + ": " + TestoErrore(errore));
     return f;
 }
 

@@ -11,13 +11,14 @@
 #include <cstring>
 #include <random>
 
+#include "base/ErroriSistema.h"
 #include "fogli/Foglio.h"
 
 namespace quadrix::fogli {
 namespace {
 
 [[noreturn]] void Errore(const std::string& cosa, int errore) {
-    throw ErroreFoglio(cosa + ": " + std::strerror(errore));
+    throw ErroreFoglio(cosa + ": " + TestoErrore(errore));
 }
 
 std::string Base(const std::string& nome) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ErroriSistema.h"
 #include "fogli/zip/ArchivioZip.h"
 
 namespace quadrix::fogli {
@@ -171,7 +172,7 @@ FormatoFoglio RiconosciZip(const std::filesystem::path& percorso) {
 FormatoFoglio RiconosciFormato(const std::filesystem::path& percorso) {
     std::ifstream file(percorso, std::ios::binary);
     if (!file)
-        Errore(percorso, std::string("impossibile aprire il file (") + std::strerror(errno) + ")");
+        Errore(percorso, std::string("impossibile aprire il file (") + TestoErrore(errno) + ")");
     std::array<unsigned char, 8> inizio{};
     file.read(reinterpret_cast<char*>(inizio.data()), inizio.size());
     const auto n = static_cast<std::size_t>(file.gcount());

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "places/DateLuoghi.h"
 #include "places/IndiceNomi.h"
 #include "places/RisolutoreLuoghi.h"
 #include "places/Tabelle.h"
@@ -30,6 +31,9 @@ struct EsitoCorrispondenza {
     bool RifiutoFormato = false;
     // The verdict of TestoConfronto: "s\xEC", "s\xEC (omocodia)" or "no: ...".
     std::string Verdetto;
+    // With a verdict: a warning about the place, "" for none (the code of the named place was
+    // not in use on the birth date: "il codice M322 \xE8 in uso dal 01/01/2014").
+    std::string Avviso;
 };
 
 // Every code the place named by `testo` ever had, in table order and once each: the codes of
@@ -39,13 +43,17 @@ std::vector<std::string_view> CodiciDelLuogo(const TabellaLocalita& localita,
                                              const IndiceNomi& nomi, std::string_view testo);
 
 // The verdict for `codice` (without separators) and `persona`. The place is chosen as the
-// computation chooses it (`risolutore`, over `localita` and `nomi`, a place written otherwise
-// than its stored name included: RisolutoreLuoghi::Cerca); the code's place matches when it
-// is one of CodiciDelLuogo of the text, or, for a place found by its key, of its stored
-// name. A text that may mean several places is refused, naming them (TestoAmbiguo). `annoCorrente`
-// fixes the century of a two-digit year.
+// computation chooses it (date.Risolutore(), a place written otherwise than its stored name
+// included: RisolutoreLuoghi::Cerca). The named place is the rows of the text (CandidateLuogo),
+// or, for a place found by its key, of its stored name. The code's place matches when a row
+// of the code in force on the birth date is one of them or became one of them
+// (SuccessioniLuoghi: merged, renamed, given another code): a code of the place not in use
+// on the birth date does not match, and the warning says when it was in use. Where the
+// code's dates are not known (no validity data, no birth date), the code matches when it is
+// one of CodiciDelLuogo, or a row of it ever became the place. A text that may mean several
+// places is refused, naming them (TestoAmbiguo). `annoCorrente` fixes the century of a
+// two-digit year.
 EsitoCorrispondenza Corrispondenza(std::string_view codice, const PersonaDaConfrontare& persona,
-                                   const TabellaLocalita& localita, const IndiceNomi& nomi,
-                                   const RisolutoreLuoghi& risolutore, int annoCorrente);
+                                   const DateLuoghi& date, int annoCorrente);
 
 }  // namespace quadrix

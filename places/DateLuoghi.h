@@ -19,6 +19,7 @@
 #include "places/IndiceNomi.h"
 #include "places/Luoghi.h"
 #include "places/RisolutoreLuoghi.h"
+#include "places/Successioni.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
 
@@ -27,11 +28,14 @@ namespace quadrix {
 class DateLuoghi {
 public:
     // The tables must outlive the object. `oggi` bounds the days a two-digit year may be.
+    // `successioni`, when given, says what each place became.
     DateLuoghi(const TabellaLocalita& localita, const TabellaValidita& validita,
-               const IndiceNomi& nomi, const Data& oggi)
+               const IndiceNomi& nomi, const Data& oggi,
+               const SuccessioniLuoghi* successioni = nullptr)
         : m_localita(localita),
           m_validita(validita),
           m_nomi(nomi),
+          m_successioni(successioni),
           m_risolutore(localita, nomi, validita, oggi) {}
 
     // controlla: the lines after "luogo di nascita:": "luogo alla nascita: NOME (PR)" when the
@@ -60,11 +64,15 @@ public:
     // The tables the object was made on.
     const TabellaLocalita& Tabella() const { return m_localita; }
     const IndiceNomi& Nomi() const { return m_nomi; }
+    const TabellaValidita& Validita() const { return m_validita; }
+    // What each place became; nothing when not known.
+    const SuccessioniLuoghi* Successioni() const { return m_successioni; }
 
 private:
     const TabellaLocalita& m_localita;
     const TabellaValidita& m_validita;
     const IndiceNomi& m_nomi;
+    const SuccessioniLuoghi* m_successioni;
     RisolutoreLuoghi m_risolutore;
 };
 

@@ -3,10 +3,13 @@
 // Loaded place tables as the list machinery and the single commands take them: the name
 // index, places in time, and the look-ups of Luoghi over them.
 
+#include <span>
+
 #include "base/Data.h"
 #include "places/DateLuoghi.h"
 #include "places/IndiceNomi.h"
 #include "places/Luoghi.h"
+#include "places/Successioni.h"
 #include "places/Tabelle.h"
 #include "places/Validita.h"
 
@@ -16,9 +19,13 @@ class LuoghiTabelle {
 public:
     // Over tables already read, which must outlive the object (the other names need not:
     // the name index keeps what it needs of them); `oggi` bounds the days a two-digit year
-    // may be. Without validity periods, Luoghi() knows no dates.
+    // may be. Without validity periods, Luoghi() knows no dates. The aggregation table and
+    // the history records (one per place row) say what each place became; without them no
+    // place is known to have gone into another.
     LuoghiTabelle(const TabellaLocalita& localita, const TabellaValidita& validita,
-                  const Data& oggi, const TabellaAlias& alias = {});
+                  const Data& oggi, const TabellaAlias& alias = {},
+                  const TabellaAggregazioni& aggregazioni = {},
+                  std::span<const Variazione> variazioni = {});
     LuoghiTabelle(const LuoghiTabelle&) = delete;
     LuoghiTabelle& operator=(const LuoghiTabelle&) = delete;
 
@@ -28,6 +35,7 @@ public:
 
 private:
     IndiceNomi m_nomi;
+    SuccessioniLuoghi m_successioni;
     DateLuoghi m_date;
     quadrix::Luoghi m_luoghi;
 };

@@ -122,13 +122,16 @@ public:
 
     const Data& Oggi() const { return m_oggi; }
 
+    // The days a birth date may be, in order of preference: the day of a full year; for a
+    // two-digit year one per century (LettureAnno). None without a readable date or without
+    // periods.
+    Letture GiorniDiNascita(const NascitaPerLuogo& nascita) const;
+
 private:
     struct Posto;
 
     template <class Candidate>
     LuogoRisolto Scegli(const Candidate& candidate, const NascitaPerLuogo& nascita) const;
-    // The birth days, in order of preference; none without a readable date or periods.
-    Letture GiorniDiNascita(const NascitaPerLuogo& nascita) const;
     // The places the key readings of `testo` lead to, by code; `abbreviato` tells whether a
     // reading of an abbreviation found any.
     std::vector<Posto> PostiPerChiave(std::string_view testo, bool& abbreviato) const;

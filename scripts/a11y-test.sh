@@ -174,9 +174,16 @@ pids+=("$program_pid")
 printf 'codice_fiscale;cognome\nRSSMRA80A01H501U;Rossi\nRSSMRA80A01H501X;Errato\nRSSMRA80A01M435L;Nuovo\n' \
     >"$dir/elenco.csv"
 
+# A list whose header lies on row 61, further down than it is looked for.
+{
+    printf 'Elenco 2026\n'
+    for ((i = 0; i < 59; ++i)); do printf '\n'; done
+    printf 'codice_fiscale\nRSSMRA80A01H501U\n'
+} >"$dir/lontano.csv"
+
 # The checks bound each wait to a few seconds; this bounds the whole run, at any load.
 timeout -k 2 150 "$python" tests/a11y/accessibilita.py --pid "$program_pid" \
-    --elenco "$dir/elenco.csv" "$@" ||
+    --elenco "$dir/elenco.csv" --lontano "$dir/lontano.csv" "$@" ||
     fail "the accessibility checks failed (see above)"
 alive "$program_pid" || fail "the program ended during the checks"
 elapsed=$((($(date +%s%N) - started) / 100000000))

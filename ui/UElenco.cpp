@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/Memoria.h"
 #include "base/Win1252.h"
 #include "elenchi/Colonne.h"
 #include "fogli/Apertura.h"
@@ -99,7 +100,33 @@ public:
         const int margine = stile->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1;
         const QRect area = opzione.rect.adjusted(margine, 0, -margine, 0);
         const QString testo = indice.data(Qt::DisplayRole).toString();
-        if (!testo.isEmpty() && area.width() > 0) {
+        if (testo.contains(QLatin1Char('\n')) && area.width() > 0) {
+            // A text of several lines: each on a line of its own, from the top, as many
+            // as the row's height holds, each elided at the right when too long.
+            pittore->setPen(colore);
+            pittore->setFont(opzione.font);
+            const QFontMetrics& metrica = opzione.fontMetrics;
+            const QVariant allineamento = indice.data(Qt::TextAlignmentRole);
+            const Qt::Alignment orizzontale =
+                QStyle::visualAlignment(opzione.direction, allineamento.isValid()
+                                                               ? Qt::Alignment(allineamento.toInt())
+                                                               : Qt::Alignment(Qt::AlignLeft)) &
+                Qt::AlignHorizontal_Mask;
+            const QStringList linee = testo.split(QLatin1Char('\n'));
+            const int altezza = metrica.lineSpacing();
+            const int quante = std::max(
+                1, std::min(static_cast<int>(linee.size()), area.height() / std::max(1, altezza)));
+            int y = area.top() + (area.height() - quante * altezza) / 2;
+            for (int i = 0; i < quante; ++i, y += altezza) {
+                QString linea = linee[i];
+                // The last line shown of a text with more says so.
+                if (i == quante - 1 && quante < linee.size()) linea += QStringLiteral(" \u2026");
+                pittore->drawText(
+                    QRect(area.left(), y, area.width(), altezza),
+                    static_cast<int>(orizzontale | Qt::AlignVCenter) | Qt::TextSingleLine,
+                    metrica.elidedText(linea, Qt::ElideRight, area.width()));
+            }
+        } else if (!testo.isEmpty() && area.width() > 0) {
             const QVariant allineamento = indice.data(Qt::TextAlignmentRole);
             const Qt::Alignment verso = QStyle::visualAlignment(
                 opzione.direction, allineamento.isValid()
@@ -139,6 +166,25 @@ public:
     }
 };
 
+// The lines of a result row's tallest cell, up to ModelloElenco::kLineeMassime.
+int LineeRiga(const RigaRisultato& riga) {
+    const auto linee = [](std::string_view t) {
+        return 1 + static_cast<int>(std::count(t.begin(), t.end(), '\n'));
+    };
+    int massimo = 1;
+    for (const Cella& c : riga.ingresso)
+        if (c.tipo == TipoCella::Testo) massimo = std::max(massimo, linee(c.testo));
+    for (const std::string& a : riga.aggiunte) massimo = std::max(massimo, linee(a));
+    return std::min(massimo, ModelloElenco::kLineeMassime);
+}
+
+// A number as an Italian reads it: the decimal comma ("12,5", "-0,25").
+QString NumeroItaliano(std::string_view testo) {
+    QString t = QString::fromLatin1(testo.data(), static_cast<qsizetype>(testo.size()));
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return t;
+}
+
 // Rows go to the window's thread in lots of this many, or sooner after kIntervallo.
 constexpr std::size_t kRigheLotto = 8192;
 constexpr auto kIntervallo = std::chrono::milliseconds(100);
@@ -146,6 +192,8 @@ constexpr auto kIntervallo = std::chrono::milliseconds(100);
 // there are this many, so that rows do not pile up in their bulky form (each cell a
 // string of its own) when the window takes them in more slowly than they are read.
 constexpr int kLottiInAttesa = 4;
+// A list of this many rows leaves enough freed memory to be worth giving back.
+constexpr std::size_t kRigheGrandeElenco = 100000;
 
 }  // namespace
 
@@ -167,6 +215,7 @@ void ModelloElenco::ImpostaColonne(const fogli::RigaCelle& intestazione,
     m_aggiunte = aggiunte;
     m_righe.ImpostaColonne(intestazione.size(), aggiunte.size());
     m_visibili.clear();
+    m_righeAlte.clear();
     endResetModel();
 }
 
@@ -190,8 +239,10 @@ void ModelloElenco::Aggiungi(std::vector<RigaRisultato>&& righe) {
     const int prima = rowCount();
     if (nuoveVisibili > 0) beginInsertRows({}, prima, prima + static_cast<int>(nuoveVisibili) - 1);
     for (const RigaRisultato& r : righe) {
-        if (m_filtro != Filtro::Tutte && NelFiltro(r.stato))
-            m_visibili.push_back(static_cast<std::uint32_t>(m_righe.Righe()));
+        const auto tenuta = static_cast<std::uint32_t>(m_righe.Righe());
+        if (m_filtro != Filtro::Tutte && NelFiltro(r.stato)) m_visibili.push_back(tenuta);
+        if (const int linee = LineeRiga(r); linee > 1)
+            m_righeAlte.emplace_back(tenuta, static_cast<std::uint8_t>(linee));
         m_righe.Aggiungi(r);
     }
     if (nuoveVisibili > 0) endInsertRows();
@@ -210,6 +261,28 @@ void ModelloElenco::ImpostaFiltro(Filtro filtro) {
     m_filtro = filtro;
     RicostruisciFiltro();
     endResetModel();
+}
+
+int ModelloElenco::Linee(std::size_t riga) const {
+    const auto i = std::lower_bound(
+        m_righeAlte.begin(), m_righeAlte.end(), riga,
+        [](const std::pair<std::uint32_t, std::uint8_t>& a, std::size_t r) { return a.first < r; });
+    return i != m_righeAlte.end() && i->first == riga ? i->second : 1;
+}
+
+void ModelloElenco::PerRigheAlte(std::size_t da, const std::function<void(int, int)>& f) const {
+    auto i = std::lower_bound(
+        m_righeAlte.begin(), m_righeAlte.end(), da,
+        [](const std::pair<std::uint32_t, std::uint8_t>& a, std::size_t r) { return a.first < r; });
+    for (; i != m_righeAlte.end(); ++i) {
+        if (m_filtro == Filtro::Tutte) {
+            f(static_cast<int>(i->first), i->second);
+            continue;
+        }
+        const auto v = std::lower_bound(m_visibili.begin(), m_visibili.end(), i->first);
+        if (v != m_visibili.end() && *v == i->first)
+            f(static_cast<int>(v - m_visibili.begin()), i->second);
+    }
 }
 
 std::size_t ModelloElenco::RigaTenuta(int riga) const {
@@ -249,6 +322,8 @@ QVariant ModelloElenco::data(const QModelIndex& indice, int ruolo) const {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
         case Qt::ToolTipRole:
+            if (colonna < m_intestazione.size() && m_righe.Tipo(riga, colonna) == TipoCella::Numero)
+                return NumeroItaliano(Testo(riga, colonna));
             return DaUtf8(Testo(riga, colonna));
         case Qt::ForegroundRole:
             if (m_righe.Stato(riga) == StatoRiga::Errore) return kTestoErrore;
@@ -285,9 +360,12 @@ QVariant ModelloElenco::headerData(int sezione, Qt::Orientation orientamento, in
 namespace {
 
 std::unique_ptr<elenchi::Esecuzione> Apri(const std::filesystem::path& file,
-                                          const quadrix::Luoghi& luoghi, int anno) {
+                                          const quadrix::Luoghi& luoghi, int anno,
+                                          const elenchi::OpzioniElenco& opzioni) {
     try {
-        return std::make_unique<elenchi::Esecuzione>(file, luoghi, anno);
+        return std::make_unique<elenchi::Esecuzione>(file, luoghi, anno, opzioni);
+    } catch (const elenchi::ErroreIntestazione& e) {
+        throw EIntestazioneElenco(e.what());
     } catch (const fogli::ErroreFoglio& e) {
         Solleva(e.what());
     }
@@ -295,11 +373,15 @@ std::unique_ptr<elenchi::Esecuzione> Apri(const std::filesystem::path& file,
 
 }  // namespace
 
+EIntestazioneElenco::EIntestazioneElenco(const std::string& utf8)
+    : EMyException(Utf8InWin1252(utf8)), m_utf8(utf8) {}
+
 TfrmElenco::TfrmElenco(const std::filesystem::path& file, const quadrix::Luoghi& luoghi,
-                       int annoCorrente, ApriCodice apriCodice, QWidget* parent)
+                       int annoCorrente, ApriCodice apriCodice,
+                       const elenchi::OpzioniElenco& opzioni, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_file(file),
-      m_esecuzione(Apri(file, luoghi, annoCorrente)),
+      m_esecuzione(Apri(file, luoghi, annoCorrente, opzioni)),
       m_apriCodice(std::move(apriCodice)) {
     setObjectName(QStringLiteral("frmElenco"));
     const QString nome = QString::fromStdString(file.filename().string());
@@ -540,10 +622,20 @@ void TfrmElenco::Avvia() {
     });
 }
 
+void TfrmElenco::AltezzeRighe(std::size_t da) {
+    QHeaderView* righe = grdRighe->verticalHeader();
+    const int base = righe->defaultSectionSize();
+    const int linea = grdRighe->fontMetrics().lineSpacing();
+    m_modello->PerRigheAlte(
+        da, [&](int riga, int linee) { righe->resizeSection(riga, base + (linee - 1) * linea); });
+}
+
 void TfrmElenco::RiceviLotto(std::vector<RigaRisultato>&& righe, std::uint64_t letti,
                              std::uint64_t totale) {
     const bool prime = m_modello->Righe() == 0 && !righe.empty();
+    const std::size_t prima = m_modello->Righe();
     m_modello->Aggiungi(std::move(righe));
+    AltezzeRighe(prima);
     // Columns as wide as the header and the first rows shown need, once: measuring all
     // rows would take as long as the list is.
     if (prime) {
@@ -581,6 +673,9 @@ void TfrmElenco::Concludi(const elenchi::Riepilogo& riepilogo) {
     // An interrupted run holds part of the list: its results are not offered to save.
     btnSalva->setEnabled(!riepilogo.annullato);
     grdRighe->setAccessibleDescription(testo);
+    // The rows came through the worker's heap in their bulky form: after a large list,
+    // what they took goes back to the system.
+    if (m_modello->Righe() >= kRigheGrandeElenco) RestituisciMemoria();
     const bool attiva = isActiveWindow();
     if (attiva) grdRighe->setFocus(Qt::OtherFocusReason);
     Annuncia(lblRiepilogo, testo);
@@ -615,6 +710,7 @@ void TfrmElenco::cmbFiltroChange(int indice) {
     m_modello->ImpostaFiltro(indice == 1   ? ModelloElenco::Filtro::ConErrori
                              : indice == 2 ? ModelloElenco::Filtro::ConAvvisi
                                            : ModelloElenco::Filtro::Tutte);
+    AltezzeRighe(0);
 }
 
 void TfrmElenco::grdRigheActivate(const QModelIndex& indice) {

@@ -25,10 +25,12 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "elenchi/Esecuzione.h"
 #include "elenchi/RigheCompatte.h"
+#include "platform/EccezioniFinestre.h"
 
 class QComboBox;
 class QLabel;
@@ -80,6 +82,14 @@ public:
     // Writes the header and every held row, whatever the filter, then closes `uscita`.
     void Scrivi(fogli::ScrittoreFoglio& uscita) const;
 
+    // The lines of a held row's tallest cell (a text with line breaks), up to
+    // kLineeMassime; 1 for a row of one line.
+    static constexpr int kLineeMassime = 4;
+    int Linee(std::size_t riga) const;
+    // Calls `f(riga mostrata, linee)` for each shown row of more than one line, from the
+    // held row `da` on.
+    void PerRigheAlte(std::size_t da, const std::function<void(int, int)>& f) const;
+
     int rowCount(const QModelIndex& padre = {}) const override;
     int columnCount(const QModelIndex& padre = {}) const override;
     QVariant data(const QModelIndex& indice, int ruolo) const override;
@@ -96,6 +106,20 @@ private:
     elenchi::RigheCompatte m_righe;
     Filtro m_filtro = Filtro::Tutte;
     std::vector<std::uint32_t> m_visibili;  // the held rows shown, under a filter
+    // The held rows of more than one line, in order, with their lines.
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> m_righeAlte;
+};
+
+// A list whose header was not found or lacks the work's columns: the error dialog's
+// message, and the list machinery's own (UTF-8), for who offers to choose the sheet and
+// the header's row instead.
+class EIntestazioneElenco : public EMyException {
+public:
+    explicit EIntestazioneElenco(const std::string& utf8);
+    const std::string& Utf8() const { return m_utf8; }
+
+private:
+    std::string m_utf8;
 };
 
 class TfrmElenco : public QWidget {
@@ -104,11 +128,13 @@ public:
     // Shows a row's code on the main window's card; UTF-8, as the list holds it.
     using ApriCodice = std::function<void(const std::string& codice)>;
 
-    // Opens `file` and reads its header: raises EMyException with the list machinery's
-    // message for a file that cannot be read or lacks the columns of any work, and then
-    // no window is made. `luoghi` must outlive the window. The run starts with Avvia().
+    // Opens `file` and reads its header (where `opzioni` say: the sheet, the header's row):
+    // raises EMyException with the list machinery's message for a file that cannot be
+    // read, EIntestazioneElenco for one whose header lacks the columns of any work, and
+    // then no window is made. `luoghi` must outlive the window. The run starts with Avvia().
     TfrmElenco(const std::filesystem::path& file, const quadrix::Luoghi& luoghi, int annoCorrente,
-               ApriCodice apriCodice, QWidget* parent = nullptr);
+               ApriCodice apriCodice, const elenchi::OpzioniElenco& opzioni = {},
+               QWidget* parent = nullptr);
     ~TfrmElenco() override;
 
     const std::filesystem::path& File() const { return m_file; }
@@ -152,6 +178,8 @@ private:
                      std::uint64_t totale);
     void Concludi(const elenchi::Riepilogo& riepilogo);
     void Interrompi(const std::string& messaggio);
+    // Rows of several lines, from the held row `da` on, made as tall as their lines.
+    void AltezzeRighe(std::size_t da);
     void Annuncia(QWidget* w, const QString& testo);
 
     std::filesystem::path m_file;

@@ -22,6 +22,7 @@
 
 #include "base/Calendario.h"
 #include "base/Eccezioni.h"
+#include "base/Memoria.h"
 #include "engine/Decodifica.h"
 #include "places/Caricamento.h"
 #include "places/Formato.h"
@@ -119,6 +120,7 @@ TfrmMain::TfrmMain(const Orologio& orologio, std::filesystem::path cartellaDati,
                    Qt::WindowCloseButtonHint);
     // A list file dropped on the window opens as a list.
     setAcceptDrops(true);
+    DopoChiusuraElenco = RestituisciMemoria;
 }
 
 // FormDestroy: a help window the program opened closes with it.

@@ -51,6 +51,10 @@ class QToolButton;
 
 namespace quadrix {
 
+namespace elenchi {
+struct OpzioniElenco;
+}
+
 class EditMaiuscole;
 class EditMascherato;
 class ModelloLocalita;
@@ -140,17 +144,32 @@ public:
     void OnTimerNow();
 
     // Lists. A list file opens in a list window of its own, or brings forward the one
-    // already showing it; raises EMyException for a file the list machinery refuses.
+    // already showing it; raises EMyException for a file the list machinery refuses. A
+    // list whose header is not found is offered to ScegliIntestazione; null when the user
+    // gives up there.
     TfrmElenco* ApriElenco(const std::filesystem::path& file);
     // The program's arguments after the options of Qt: each that is no option a list
     // file; after "--" every one.
     void ApriDallaRigaDiComando(const QStringList& argomenti);
     // Shows a code from a list (UTF-8) as a check does, then its details.
     void MostraCodiceDaElenco(const std::string& codice);
+    // Runs when a list window has gone, its rows freed: gives the memory back to the
+    // system (RestituisciMemoria of base/Memoria.h). A benchmark replaces it to measure
+    // what stays without it.
+    std::function<void()> DopoChiusuraElenco;
+    // The dialog that ScegliIntestazione stands for when tests have not replaced it.
+    bool SceltaIntestazione(const std::filesystem::path& file, const std::string& messaggio,
+                            elenchi::OpzioniElenco& opzioni);
     // The list windows open, the first opened first.
     QList<TfrmElenco*> Elenchi() const;
     // Asks the user for a list file; empty when cancelled. Tests replace it.
     std::function<QString()> ScegliElenco;
+    // Offers the sheet and the header's row of a list whose header was not found
+    // (`messaggio`, UTF-8, says why); false when the user gives up. Raises EMyException
+    // when there is nothing to choose from. Tests replace it.
+    std::function<bool(const std::filesystem::path& file, const std::string& messaggio,
+                       elenchi::OpzioniElenco& opzioni)>
+        ScegliIntestazione;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

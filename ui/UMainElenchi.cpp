@@ -6,17 +6,25 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <system_error>
 
+#include "base/Eccezioni.h"
+#include "base/Win1252.h"
+#include "elenchi/Anteprima.h"
 #include "engine/Campi.h"
+#include "fogli/Foglio.h"
+#include "places/Caricamento.h"
 #include "places/LuoghiTabelle.h"
 #include "platform/EditMascherato.h"
 #include "platform/Guardia.h"
 #include "ui/UElenco.h"
 #include "ui/UMain.h"
+#include "ui/USceltaIntestazione.h"
 
 namespace quadrix {
 
@@ -38,6 +46,27 @@ std::filesystem::path Percorso(const QString& file) {
 }
 
 }  // namespace
+
+bool TfrmMain::SceltaIntestazione(const std::filesystem::path& file, const std::string& messaggio,
+                                  elenchi::OpzioniElenco& opzioni) {
+    std::vector<elenchi::FoglioAnteprima> fogli;
+    try {
+        fogli = elenchi::LeggiAnteprima(file);
+    } catch (const fogli::ErroreFoglio& e) {
+        throw EMyException(Utf8InWin1252(e.what()));
+    }
+    // A list with nothing in it leaves nothing to choose: the message is all there is.
+    if (std::all_of(fogli.begin(), fogli.end(),
+                    [](const elenchi::FoglioAnteprima& f) { return f.righe.empty(); }))
+        throw EMyException(Utf8InWin1252(messaggio));
+    TfrmSceltaIntestazione scelta(messaggio, std::move(fogli),
+                                  m_luoghiElenchi && m_luoghiElenchi->Luoghi().date != nullptr,
+                                  this);
+    if (scelta.exec() != QDialog::Accepted) return false;
+    opzioni.foglio = scelta.Foglio();
+    opzioni.rigaIntestazione = scelta.Riga();
+    return true;
+}
 
 void TfrmMain::mnuApriElencoClick() {
     QString file;
@@ -72,13 +101,42 @@ TfrmElenco* TfrmMain::ApriElenco(const std::filesystem::path& file) {
             return aperto;
         }
     }
-    if (!m_luoghiElenchi)
-        m_luoghiElenchi = std::make_unique<quadrix::LuoghiTabelle>(m_localita, m_validita,
-                                                                   m_orologio.Oggi(), m_alias);
-    auto* elenco =
-        new TfrmElenco(file, m_luoghiElenchi->Luoghi(), m_orologio.AnnoCorrente(),
-                       [this](const std::string& codice) { MostraCodiceDaElenco(codice); });
+    if (!m_luoghiElenchi) {
+        // The history says what each place became, for the correspondence of a code with a
+        // place named by today's name; without it, the places are matched by their codes.
+        std::vector<quadrix::Variazione> variazioni;
+        try {
+            quadrix::CaricaVariazioni(m_cartellaDati / quadrix::formato::kFileVariazioni,
+                                      variazioni);
+        } catch (const quadrix::EInOutError&) {
+            variazioni.clear();
+        }
+        m_luoghiElenchi = std::make_unique<quadrix::LuoghiTabelle>(
+            m_localita, m_validita, m_orologio.Oggi(), m_alias, m_aggregazioni, variazioni);
+    }
+    // A list whose header is not where it is looked for: the user may point at it.
+    elenchi::OpzioniElenco opzioni;
+    TfrmElenco* elenco = nullptr;
+    while (!elenco) {
+        try {
+            elenco = new TfrmElenco(
+                file, m_luoghiElenchi->Luoghi(), m_orologio.AnnoCorrente(),
+                [this](const std::string& codice) { MostraCodiceDaElenco(codice); }, opzioni);
+        } catch (const EIntestazioneElenco& e) {
+            const bool scelto = ScegliIntestazione ? ScegliIntestazione(file, e.Utf8(), opzioni)
+                                                   : SceltaIntestazione(file, e.Utf8(), opzioni);
+            if (!scelto) return nullptr;
+        }
+    }
     elenco->setAttribute(Qt::WA_DeleteOnClose);
+    // A closed list's rows, freed with its window, go back to the system: once the
+    // window's children (the table's model among them) have gone too, at the next turn of
+    // the event loop.
+    connect(elenco, &QObject::destroyed, this, Guarded([this] {
+                QTimer::singleShot(0, this, Guarded([this] {
+                                       if (DopoChiusuraElenco) DopoChiusuraElenco();
+                                   }));
+            }));
     // The program ends when the main window closes, whatever lists are open.
     elenco->setAttribute(Qt::WA_QuitOnClose, false);
     std::erase_if(m_elenchi, [](const QPointer<TfrmElenco>& e) { return e.isNull(); });

@@ -128,7 +128,7 @@ struct Lista {
         stati.resize(righe.size());
         for (std::size_t i = 0; i < righe.size(); ++i) {
             RaccoltaCampi u(aggiunte[i]);
-            stati[i] = Lavora(lavoro, righe[i], indici, u).stato;
+            stati[i] = Lavora(lavoro, righe[i], indici, u).Stato();
         }
     }
 
@@ -232,7 +232,8 @@ void BM_Controlla(benchmark::State& state) {
         cattive = 0;
         for (const RigaCelle& riga : lista.righe) {
             RaccoltaCampi u(campi);
-            if (!Lista::Lavora(lavoro, riga, indici, u).buona) ++cattive;
+            if (Lista::Lavora(lavoro, riga, indici, u).Stato() == fogli::StatoRiga::Errore)
+                ++cattive;
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRighe));

@@ -6,6 +6,11 @@
 //                    shown: the run over, every row in the table, the window repainted;
 //   first-rows       from the same start to the first rows in the table;
 //   peak-rss         the process's peak resident memory at the summary (getrusage);
+//   rss-summary      the resident memory at the summary;
+//   rss-closed, rss-given-back
+//                    after the filters, the list window closed: the resident memory once
+//                    its rows are freed, and once that memory is given back to the system
+//                    (as the program does when a list window goes);
 //   page-down, scroll-bar, jumps, end-home
 //                    the table with all rows loaded, one step at a time, each step
 //                    followed by a forced repaint of the table's viewport: Page Down
@@ -53,6 +58,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Memoria.h"
 #include "base/Orologio.h"
 #include "platform/Guardia.h"
 #include "platform/TestoQt.h"
@@ -100,6 +106,10 @@ double PiccoMb() {
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return static_cast<double>(uso.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
+
+double Mb(std::size_t byte) {
+    return static_cast<double>(byte) / (1024.0 * 1024.0);
 }
 
 // Runs the events posted so far, and those they post, without waiting for more.
@@ -248,6 +258,7 @@ int main(int argc, char** argv) {
                 elenco->lblRiepilogo->text().toUtf8().constData());
     std::printf("first-rows       %8.3f s\n", primeRighe / 1000);
     std::printf("peak-rss         %8.1f MB\n", PiccoMb());
+    std::printf("rss-summary      %8.1f MB (resident at the summary)\n", Mb(MemoriaResidente()));
     std::printf("table            %8d rows, viewport %dx%d, %d rows a page\n", righe,
                 tabella->viewport()->width(), tabella->viewport()->height(),
                 tabella->rowAt(tabella->viewport()->height() - 1) - tabella->rowAt(0) + 1);
@@ -301,5 +312,23 @@ int main(int argc, char** argv) {
         std::printf("%-16s %8.2f ms, %d rows shown\n", f.nome, ms, elenco->Modello().rowCount());
     }
     if (errore) return 1;
-    return 0;
+
+    // The list window closed: what stays resident once its rows are freed, before the
+    // memory is given back and after.
+    double primaDiRendere = -1;
+    double dopoAverReso = -1;
+    main->DopoChiusuraElenco = [&] {
+        primaDiRendere = Mb(MemoriaResidente());
+        RestituisciMemoria();
+        dopoAverReso = Mb(MemoriaResidente());
+    };
+    elenco->close();
+    while (!main->Elenchi().isEmpty() || dopoAverReso < 0) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    std::printf("rss-closed       %8.1f MB (the list window closed, its rows freed)\n",
+                primaDiRendere);
+    std::printf("rss-given-back   %8.1f MB (then given back to the system)\n", dopoAverReso);
+    return errore ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "base/ErroriSistema.h"
 #include "base/Win1252.h"
 #include "fogli/Apertura.h"
 
@@ -47,8 +48,8 @@ struct LettoreCsvCelle::Stato {
                 fine = true;
                 return false;
             case LettoreCsv::Stato::ErroreLettura:
-                throw ErroreFoglio(
-                    nome + ": Errore di lettura: " + std::strerror(lettore.ErroreSistema()));
+                throw ErroreFoglio(nome +
+                                   ": Errore di lettura: " + TestoErrore(lettore.ErroreSistema()));
             case LettoreCsv::Stato::VirgoletteAperte:
                 throw ErroreFoglio("Errore nel CSV alla riga " + std::to_string(righe + 1) +
                                    ": virgolette aperte e mai chiuse");

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/ErroriSistema.h"
 #include "base/Win1252.h"
 #include "fogli/csv/RecordCsv.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 [[noreturn]] void ErroreScrittura(const std::string& nome, int errore) {
     throw ErroreFoglio((nome.empty() ? std::string() : nome + ": ") +
-                       "Errore di scrittura: " + std::strerror(errore));
+                       "Errore di scrittura: " + TestoErrore(errore));
 }
 
 // Rows gather in memory up to this size between writes.

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/ErroriSistema.h"
 #include "fogli/Foglio.h"
 
 namespace quadrix::fogli {
@@ -26,7 +27,7 @@ namespace {
 constexpr int kLivello = 1;
 
 [[noreturn]] void Errore(const std::string& nome, int errore) {
-    throw ErroreFoglio("impossibile scrivere «" + nome + "»: " + std::strerror(errore));
+    throw ErroreFoglio("impossibile scrivere «" + nome + "»: " + TestoErrore(errore));
 }
 
 // A file with no name in `cartella` (gone when closed), else in the system's temporary

@@ -40,7 +40,7 @@ VERDETTO_NON_VALIDO = "Codice Fiscale non valido !!"
 NOME_TESSERA = "tessera del codice fiscale"
 MASSIMO_OGGETTI = 2000
 # The list scripts/a11y-test.sh writes: a valid code, a wrong one, a valid one with a note.
-RIEPILOGO_ELENCO = "3 righe: 2 valide, 1 non valida, 1 con avvisi"
+RIEPILOGO_ELENCO = "3 righe: 1 valida, 1 non valida, 1 con avvisi"
 
 R = Atspi.Role
 # Roles a user operates: each needs a name of its own.
@@ -408,10 +408,11 @@ def lista_luoghi(prog, finestra):
 
 
 def raggiungibili(prog, finestra):
-    """Presses Tab around the window: every showing interactive object that can take
-    focus must get it."""
+    """Presses Tab around the window: every showing, enabled interactive object that can
+    take focus must get it."""
     nodi, _ = cammina(*finestra)
-    attesi = {n.percorso: n for n in nodi if n.ruolo in INTERATTIVI and n.ha(S.SHOWING)}
+    attesi = {n.percorso: n for n in nodi
+              if n.ruolo in INTERATTIVI and n.ha(S.SHOWING) and n.ha(S.ENABLED)}
     visti = set()
     for _ in range(len(attesi) + 3):
         prima = prog.fuoco(finestra)
@@ -521,7 +522,31 @@ def elenco(prog, esiti, principale, percorso):
     return []
 
 
-def esegui(prog, esiti, albero, percorso_elenco=None):
+def scelta_intestazione(prog, esiti, principale, percorso):
+    """Opens by Ctrl+O a list whose header lies further down than it is looked for, and
+    reads the dialog that chooses the sheet and the header's row: every control named, the
+    verdict on the row in the tree, every control reached by Tab; Esc gives up."""
+    prog.tasti("ctrl+o")
+    prog.aspetta_finestra(principale[1], "the open dialog")
+    prog.tasti([percorso], "Return")
+    titolo = "Scegli il foglio e l'intestazione"
+    finestra = prog.aspetta(lambda: (a := prog.attiva()) and a[0].get_name() == titolo and a)
+    if not finestra:
+        raise Guasto(f"no window titled {titolo!r} became active")
+    nodi, _ = cammina(*finestra)
+    stampa_albero(prog, nodi)
+    esiti.registra("header-choice-names", nomi_mancanti(nodi, []))
+    verdetto = "Riga 1: nessun nome di colonna conosciuto"
+    esiti.registra("header-choice-verdict", [] if any(
+        verdetto in testo(n.ogg) for n in nodi if n.ha(S.SHOWING)) else [
+        f"no showing object reads {verdetto!r}"])
+    esiti.registra("header-choice-tab-reachable", raggiungibili(prog, finestra))
+    prog.tasti("Escape")
+    return [] if finestra_chiusa(prog, finestra, principale) else [
+        f"{nodi[0]} is still the active window after Esc"]
+
+
+def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
     prog.trova()
     # The main window is the one with the menu bar (the splash may still be up).
     principale = prog.aspetta(lambda: next(
@@ -739,7 +764,15 @@ def esegui(prog, esiti, albero, percorso_elenco=None):
         for nome in ("help-names", "help-role-window"):
             esiti.esiti.setdefault(nome, ["the help window could not be read"])
 
-    # e. A list, last: its window stays open.
+    # e. A list whose header is not found: the dialog that chooses it, given up.
+    if percorso_lontano and not esiti.controlla(
+            "header-choice-esc-closes",
+            lambda: scelta_intestazione(prog, esiti, principale, percorso_lontano)):
+        for nome in ("header-choice-names", "header-choice-verdict",
+                     "header-choice-tab-reachable"):
+            esiti.esiti.setdefault(nome, ["the dialog could not be read"])
+
+    # f. A list, last: its window stays open.
     if percorso_elenco and not esiti.controlla(
             "list-opens", lambda: elenco(prog, esiti, principale, percorso_elenco)):
         for nome in ("list-names", "list-end-announced", "list-table-readable",
@@ -751,6 +784,8 @@ def main():
     argomenti = argparse.ArgumentParser()
     argomenti.add_argument("--pid", type=int, required=True)
     argomenti.add_argument("--elenco", help="a list file to open and read last")
+    argomenti.add_argument("--lontano",
+                           help="a list file whose header is further down than looked for")
     argomenti.add_argument("--albero", action="store_true",
                            help="print the tree of every window read")
     argomenti.add_argument("--tutto", action="store_true",
@@ -763,7 +798,7 @@ def main():
     esiti = Esiti()
     inizio = time.monotonic()
     try:
-        esegui(prog, esiti, a.albero, a.elenco)
+        esegui(prog, esiti, a.albero, a.elenco, a.lontano)
     except Guasto as g:
         print(f"a11y: {g}", file=sys.stderr)
         esiti.rapporto(False)

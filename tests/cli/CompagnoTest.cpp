@@ -320,6 +320,19 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              "sì\n",
              ""},
+        // Castelfranco di Sopra (C112, to 31/12/2013) went into Castelfranco Piandiscò (M322).
+        Caso{"MatchPlaceMergedIntoTheNamedOne",
+             {"confronta", "RSSMRA70A01C112G", "ROSSI", "MARIO", "M", "01/01/1970",
+              "CASTELFRANCO PIANDISCÒ"},
+             0,
+             "sì\n",
+             ""},
+        Caso{"MatchNamedPlaceCodeNotYetInUse",
+             {"confronta", "RSSMRA70A01M322Y", "ROSSI", "MARIO", "M", "01/01/1970",
+              "CASTELFRANCO PIANDISCÒ"},
+             1,
+             "no: luogo di nascita\n",
+             "avviso: il codice M322 è in uso dal 01/01/2014\n"},
         Caso{"MatchPlaceCodeGiven",
              {"confronta", "RSSMRA80A01Z404R", "Rossi", "Mario", "M", "01/01/1980", "Z404"},
              0,
@@ -595,11 +608,11 @@ TEST(Compagno, BatchReportsReadErrors) {
         {"a folder as standard input",
          {"piva", "--csv"},
          "/tmp",
-         "quadrix-cf: Errore di lettura: Is a directory\n"},
+         "quadrix-cf: Errore di lettura: è una cartella\n"},
         {"standard input closed",
          {"piva", "--csv"},
          "-",
-         "quadrix-cf: Errore di lettura: Bad file descriptor\n"},
+         "quadrix-cf: Errore di lettura: descrittore di file non valido\n"},
         {"a file that cannot be read",
          {"piva", "--csv", "/proc/self/mem"},
          "",
@@ -839,7 +852,8 @@ TEST(Compagno, BatchTellsRowsThatAreNotInTheEncodingRead) {
         << r.out.substr(r.out.size() - 300);
     EXPECT_EQ(r.err,
               "quadrix-cf: avviso: 2 righe non sono in UTF-8: per un file in Windows-1252 "
-              "usare --codifica windows-1252\n");
+              "usare --codifica windows-1252\n"
+              "quadrix-cf: 10.974 righe: 10.972 calcolati, 2 rifiutate, 0 con avvisi\n");
 }
 
 // A file that shrank while it was read (its size at the start known) ends in a fragment
@@ -864,7 +878,7 @@ TEST(Compagno, BatchTellsAnInputThatShrankWhileRead) {
         messaggi.resize(std::fread(messaggi.data(), 1, messaggi.size(), err));
         if (totale == input.size()) {
             EXPECT_EQ(esito, 0) << messaggi;
-            EXPECT_EQ(messaggi, "");
+            EXPECT_EQ(messaggi, "quadrix-cf: 2 righe: 1 corretta, 1 errata, 0 con avvisi\n");
         } else {
             EXPECT_EQ(esito, 1);
             EXPECT_EQ(messaggi, "quadrix-cf: -: il file si è accorciato durante la lettura (" +
@@ -1380,7 +1394,7 @@ TEST(Compagno, ListFilesThatCannotBeUsed) {
          {"piva", "--elenco", (dir / "nessuno.csv").string(), "-o", uscita},
          1,
          "quadrix-cf: " + (dir / "nessuno.csv").string() +
-             ": impossibile aprire il file (No such file or directory)\n"},
+             ": impossibile aprire il file (file o cartella inesistente)\n"},
         {"output is the input",
          {"piva", "--elenco", buono, "-o", buono},
          1,

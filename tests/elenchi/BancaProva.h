@@ -33,10 +33,15 @@ private:
         CaricaValidita(cartella / formato::kFileValidita, m_validita);
         TabellaAlias alias;
         CaricaAlias(cartella / formato::kFileAlias, alias);
-        m_luoghi.emplace(m_localita, m_validita, Data{17, 12, kAnno}, alias);
+        CaricaAggregazioni(cartella / formato::kFileAggregazioni, m_aggregazioni);
+        std::vector<Variazione> variazioni;
+        CaricaVariazioni(cartella / formato::kFileVariazioni, variazioni);
+        m_luoghi.emplace(m_localita, m_validita, Data{17, 12, kAnno}, alias, m_aggregazioni,
+                         variazioni);
     }
 
     TabellaLocalita m_localita;
+    TabellaAggregazioni m_aggregazioni;
     TabellaValidita m_validita;
     std::optional<LuoghiTabelle> m_luoghi;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "elenchi/Esecuzione.h"
 
+#include "elenchi/Anteprima.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -91,9 +93,8 @@ TEST(Esecuzione, ChoosesTheWorkFromTheColumnsAndCountsTheOutcomes) {
     EXPECT_TRUE(m.chiuso);
     EXPECT_EQ(numeri, (std::vector<std::size_t>{4, 5, 6, 7, 8})) << "the rows' own numbers";
     EXPECT_EQ(r.righe, 5u);
-    EXPECT_EQ(r.buone, 2u);
-    EXPECT_EQ(r.cattive, 2u) << "the wrong code and the row without one";
-    EXPECT_EQ(r.avvisi, 1u);
+    EXPECT_EQ(TestoRiepilogo(r), "5 righe: 1 valida, 2 non valide, 1 con avvisi, 1 vuota")
+        << "the wrong code and the row without one; the row with a note counted once";
     EXPECT_FALSE(r.annullato);
     ASSERT_EQ(m.righe.size(), 6u);
     EXPECT_EQ(m.righe[0].substr(0, 17), "H:id|C.F.|valido|") << "the header first";
@@ -329,7 +330,7 @@ TEST(Esecuzione, NoSheetWithTheColumnsNamesEachSheetAndEveryMissingColumn) {
             try {
                 Esecuzione e(libro, L(), BancaProva::kAnno, o);
                 ADD_FAILURE() << "accepted";
-            } catch (const ErroreFoglio& err) {
+            } catch (const ErroreIntestazione& err) {
                 EXPECT_EQ(std::string(err.what()), libro.string() + c.messaggio);
             }
         }
@@ -342,6 +343,134 @@ TEST(Esecuzione, NoSheetWithTheColumnsNamesEachSheetAndEveryMissingColumn) {
         } catch (const ErroreFoglio& err) {
             EXPECT_EQ(std::string(err.what()), libro.string() + ": il file non contiene fogli");
         }
+    }
+}
+
+// --- The sheet and the header's row chosen by hand ----------------------------------------
+
+TEST(Esecuzione, TheSheetAndHeaderRowChosenByHand) {
+    std::vector<std::vector<std::string>> tardi = {{"Elenco 2026"}};
+    tardi.resize(60);
+    tardi.push_back(kIntestazioneCf);  // row 61: further down than any search goes
+    tardi.push_back(kRigaCf);
+    const std::vector<FoglioProva> fogli = {{"Tabelle", true, {{"Codice fiscale"}, {"XXX"}}},
+                                            {"Dati", false, tardi}};
+    const struct {
+        const char* nome;
+        int foglio;
+        std::size_t riga;
+        std::size_t sopra;                // rows above the header in the output
+        std::vector<std::string> attese;  // the header and the rows; empty: refused
+        std::string messaggio;            // the refusal, after the file's name
+    } casi[] = {
+        {"row 61 of the second sheet, its title above",
+         2,
+         61,
+         60,
+         {"H:Matricola|Codice fiscale|valido|", "N:7|RSSMRA80A01H501U|1|"},
+         ""},
+        {"the hidden sheet", 1, 1, 0, {"H:Codice fiscale|valido|", "E:XXX|0|"}, ""},
+        {"a row without the columns",
+         2,
+         1,
+         0,
+         {},
+         ": l'elenco non ha le colonne richieste (foglio «Dati»: la riga 1 non è "
+         "un'intestazione: servono le colonne codice_fiscale, oppure cognome nome sesso "
+         "data_nascita luogo, oppure partita_iva)"},
+        {"a row past the end",
+         2,
+         70,
+         0,
+         {},
+         ": l'elenco non ha le colonne richieste (foglio «Dati»: il foglio ha meno di 70 righe)"},
+    };
+    for (const auto& c : casi) {
+        for (const auto& libro : Libri("amano", fogli)) {
+            SCOPED_TRACE(std::string(c.nome) + " " + libro.extension().string());
+            OpzioniElenco o;
+            o.foglio.numero = c.foglio;
+            o.rigaIntestazione = c.riga;
+            try {
+                Esecuzione e(libro, L(), BancaProva::kAnno, o);
+                Memoria m;
+                e.Esegui(&m, {}, {});
+                ASSERT_FALSE(c.attese.empty()) << "accepted";
+                ASSERT_EQ(m.righe.size(), c.sopra + c.attese.size());
+                if (c.sopra > 0) {
+                    EXPECT_EQ(m.righe[0], "N:Elenco 2026|");
+                }
+                for (std::size_t i = 0; i < c.attese.size(); ++i)
+                    EXPECT_TRUE(m.righe[c.sopra + i].starts_with(c.attese[i]))
+                        << m.righe[c.sopra + i];
+            } catch (const ErroreIntestazione& err) {
+                EXPECT_TRUE(c.attese.empty()) << err.what();
+                EXPECT_EQ(std::string(err.what()), libro.string() + c.messaggio);
+            }
+        }
+    }
+}
+
+TEST(Anteprima, EachSheetsFirstRowsAndWhatARowGivesAsHeader) {
+    const std::vector<FoglioProva> fogli = {
+        {"Tabelle", true, {{"Codice fiscale"}, {"XXX"}}},
+        {"Dati", false, {{"Elenco 2026"}, {}, {"Cognome", "Nome", "Sesso"}, {"ROSSI"}}},
+        {"Vuoto", false, {}}};
+    for (const auto& libro : Libri("anteprima", fogli)) {
+        SCOPED_TRACE(libro.extension().string());
+        const std::vector<FoglioAnteprima> a = LeggiAnteprima(libro);
+        ASSERT_EQ(a.size(), 3u);
+        EXPECT_EQ(a[0].info.nome, "Tabelle");
+        EXPECT_TRUE(a[0].info.nascosto);
+        EXPECT_EQ(a[1].info.nome, "Dati");
+        EXPECT_FALSE(a[1].info.nascosto);
+        ASSERT_EQ(a[1].righe.size(), 4u);
+        EXPECT_EQ(a[1].righe[3].at(0).testo, "ROSSI");
+        EXPECT_TRUE(a[2].righe.empty());
+        EXPECT_EQ(RigaIntestazioneTrovata(a[0]), std::optional<std::size_t>(1));
+        EXPECT_EQ(RigaIntestazioneTrovata(a[1]), std::optional<std::size_t>(3));
+        EXPECT_EQ(RigaIntestazioneTrovata(a[2]), std::nullopt);
+    }
+    // A CSV list is one nameless sheet.
+    const auto csv = LeggiAnteprima(Scrivi("anteprima.csv", "titolo\nCF\nX\n"));
+    ASSERT_EQ(csv.size(), 1u);
+    EXPECT_EQ(csv[0].info.nome, "");
+    EXPECT_EQ(csv[0].righe.size(), 3u);
+
+    const auto celle = [](std::vector<std::string> testi) {
+        RigaCelle r;
+        for (auto& t : testi) {
+            Cella c;
+            c.tipo = t.empty() ? TipoCella::Vuota : TipoCella::Testo;
+            c.testo = std::move(t);
+            r.push_back(std::move(c));
+        }
+        return r;
+    };
+    const struct {
+        std::vector<std::string> riga;
+        bool conDate;
+        bool valida;
+        std::string esito;
+    } casi[] = {
+        {{"id", "Codice fiscale"}, true, true, "Controllo dei codici fiscali"},
+        {{"CF", "Cognome", "Nome", "Sesso", "Data di nascita", "Luogo"},
+         true,
+         true,
+         "Controllo dei codici fiscali e della corrispondenza con i dati anagrafici"},
+        {{"CF", "Cognome", "Nome", "Sesso", "Data di nascita", "Luogo"},
+         false,
+         true,
+         "Controllo dei codici fiscali"},
+        {{"Cognome", "", "Sesso"}, true, false, "mancano nome, data_nascita, luogo"},
+        {{"Elenco 2026"}, true, false, "nessun nome di colonna conosciuto"},
+        {{}, true, false, "riga vuota"},
+    };
+    for (const auto& c : casi) {
+        const LetturaIntestazione l = LeggiIntestazioneAnteprima(celle(c.riga), c.conDate);
+        EXPECT_EQ(l.valida, c.valida) << c.esito;
+        EXPECT_EQ(l.esito, c.esito);
+        EXPECT_EQ(l.colonne.size(), c.riga.size());
     }
 }
 
@@ -396,8 +525,8 @@ TEST(Esecuzione, SeveralWorkersGiveWhatOneGives) {
     const auto b = esegui(4, quattro);
     ASSERT_EQ(a.size(), 3001u);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(uno.buone, quattro.buone);
-    EXPECT_EQ(uno.cattive, 600u) << "Atlantide";
+    EXPECT_EQ(uno.conti, quattro.conti);
+    EXPECT_EQ(uno.Di(ClasseRiga::NonValida), 600u) << "Atlantide";
 }
 
 TEST(Esecuzione, ACancelStopsTheRunSoon) {
@@ -488,7 +617,7 @@ TEST(Esecuzione, TypedCellsOfAWorkbook) {
         << "the cell stays the number it was";
     EXPECT_EQ(m.righe[2].substr(0, 16), "E:B|743110157|0|");
     EXPECT_EQ(m.righe[3], "N:C|00743110157|1|Partita IVA formalmente corretta||");
-    EXPECT_EQ(TestoRiepilogo(r), "3 righe: 2 corrette, 1 errata");
+    EXPECT_EQ(TestoRiepilogo(r), "3 righe: 1 corretta, 1 errata, 1 con avvisi");
 
     const Cella nascita{TipoCella::Data, "01/01/1980", 29221, {1, 1, 1980}};
     std::vector<RigaCelle> persone = {
@@ -557,21 +686,86 @@ TEST(Esecuzione, ADamagedWorkbookStopsTheRunAndLeavesTheOutputOpen) {
     EXPECT_FALSE(m.chiuso);
 }
 
+// The summary counts every row once, in the class the table paints it: the red rows the
+// filter "Con errori" lists are the codes not valid, not their person's, or with refused
+// person data, each told by name.
+TEST(Esecuzione, TheCountsAreTheRowsAsTheTableShowsThem) {
+    const auto p = Scrivi("corrispondenza.csv",
+                          "cf;cognome;nome;sesso;data_nascita;luogo\n"
+                          "RSSMRA80A01H501U;Rossi;Mario;M;01/01/1980;Roma\n"
+                          "RSSMRA80A01H501U;Rossi;Luigi;M;01/01/1980;Roma\n"
+                          "RSSMRA80A01H501U;ROSSI;MARIO;M;1980-01-01;ROMA\n"
+                          "RSSMRA80A01H501X;Rossi;Mario;M;01/01/1980;Roma\n"
+                          "RSSMRA80A01H501U;Rossi;Mario;M;31/02/1980;Roma\n"
+                          "RSSMRA80A01H501U;Rossi;Mario;M;01/01/80;Roma\n"
+                          "RSSMRA80A01H501U;Rossi;Mario;M;01/01/1980;H501\n"
+                          "RSSMRA80A01H501U;Rossi;Mario;M;01.01.1980;Roma (RM)\n"
+                          "RSSMRA80A01H501U;;;;;\n"
+                          ";;;;;\n"
+                          "RSSMRA70A01C112G;Rossi;Mario;M;01/01/1970;Castelfranco Piandiscò\n"
+                          "RSSMRA70A01M322Y;Rossi;Mario;M;01/01/1970;Castelfranco Piandiscò\n");
+    Esecuzione e(p, L(), BancaProva::kAnno);
+    ASSERT_TRUE(e.ConCorrispondenza());
+    std::vector<RigaRisultato> righe;
+    const Riepilogo r =
+        e.Esegui(nullptr, [&](RigaRisultato&& riga) { righe.push_back(std::move(riga)); }, {});
+    EXPECT_EQ(TestoRiepilogo(r),
+              "12 righe: 6 corrispondenti, 2 non corrispondenti, 1 codice non valido, 1 dati "
+              "anagrafici rifiutati, 0 con avvisi, 1 senza dati anagrafici, 1 vuota");
+    std::array<std::size_t, 3> dipinte{};
+    for (const RigaRisultato& riga : righe) {
+        EXPECT_EQ(riga.stato, StatoDi(riga.classe)) << riga.numero;
+        ++dipinte[static_cast<std::size_t>(riga.stato)];
+    }
+    EXPECT_EQ(dipinte[static_cast<std::size_t>(StatoRiga::Errore)], 4u);
+    EXPECT_EQ(r.InStato(StatoRiga::Errore), 4u) << "as many as \"Con errori\" shows";
+    EXPECT_EQ(r.InStato(StatoRiga::Avviso), 0u);
+    EXPECT_EQ(r.InStato(StatoRiga::Normale), 8u);
+    // A place merged into the one named: its code in use on the birth date matches; the
+    // named place's code, not yet in use, does not, and the row's warning says from when.
+    ASSERT_EQ(righe.size(), 12u);
+    EXPECT_EQ(righe[10].aggiunte.back(), "sì");
+    EXPECT_EQ(righe[11].aggiunte.back(), "no: luogo di nascita");
+    EXPECT_EQ(righe[11].aggiunte[e.ColonneAggiunte().size() - 2],
+              "il codice M322 è in uso dal 01/01/2014");
+}
+
 TEST(Esecuzione, SummaryInItalian) {
-    Riepilogo r;
-    r.righe = 1250;
-    r.buone = 1180;
-    r.cattive = 70;
-    r.avvisi = 12;
-    EXPECT_EQ(TestoRiepilogo(r), "1.250 righe: 1.180 valide, 70 non valide, 12 con avvisi");
-    r.tipo = TipoBatch::Calcola;
-    r.righe = 1234567;
-    EXPECT_EQ(TestoRiepilogo(r), "1.234.567 righe: 1.180 calcolati, 70 rifiutate, 12 con avvisi");
-    r.tipo = TipoBatch::Piva;
-    r.righe = 1;
-    r.buone = 1;
-    r.cattive = 0;
-    EXPECT_EQ(TestoRiepilogo(r), "1 riga: 1 corretta, 0 errate");
+    const auto conti = [](TipoBatch tipo, bool corrispondenza,
+                          std::initializer_list<std::pair<ClasseRiga, std::size_t>> n) {
+        Riepilogo r;
+        r.tipo = tipo;
+        r.corrispondenza = corrispondenza;
+        for (const auto& [classe, quante] : n) {
+            r.conti[static_cast<std::size_t>(classe)] = quante;
+            r.righe += quante;
+        }
+        return TestoRiepilogo(r);
+    };
+    using enum ClasseRiga;
+    EXPECT_EQ(conti(TipoBatch::Controlla, false, {{Buona, 1168}, {NonValida, 70}, {ConAvvisi, 12}}),
+              "1.250 righe: 1.168 valide, 70 non valide, 12 con avvisi");
+    EXPECT_EQ(conti(TipoBatch::Controlla, true,
+                    {{Buona, 5}, {NonCorrispondente, 1}, {NonValida, 1}, {DatiRifiutati, 1}}),
+              "8 righe: 5 corrispondenti, 1 non corrispondente, 1 codice non valido, 1 dati "
+              "anagrafici rifiutati, 0 con avvisi");
+    EXPECT_EQ(conti(TipoBatch::Controlla, true,
+                    {{Buona, 1},
+                     {NonCorrispondente, 2},
+                     {NonValida, 2},
+                     {DatiRifiutati, 2},
+                     {ConAvvisi, 1},
+                     {SenzaDati, 1},
+                     {Vuota, 2}}),
+              "11 righe: 1 corrispondente, 2 non corrispondenti, 2 codici non validi, 2 dati "
+              "anagrafici rifiutati, 1 con avvisi, 1 senza dati anagrafici, 2 vuote");
+    EXPECT_EQ(
+        conti(TipoBatch::Calcola, false, {{Buona, 1234485}, {NonValida, 70}, {ConAvvisi, 12}}),
+        "1.234.567 righe: 1.234.485 calcolati, 70 rifiutate, 12 con avvisi");
+    EXPECT_EQ(conti(TipoBatch::Piva, false, {{Buona, 1}}),
+              "1 riga: 1 corretta, 0 errate, 0 con avvisi");
+    EXPECT_EQ(conti(TipoBatch::Piva, false, {{NonValida, 1}, {ConAvvisi, 1}, {Vuota, 1}}),
+              "3 righe: 0 corrette, 1 errata, 1 con avvisi, 1 vuota");
 }
 
 // The thousands separator the summary and the list window's row count share.

@@ -54,62 +54,50 @@ std::string Aggiunta(const CompitoRiga& compito, const Fatto& f, std::string_vie
     return "<no column>";
 }
 
-// How each work shows a row: an error for what is wrong, a note for a row that is only
-// worth a look, and which rows count as good.
+// How each work classes a row: an error for what is wrong, a note for a row that is only
+// worth a look, good otherwise.
 TEST(LavoroRiga, EachWorkTellsHowItsRowIsShown) {
     const struct {
         const char* nome;
         TipoBatch tipo;
         std::vector<std::string> campi;
-        StatoRiga stato;
-        bool buona;
+        ClasseRiga classe;
     } casi[] = {
-        {"valid code", TipoBatch::Controlla, {"RSSMRA80A01H501U"}, StatoRiga::Normale, true},
+        {"valid code", TipoBatch::Controlla, {"RSSMRA80A01H501U"}, ClasseRiga::Buona},
         {"wrong check character",
          TipoBatch::Controlla,
          {"RSSMRA80A01H501X"},
-         StatoRiga::Errore,
-         false},
-        {"no complete code", TipoBatch::Controlla, {"RSSMRA80"}, StatoRiga::Errore, false},
-        {"a company's numeric code",
-         TipoBatch::Controlla,
-         {" 00743110157"},
-         StatoRiga::Avviso,
-         true},
+         ClasseRiga::NonValida},
+        {"no complete code", TipoBatch::Controlla, {"RSSMRA80"}, ClasseRiga::NonValida},
+        {"a company's numeric code", TipoBatch::Controlla, {" 00743110157"}, ClasseRiga::ConAvvisi},
         {"a numeric code with a wrong check digit",
          TipoBatch::Controlla,
          {"00743110158"},
-         StatoRiga::Errore,
-         false},
+         ClasseRiga::NonValida},
         {"code not in use at birth",
          TipoBatch::Controlla,
          {"RSSMRA70A01M335H"},
-         StatoRiga::Avviso,
-         true},
+         ClasseRiga::ConAvvisi},
         {"computed",
          TipoBatch::Calcola,
          {"Rossi", "Mario", "M", "01/01/1980", "Roma"},
-         StatoRiga::Normale,
-         true},
+         ClasseRiga::Buona},
         {"refused",
          TipoBatch::Calcola,
          {"Rossi", "Mario", "M", "31/02/1980", "Roma"},
-         StatoRiga::Errore,
-         false},
+         ClasseRiga::NonValida},
         {"computed with a warning",
          TipoBatch::Calcola,
          {"Rossi", "Mario", "M", "01/01/1970", "M335"},
-         StatoRiga::Avviso,
-         true},
-        {"correct VAT number", TipoBatch::Piva, {"00743110157"}, StatoRiga::Normale, true},
-        {"wrong VAT number", TipoBatch::Piva, {"12345678901"}, StatoRiga::Errore, false},
-        {"not UTF-8", TipoBatch::Piva, {"1234567890\xFF"}, StatoRiga::Errore, false},
+         ClasseRiga::ConAvvisi},
+        {"correct VAT number", TipoBatch::Piva, {"00743110157"}, ClasseRiga::Buona},
+        {"wrong VAT number", TipoBatch::Piva, {"12345678901"}, ClasseRiga::NonValida},
+        {"not UTF-8", TipoBatch::Piva, {"1234567890\xFF"}, ClasseRiga::NonValida},
     };
     for (const auto& c : casi) {
         const CompitoRiga compito = Compito(c.tipo);
         const Fatto f = Lavora(compito, c.campi);
-        EXPECT_EQ(f.esito.stato, c.stato) << c.nome;
-        EXPECT_EQ(f.esito.buona, c.buona) << c.nome;
+        EXPECT_EQ(f.esito.classe, c.classe) << c.nome;
         EXPECT_EQ(f.aggiunte.size(), ColonneDi(c.tipo, false).aggiunte.size()) << c.nome;
     }
 }
@@ -218,7 +206,7 @@ TEST(LavoroRiga, BothSinksGetTheSameFields) {
             u.FineRiga();
         }
         EXPECT_EQ(testo, atteso) << c.campi[0];
-        EXPECT_EQ(esito.stato, raccolti.esito.stato) << c.campi[0];
+        EXPECT_EQ(esito.Stato(), raccolti.esito.Stato()) << c.campi[0];
     }
 }
 
@@ -295,8 +283,8 @@ TEST(LavoroRiga, CorrespondenceOfTheCodeWithItsPerson) {
          ""},
         {"the new code of a place, not in use at birth",
          {"RSSMRA70A01M335H", "Rossi", "Mario", "M", "01/01/1970", "Bellagio"},
-         "sì",
-         StatoRiga::Avviso,
+         "no: luogo di nascita",
+         StatoRiga::Errore,
          ""},
         {"refused date",
          {"RSSMRA80A01H501U", "Rossi", "Mario", "M", "31/02/1980", "Roma"},
@@ -334,7 +322,7 @@ TEST(LavoroRiga, CorrespondenceOfTheCodeWithItsPerson) {
     for (const auto& c : casi) {
         const Fatto f = Lavora(compito, c.campi);
         EXPECT_EQ(Aggiunta(compito, f, "corrispondenza"), c.corrispondenza) << c.nome;
-        EXPECT_EQ(f.esito.stato, c.stato) << c.nome;
+        EXPECT_EQ(f.esito.Stato(), c.stato) << c.nome;
         const std::string errori = Aggiunta(compito, f, "errori");
         if (c.errori.empty())
             EXPECT_EQ(errori, "") << c.nome;
@@ -365,9 +353,9 @@ TEST(LavoroRiga, AVatNumberFromANumberCellGetsItsZerosBack) {
         const Fatto f = Lavora(compito, {c.numero}, c.daNumero);
         EXPECT_EQ(Aggiunta(compito, f, "valida"), c.valida) << c.nome;
         EXPECT_EQ(!Aggiunta(compito, f, "avviso").empty(), c.avviso) << c.nome;
-        EXPECT_EQ(f.esito.stato, c.avviso          ? StatoRiga::Avviso
-                                 : c.valida == "1" ? StatoRiga::Normale
-                                                   : StatoRiga::Errore)
+        EXPECT_EQ(f.esito.Stato(), c.avviso          ? StatoRiga::Avviso
+                                   : c.valida == "1" ? StatoRiga::Normale
+                                                     : StatoRiga::Errore)
             << c.nome;
     }
 }

@@ -39,6 +39,9 @@ protected:
               Luogo("BORGO", "BB", "B002"),          // 3
               Luogo("ROMA", "RM", "H501"),           // 4
               Luogo("MILANO", "MI", "F205"),         // 5
+              Luogo("SOPRA", "AR", "C112", 'A'),     // 6: merged into PIANDISCO in 2014
+              Luogo("PIANDISCO", "AR", "M322"),      // 7
+              Luogo("DIVISO", "AA", "D001", 'P'),    // 8: divided, a part to MILANO
           }),
           m_validita(std::vector<RecordValidita>{
               PeriodoRiga(0, "1861-03-17", "1939-05-01"),
@@ -47,16 +50,33 @@ protected:
               PeriodoRiga(3, "1991-01-01", ""),
               PeriodoRiga(4, "1871-02-03", ""),
               PeriodoRiga(5, "1861-03-17", ""),
-          }) {}
+              PeriodoRiga(6, "1861-03-17", "2013-12-31"),
+              PeriodoRiga(7, "2014-01-01", ""),
+              PeriodoRiga(8, "1861-03-17", "1999-12-31"),
+          }),
+          m_aggregazioni(std::vector<Aggregazione>{
+              test::Aggregata(Luogo("DIVISO", "AA", "D001", 'P'), "MILANO", "MI", "F205")}),
+          m_variazioni{test::Storia("AGLIANO TERME", "AT", "A072"),
+                       {},
+                       test::Storia("BORGO", "BB", "B002"),
+                       {},
+                       {},
+                       {},
+                       test::Storia("PIANDISCO", "AR", "M322"),
+                       {},
+                       {}} {}
 
     EsitoCorrispondenza Verifica(std::string_view codice, const PersonaDaConfrontare& p) const {
-        return Corrispondenza(codice, p, m_luoghi, m_nomi, m_risolutore, kAnno);
+        return Corrispondenza(codice, p, m_date, kAnno);
     }
 
     TabellaLocalita m_luoghi;
     TabellaValidita m_validita;
+    TabellaAggregazioni m_aggregazioni;
+    std::vector<Variazione> m_variazioni;
     IndiceNomi m_nomi{m_luoghi};
-    RisolutoreLuoghi m_risolutore{m_luoghi, m_nomi, m_validita, kOggi};
+    SuccessioniLuoghi m_successioni{m_luoghi, m_aggregazioni, m_variazioni};
+    DateLuoghi m_date{m_luoghi, m_validita, m_nomi, kOggi, &m_successioni};
 };
 
 struct Caso {
@@ -117,7 +137,8 @@ TEST_F(CorrispondenzaTest, SubstitutionLettersMatchAsOmocodia) {
         EXPECT_EQ(Verifica(c.codice, c.persona).Verdetto, c.verdetto) << c.codice;
 }
 
-TEST_F(CorrispondenzaTest, PlaceMatchesAnyCodeItsNameEverHad) {
+// The code's place on the birth date must be the named place, under any of its names.
+TEST_F(CorrispondenzaTest, PlaceMatchesTheCodeItsNameHadOnTheBirthDate) {
     const std::string agliano = Codice("RSSMRA50A01A072");
     const std::string borgoVecchio = Codice("RSSMRA50A01B001");
     const std::string borgoNuovo = Codice("RSSMRA95A01B002");
@@ -127,15 +148,17 @@ TEST_F(CorrispondenzaTest, PlaceMatchesAnyCodeItsNameEverHad) {
     const std::vector<Caso> casi{
         {agliano, persona("01/01/1950", "AGLIANO TERME"), "s\xEC"},
         {agliano, persona("01/01/1950", "AGLIANO"), "s\xEC"},
+        {Codice("RSSMRA35A01A072"), persona("01/01/1935", "AGLIANO TERME"), "s\xEC"},
         {agliano, persona("01/01/1950", "A072"), "s\xEC"},
-        // The code of the place's other province, whatever the birth date.
+        // The code the name had on the birth date, not another one.
         {borgoVecchio, persona("01/01/1950", "BORGO"), "s\xEC"},
-        {Codice("RSSMRA50A01B002"), persona("01/01/1950", "BORGO"), "s\xEC"},
+        {Codice("RSSMRA50A01B002"), persona("01/01/1950", "BORGO"), "no: luogo di nascita"},
         {borgoNuovo, persona("01/01/1995", "BORGO"), "s\xEC"},
-        {Codice("RSSMRA95A01B001"), persona("01/01/1995", "BORGO"), "s\xEC"},
-        // "NOME (PR)" limits the codes to that province.
+        {Codice("RSSMRA95A01B001"), persona("01/01/1995", "BORGO"), "no: luogo di nascita"},
+        // "NOME (PR)" limits the place to that province's.
         {borgoVecchio, persona("01/01/1950", "BORGO (AA)"), "s\xEC"},
-        {borgoVecchio, persona("01/01/1950", "BORGO (BB)"), "no: luogo di nascita"},
+        // ... and the place that moved to it, with its old code.
+        {borgoVecchio, persona("01/01/1950", "BORGO (BB)"), "s\xEC"},
         {borgoNuovo, persona("01/01/1995", "BORGO (AA)"), "no: luogo di nascita"},
         // A code names itself only.
         {borgoVecchio, persona("01/01/1950", "B001"), "s\xEC"},
@@ -144,6 +167,43 @@ TEST_F(CorrispondenzaTest, PlaceMatchesAnyCodeItsNameEverHad) {
     for (const Caso& c : casi)
         EXPECT_EQ(Verifica(c.codice, c.persona).Verdetto, c.verdetto)
             << c.codice << " " << c.persona.Luogo;
+}
+
+// A place named by today's name matches the codes of the places that went into it, merged
+// or divided, as they were in use on the birth date; a code of the place not yet (or no
+// longer) in use then does not, and the warning says when it was.
+TEST_F(CorrispondenzaTest, PlaceMatchesThePlacesThatWentIntoIt) {
+    const auto persona = [](std::string_view data, std::string_view luogo) {
+        return PersonaDaConfrontare{"ROSSI", "MARIO", "M", data, luogo};
+    };
+    const struct {
+        std::string codice;
+        PersonaDaConfrontare persona;
+        std::string verdetto;
+        std::string avviso;
+    } casi[] = {
+        {Codice("RSSMRA70A01C112"), persona("01/01/1970", "PIANDISCO"), "s\xEC", ""},
+        {Codice("RSSMRA70A01C112"), persona("01/01/1970", "SOPRA"), "s\xEC", ""},
+        {Codice("RSSMRA70A01M322"), persona("01/01/1970", "PIANDISCO"), "no: luogo di nascita",
+         "il codice M322 \xE8 in uso dal 01/01/2014"},
+        {Codice("RSSMRA70A01M322"), persona("01/01/70", "PIANDISCO"), "no: luogo di nascita",
+         "il codice M322 \xE8 in uso dal 01/01/2014"},
+        {Codice("RSSMRA15A01M322"), persona("01/01/2015", "PIANDISCO"), "s\xEC", ""},
+        // The merged place's code after the merger: no more a code of anything.
+        {Codice("RSSMRA15A01C112"), persona("01/01/2015", "PIANDISCO"), "no: luogo di nascita", ""},
+        {Codice("RSSMRA15A01C112"), persona("01/01/2015", "SOPRA"), "no: luogo di nascita",
+         "il codice C112 era in uso fino al 31/12/2013"},
+        {Codice("RSSMRA50A01B002"), persona("01/01/1950", "BORGO"), "no: luogo di nascita",
+         "il codice B002 \xE8 in uso dal 01/01/1991"},
+        // A place divided: each place that received a part.
+        {Codice("RSSMRA80A01D001"), persona("01/01/1980", "MILANO"), "s\xEC", ""},
+        {Codice("RSSMRA80A01D001"), persona("01/01/1980", "ROMA"), "no: luogo di nascita", ""},
+    };
+    for (const auto& c : casi) {
+        const EsitoCorrispondenza e = Verifica(c.codice, c.persona);
+        EXPECT_EQ(e.Verdetto, c.verdetto) << c.codice << " " << c.persona.Luogo;
+        EXPECT_EQ(e.Avviso, c.avviso) << c.codice << " " << c.persona.Luogo;
+    }
 }
 
 TEST_F(CorrispondenzaTest, RefusesNoCodeAndRefusedPersonData) {

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -40,6 +41,7 @@
 #include "ui/UElenco.h"
 #include "ui/UInpBox.h"
 #include "ui/UMain.h"
+#include "ui/USceltaIntestazione.h"
 
 using namespace quadrix;
 using prova::Contrasto;
@@ -58,7 +60,7 @@ constexpr const char* kControllo =
     "RSSMRA80A01H501U;Rossi\n"
     "RSSMRA80A01H501X;Errato\n"
     "RSSMRA80A01M435L;Nuovo\n";
-constexpr const char* kRiepilogoControllo = "3 righe: 2 valide, 1 non valida, 1 con avvisi";
+constexpr const char* kRiepilogoControllo = "3 righe: 1 valida, 1 non valida, 1 con avvisi";
 
 // A person and a place nobody knows.
 constexpr const char* kCalcolo =
@@ -133,6 +135,8 @@ private Q_SLOTS:
     void aDropOfNoLocalFileOpensNothing();
     void aFileItCannotTakeIsToldAndNoWindowStays_data();
     void aFileItCannotTakeIsToldAndNoWindowStays();
+    void aListWithoutItsHeaderOffersTheSheetAndRow_data();
+    void aListWithoutItsHeaderOffersTheSheetAndRow();
     void aFileOpenTwiceHasOneWindow();
     void showsProgressAndCancels();
     void aListDamagedInTheRunIsTold();
@@ -143,6 +147,7 @@ private Q_SLOTS:
     void paintsEachRowAsItsStateSays();
     void alignsNumbersRightAndTextLeft_data();
     void alignsNumbersRightAndTextLeft();
+    void showsLineBreaksAndTheDecimalComma();
     void aRowOpensOnTheCard_data();
     void aRowOpensOnTheCard();
     void savesTheResultsBesideTheInput_data();
@@ -245,9 +250,8 @@ void ElencoTest::aFileItCannotTakeIsToldAndNoWindowStays_data() {
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QByteArray>("testo");   // empty: no such file
     QTest::addColumn<QString>("messaggio");  // a part of the message
-    QTest::newRow("no column of any work")
-        << QStringLiteral("altro.csv") << QByteArray("nome;indirizzo\nMario;Via Roma\n")
-        << QStringLiteral("colonn");
+    QTest::newRow("nothing in it: nothing to choose a header from")
+        << QStringLiteral("vuoto.csv") << QByteArray("\n\n") << QStringLiteral("colonn");
     QTest::newRow("no such file") << QStringLiteral("manca.csv") << QByteArray()
                                   << QStringLiteral("manca.csv");
 }
@@ -268,6 +272,75 @@ void ElencoTest::aFileItCannotTakeIsToldAndNoWindowStays() {
     // The main window goes on as before.
     QVERIFY(m_main->isVisible());
     QVERIFY(m_main->btnCalcola->isVisible());
+}
+
+void ElencoTest::aListWithoutItsHeaderOffersTheSheetAndRow_data() {
+    QTest::addColumn<bool>("apri");
+    QTest::newRow("the header's row typed, then Enter") << true;
+    QTest::newRow("Esc gives up") << false;
+}
+
+void ElencoTest::aListWithoutItsHeaderOffersTheSheetAndRow() {
+    QFETCH(bool, apri);
+    // The header on row 61, further down than it is looked for.
+    const QString file =
+        Scrivi(QStringLiteral("lontano.csv"),
+               "Elenco 2026\n" + std::string(59, '\n') + "id,codice fiscale\n1,RSSMRA80A01H501U\n");
+    m_main->ScegliElenco = [&] { return file; };
+    QString messaggio, esitoPrima, esitoDopo;
+    bool apriPrima = true;
+    bool nellaRiga = false;  // Alt+R took the focus to the row's spin box
+    // The dialog, driven once it is shown.
+    QTimer attesa;
+    attesa.setInterval(10);
+    QObject::connect(&attesa, &QTimer::timeout, m_main.get(), [&] {
+        TfrmSceltaIntestazione* scelta = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TfrmSceltaIntestazione*>(w); d && d->isVisible()) scelta = d;
+        if (!scelta) return;
+        attesa.stop();
+        QVERIFY(QTest::qWaitForWindowActive(scelta));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(scelta));
+        messaggio = scelta->lblMessaggio->text();
+        esitoPrima = scelta->lblEsito->text();
+        apriPrima = scelta->btnApri->isEnabled();
+        if (!apri) {
+            QTest::keyClick(scelta, Qt::Key_Escape);
+            return;
+        }
+        // By keyboard: Alt+R to the row, the row typed over, Enter.
+        QTest::keyClick(scelta, Qt::Key_R, Qt::AltModifier);
+        QWidget* fuoco = scelta->focusWidget();
+        nellaRiga = fuoco && (fuoco == scelta->spbRiga || fuoco->parent() == scelta->spbRiga);
+        QTest::keyClick(fuoco, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(fuoco, QStringLiteral("61"));
+        esitoDopo = scelta->lblEsito->text();
+        QTest::keyClick(fuoco, Qt::Key_Return);
+        // A test gone wrong leaves no dialog behind.
+        if (scelta->isVisible()) scelta->reject();
+    });
+    attesa.start();
+    m_main->mnuApriElenco->trigger();
+    QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
+    QVERIFY2(messaggio.contains(QStringLiteral("nessuna intestazione tra le prime 50 righe")),
+             qPrintable(messaggio));
+    // Row 1, the title, is no header: Apri waits.
+    QVERIFY2(esitoPrima.startsWith(QStringLiteral("Riga 1: nessun nome di colonna")),
+             qPrintable(esitoPrima));
+    QVERIFY(!apriPrima);
+    if (!apri) {
+        QTest::qWait(50);
+        QVERIFY(Elenchi().isEmpty());
+        return;
+    }
+    QVERIFY(nellaRiga);
+    QCOMPARE(esitoDopo,
+             QStringLiteral("Riga 61: colonne B codice_fiscale. Controllo dei codici fiscali."));
+    TfrmElenco* e = Finito();
+    QVERIFY(e);
+    QCOMPARE(e->Modello().Righe(), std::size_t{1});
+    QCOMPARE(e->Modello().Numero(0), std::size_t{62});
+    QCOMPARE(e->Modello().Testo(0, 1), std::string_view("RSSMRA80A01H501U"));
 }
 
 void ElencoTest::aFileOpenTwiceHasOneWindow() {
@@ -531,6 +604,50 @@ void ElencoTest::alignsNumbersRightAndTextLeft() {
                  qPrintable(QString::number(primo - cella.left())));
         QVERIFY(cella.right() - ultimo > 60);
     }
+}
+
+void ElencoTest::showsLineBreaksAndTheDecimalComma() {
+    // Numbers as an Italian reads them.
+    TfrmElenco* libro =
+        ApriEAttendi(QStringLiteral(QUADRIX_DATI "/../tests/data/fogli/elenco.xlsx"));
+    QVERIFY2(libro, qPrintable(UltimoErrore()));
+    const QAbstractItemModel* m = libro->grdRighe->model();
+    QCOMPARE(m->index(0, 3).data().toString(), QStringLiteral("12,5"));
+    QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("-3"));
+    QCOMPARE(m->index(2, 3).data(Qt::AccessibleTextRole).toString(), QStringLiteral("0,1"));
+    libro->close();
+    QTRY_VERIFY(Elenchi().isEmpty());
+
+    // A cell of two lines in a row as tall as two, under every filter.
+    const QString file = Scrivi(QStringLiteral("righe.csv"),
+                                "nota;codice fiscale\n"
+                                "\"Prima riga\nseconda riga\";RSSMRA80A01H501X\n"
+                                "una;RSSMRA80A01H501U\n");
+    TfrmElenco* e = ApriEAttendi(file);
+    QVERIFY2(e, qPrintable(UltimoErrore()));
+    QTableView* t = e->grdRighe;
+    QCOMPARE(t->model()->index(0, 0).data().toString(), QStringLiteral("Prima riga\nseconda riga"));
+    const int una = t->rowHeight(1);
+    const int linea = t->fontMetrics().lineSpacing();
+    QCOMPARE(t->rowHeight(0), una + linea);
+    e->cmbFiltro->setCurrentIndex(1);  // Con errori: the row of two lines alone
+    QCOMPARE(t->model()->rowCount(), 1);
+    QCOMPARE(t->rowHeight(0), una + linea);
+    // Both lines are painted: text in the cell's upper and lower halves.
+    t->setColumnWidth(0, t->fontMetrics().horizontalAdvance(QStringLiteral("seconda riga")) + 20);
+    const QImage immagine = t->viewport()->grab().toImage();
+    const QRect cella = t->visualRect(t->model()->index(0, 0));
+    const auto inchiostro = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = cella.left() + 1; x < cella.right() - 1; ++x)
+                if (qGray(immagine.pixel(x, y)) < 160) return true;
+        return false;
+    };
+    const int mezzo = cella.top() + cella.height() / 2;
+    QVERIFY(inchiostro(cella.top() + 1, mezzo));
+    QVERIFY(inchiostro(mezzo, cella.bottom() - 1));
+    e->cmbFiltro->setCurrentIndex(0);
+    QCOMPARE(t->rowHeight(0), una + linea);
 }
 
 void ElencoTest::aRowOpensOnTheCard_data() {
