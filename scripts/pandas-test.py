@@ -14,8 +14,12 @@ import sys
 import tempfile
 import zipfile
 
-import openpyxl
-import pandas as pd
+try:
+    import openpyxl
+    import pandas as pd
+    import odf  # noqa: F401  (pandas' engine for .ods)
+except ImportError as e:
+    sys.exit(f"pandas-test: {e} (pacchetti Debian python3-pandas, python3-openpyxl, python3-odf)")
 
 cf = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin/quadrix-cf")
 cartella = tempfile.mkdtemp(prefix="quadrix-pandas-")
