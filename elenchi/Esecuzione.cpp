@@ -350,8 +350,13 @@ Riepilogo Esecuzione::Esegui(
         for (std::size_t k = 0; k < e.n; ++k) {
             if (annullato()) return false;
             RigaRisultato& r = e.righe[k];
+            // A row the output's format could not hold as it is goes out as a note, and
+            // is counted as the file shows it.
+            if (uscita != nullptr && uscita->Riga(r.ingresso, r.aggiunte, r.stato) != r.stato) {
+                r.classe = ClasseRiga::ConAvvisi;
+                r.stato = StatoRiga::Avviso;
+            }
             riepilogo.Conta(r.classe);
-            if (uscita != nullptr) uscita->Riga(r.ingresso, r.aggiunte, r.stato);
             if (riga) riga(std::move(r));
         }
         if (progresso) progresso(e.letti, totale);

@@ -125,8 +125,10 @@ public:
     virtual void Aspetto(const AspettoFoglio&) {}
     virtual void Intestazione(std::span<const Cella> ingresso,
                               std::span<const std::string> aggiunte) = 0;
-    virtual void Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
-                      StatoRiga stato) = 0;
+    // Returns how the row went out: `stato`, or Avviso for a plain row the format could
+    // not hold as it is (its "avviso" column then says why).
+    virtual StatoRiga Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
+                           StatoRiga stato) = 0;
     // Finishes the file and puts it under its name. Raises ErroreFoglio on failure.
     virtual void Chiudi() = 0;
 };

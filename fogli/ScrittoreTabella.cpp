@@ -82,8 +82,8 @@ void ScrittoreTabella::Intestazione(std::span<const Cella> ingresso,
     m_intestazione = true;
 }
 
-void ScrittoreTabella::Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
-                            StatoRiga stato) {
+StatoRiga ScrittoreTabella::Riga(std::span<const Cella> ingresso,
+                                 std::span<const std::string> aggiunte, StatoRiga stato) {
     StileRiga stile = stato == StatoRiga::Errore   ? StileRiga::Errore
                       : stato == StatoRiga::Avviso ? StileRiga::Avviso
                                                    : StileRiga::Normale;
@@ -108,10 +108,11 @@ void ScrittoreTabella::Riga(std::span<const Cella> ingresso, std::span<const std
             if (lunga) avviso.append(avviso.empty() ? "" : "; ").append(kAvvisoTagliato);
             if (stile == StileRiga::Normale) stile = StileRiga::Avviso;
             Scrivi(ingresso, m_avvisate, stile);
-            return;
+            return stato == StatoRiga::Normale ? StatoRiga::Avviso : stato;
         }
     }
     Scrivi(ingresso, aggiunte, stile);
+    return stato;
 }
 
 void ScrittoreTabella::Scrivi(std::span<const Cella> ingresso,

@@ -34,8 +34,8 @@ class ScrittoreTabella : public ScrittoreFoglio {
 public:
     void Aspetto(const AspettoFoglio& aspetto) final;
     void Intestazione(std::span<const Cella> ingresso, std::span<const std::string> aggiunte) final;
-    void Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
-              StatoRiga stato) final;
+    StatoRiga Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
+                   StatoRiga stato) final;
 
 protected:
     // `massimoTesto`: the most UTF-16 units of a text cell (0: no limit); a longer text is

@@ -72,9 +72,10 @@ void ScrittoreCsv::Intestazione(std::span<const Cella> ingresso,
     Scrivi(ingresso, aggiunte);
 }
 
-void ScrittoreCsv::Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
-                        StatoRiga) {
+StatoRiga ScrittoreCsv::Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
+                             StatoRiga stato) {
     Scrivi(ingresso, aggiunte);
+    return stato;
 }
 
 void ScrittoreCsv::Chiudi() {

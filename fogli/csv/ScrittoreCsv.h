@@ -30,8 +30,8 @@ public:
 
     void Intestazione(std::span<const Cella> ingresso,
                       std::span<const std::string> aggiunte) override;
-    void Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
-              StatoRiga stato) override;
+    StatoRiga Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
+                   StatoRiga stato) override;
     void Chiudi() override;
 
 private:

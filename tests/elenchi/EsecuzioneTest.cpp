@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fogli/Apertura.h"
 #include "tests/elenchi/BancaProva.h"
 #include "tests/fogli/Pacchetti.h"
 
@@ -42,12 +43,18 @@ public:
                       std::span<const std::string> aggiunte) override {
         righe.push_back("H:" + Unisci(ingresso, aggiunte));
     }
-    void Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
-              StatoRiga stato) override {
+    StatoRiga Riga(std::span<const Cella> ingresso, std::span<const std::string> aggiunte,
+                   StatoRiga stato) override {
         const char* s = stato == StatoRiga::Errore   ? "E:"
                         : stato == StatoRiga::Avviso ? "A:"
                                                      : "N:";
         righe.push_back(s + Unisci(ingresso, aggiunte));
+        // A row with a mark in it goes out as a note, as a format that cannot hold a
+        // cell as it is writes it.
+        for (const Cella& c : ingresso)
+            if (c.testo.find('\x01') != std::string::npos && stato == StatoRiga::Normale)
+                return StatoRiga::Avviso;
+        return stato;
     }
     void Chiudi() override { chiuso = true; }
     void Aspetto(const fogli::AspettoFoglio& a) override { aspetto = a; }
@@ -728,6 +735,32 @@ TEST(Esecuzione, TheCountsAreTheRowsAsTheTableShowsThem) {
     EXPECT_EQ(righe[11].aggiunte.back(), "no: luogo di nascita");
     EXPECT_EQ(righe[11].aggiunte[e.ColonneAggiunte().size() - 2],
               "il codice M322 è in uso dal 01/01/2014");
+}
+
+// A control character XML cannot hold goes out in a workbook as a mark, its row a note:
+// the summary counts the row as the file shows it.
+TEST(Esecuzione, ARowTheOutputCannotHoldIsCountedAsTheFileShowsIt) {
+    const auto p =
+        Scrivi("controllo-segni.csv", "id;CF\n1;RSSMRA80A01H501U\n2\x01;RSSMRA80A01H501U\n");
+    const struct {
+        const char* uscita;  // "" for none
+        const char* riepilogo;
+    } casi[] = {
+        {"", "2 righe: 2 valide, 0 non valide, 0 con avvisi"},
+        {"segni.csv", "2 righe: 2 valide, 0 non valide, 0 con avvisi"},
+        {"segni.xlsx", "2 righe: 1 valida, 0 non valide, 1 con avvisi"},
+        {"segni.ods", "2 righe: 1 valida, 0 non valide, 1 con avvisi"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.uscita);
+        Esecuzione e(p, L(), BancaProva::kAnno);
+        std::unique_ptr<ScrittoreFoglio> uscita;
+        if (*c.uscita != '\0') {
+            const auto nome = std::filesystem::path(testing::TempDir()) / c.uscita;
+            uscita = fogli::ApriScrittore(*fogli::FormatoDaNome(nome), nome, p, e.DialettoUscita());
+        }
+        EXPECT_EQ(TestoRiepilogo(e.Esegui(uscita.get(), {}, {})), c.riepilogo);
+    }
 }
 
 TEST(Esecuzione, SummaryInItalian) {
