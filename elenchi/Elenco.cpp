@@ -236,8 +236,8 @@ std::string ColonneCheServono(std::optional<TipoBatch> tipo) {
            nomi(TipoBatch::Calcola) + ", oppure" + nomi(TipoBatch::Piva);
 }
 
-std::string IntestazioneMancante(std::optional<TipoBatch> tipo) {
-    return "Intestazione mancante: " + ColonneCheServono(tipo);
+std::string ElencoVuoto(bool righe) {
+    return righe ? "il file è vuoto: ha solo righe vuote" : "il file è vuoto";
 }
 
 int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi, int annoCorrente,
@@ -247,9 +247,9 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
                      opzioni.nome.empty() ? "-" : opzioni.nome.c_str());
         return kEsitoNo;
     }
-    const auto intestazioneMancante = [&] {
-        std::fprintf(io.err, "quadrix-cf: %s%s%s\n", opzioni.nome.c_str(),
-                     opzioni.nome.empty() ? "" : ": ", IntestazioneMancante(tipo).c_str());
+    const auto vuoto = [&](bool righe) {
+        std::fprintf(io.err, "quadrix-cf: %s: %s\n",
+                     opzioni.nome.empty() ? "-" : opzioni.nome.c_str(), ElencoVuoto(righe).c_str());
         return kEsitoNo;
     };
     const off_t inizioFile = lseek(fileno(in), 0, SEEK_CUR);
@@ -280,7 +280,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         return kEsitoOk;
     };
     LettoreCsv::Stato stato = lettore.Prossimo(blocco);
-    if (stato == LettoreCsv::Stato::Fine) return intestazioneMancante();
+    if (stato == LettoreCsv::Stato::Fine) return vuoto(false);
     if (stato != LettoreCsv::Stato::Blocco) return fineInput(stato);
 
     Lavoro lavoro;
@@ -311,7 +311,17 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         }
     }
     if (!trovata) {
-        if (!qualcosa) return intestazioneMancante();
+        // Nothing but blank lines as far as the search looked: the file is empty when the
+        // rest of it is blank too.
+        if (!qualcosa) {
+            bool bianco = true;
+            while (bianco && parser.Prossimo(intestazione)) bianco = RecordVuoto(intestazione);
+            while (bianco && (stato = lettore.Prossimo(blocco)) == LettoreCsv::Stato::Blocco) {
+                ParserCsv resto(blocco, lettore.Separatore());
+                while (bianco && resto.Prossimo(intestazione)) bianco = RecordVuoto(intestazione);
+            }
+            if (bianco) return stato == LettoreCsv::Stato::Fine ? vuoto(true) : fineInput(stato);
+        }
         std::fprintf(io.err, "quadrix-cf: %s%snessuna intestazione tra le prime %zu righe: %s\n",
                      opzioni.nome.c_str(), opzioni.nome.empty() ? "" : ": ", kRigheIntestazione,
                      ColonneCheServono(tipo).c_str());

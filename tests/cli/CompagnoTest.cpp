@@ -928,12 +928,95 @@ TEST(Compagno, BatchWithoutItsColumnFails) {
     EXPECT_EQ(nessuna.err,
               "quadrix-cf: nessuna intestazione tra le prime 50 righe: servono le colonne "
               "codice_fiscale\n");
-    EXPECT_EQ(Esegui({"piva", "--csv"}, "").stato, 1) << "no header at all";
-    // The same words as the run over a workbook (elenchi/Esecuzione) says them.
-    for (const char* vuoto : {"", "\n ; \n"}) {
-        const Risultato senza = Esegui({"piva", "--csv"}, vuoto);
-        EXPECT_EQ(senza.err, "quadrix-cf: Intestazione mancante: servono le colonne partita_iva\n");
-        EXPECT_EQ(senza.out, "");
+}
+
+// A list with nothing in it is told empty, naming the file, in the same words whatever
+// its format, the command and where the results were to go; and no output file is left.
+// vuoto.{xlsx,ods} are an empty CSV that LibreOffice 7.4 converted (one empty sheet),
+// vuoti.{xlsx,ods} vuoti.fods converted by it (two empty sheets).
+TEST(Compagno, AnEmptyListIsToldEmpty) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "elenco-vuoto";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const char* dati = std::getenv("QUADRIX_TEST_DATA");
+    ASSERT_NE(dati, nullptr) << "QUADRIX_TEST_DATA is not set: ctest sets it to tests/data";
+    const std::filesystem::path fogli = std::filesystem::path(dati) / "fogli";
+    const auto csv = [&](const char* nome, const std::string& testo) {
+        const std::string p = (dir / nome).string();
+        std::ofstream(p, std::ios::binary) << testo;
+        return p;
+    };
+    const std::string nulla = csv("nulla.csv", "");
+    const std::string bianco = csv("bianco.csv", "\r\n\n  \n,,\n , \n");
+    const std::string bom = csv("bom.csv", "\xEF\xBB\xBF");
+    const std::string xlsx = (fogli / "vuoto.xlsx").string(), ods = (fogli / "vuoto.ods").string();
+    const std::string xlsx2 = (fogli / "vuoti.xlsx").string();
+    const std::string ods2 = (fogli / "vuoti.ods").string();
+    const struct {
+        const char* nome;
+        std::vector<std::string> argomenti;  // after the command
+        std::string input;                   // standard input
+        std::string err;
+    } casi[] = {
+        {"empty CSV", {"--elenco", nulla}, "", "quadrix-cf: " + nulla + ": il file è vuoto\n"},
+        {"CSV of blank lines",
+         {"--elenco", bianco},
+         "",
+         "quadrix-cf: " + bianco + ": il file è vuoto: ha solo righe vuote\n"},
+        {"CSV of a byte-order mark alone",
+         {"--csv", bom},
+         "",
+         "quadrix-cf: " + bom + ": il file è vuoto\n"},
+        {"empty standard input", {"--csv"}, "", "quadrix-cf: -: il file è vuoto\n"},
+        {"standard input of blank lines",
+         {"--csv", "-"},
+         "\n\n",
+         "quadrix-cf: -: il file è vuoto: ha solo righe vuote\n"},
+        {"XLSX of one empty sheet",
+         {"--elenco", xlsx},
+         "",
+         "quadrix-cf: " + xlsx +
+             ": nessun foglio ha le colonne richieste (foglio «Sheet1»: vuoto)\n"},
+        {"ODS of one empty sheet",
+         {"--elenco", ods},
+         "",
+         "quadrix-cf: " + ods +
+             ": nessun foglio ha le colonne richieste (foglio «Sheet1»: vuoto)\n"},
+        {"XLSX of two empty sheets",
+         {"--elenco", xlsx2},
+         "",
+         "quadrix-cf: " + xlsx2 +
+             ": nessun foglio ha le colonne richieste (foglio «Foglio1»: vuoto; foglio «Foglio2»: "
+             "vuoto)\n"},
+        {"ODS of two empty sheets",
+         {"--elenco", ods2},
+         "",
+         "quadrix-cf: " + ods2 +
+             ": nessun foglio ha le colonne richieste (foglio «Foglio1»: vuoto; foglio «Foglio2»: "
+             "vuoto)\n"},
+        {"an empty sheet chosen",
+         {"--elenco", xlsx2, "--foglio", "2"},
+         "",
+         "quadrix-cf: " + xlsx2 + ": il foglio «Foglio2» è vuoto\n"},
+    };
+    const std::string uscita = (dir / "esito").string();
+    for (const auto& c : casi) {
+        for (const char* comando : {"calcola", "controlla", "piva"}) {
+            for (const char* formato : {"", ".csv", ".xlsx", ".ods"}) {
+                const bool daStdin = c.argomenti.size() < 2 || c.argomenti[1] == "-";
+                const std::string_view f = formato;
+                if (daStdin && f != "" && f != ".csv") continue;  // read into CSV only
+                std::vector<std::string> argomenti{comando};
+                argomenti.insert(argomenti.end(), c.argomenti.begin(), c.argomenti.end());
+                if (*formato != '\0') argomenti.insert(argomenti.end(), {"-o", uscita + formato});
+                const Risultato r = Esegui(argomenti, c.input);
+                SCOPED_TRACE(std::string(c.nome) + ", " + comando + " " + formato);
+                EXPECT_EQ(r.stato, 1);
+                EXPECT_EQ(r.err, c.err);
+                EXPECT_EQ(r.out, "");
+                EXPECT_FALSE(std::filesystem::exists(uscita + formato));
+            }
+        }
     }
 }
 

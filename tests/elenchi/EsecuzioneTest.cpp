@@ -141,10 +141,17 @@ TEST(Esecuzione, RefusesAFileItCannotWorkOn) {
         std::optional<TipoBatch> tipo;
         std::string messaggio;
     } casi[] = {
-        {"no header", "\n\n", std::nullopt,
-         csv + ": Intestazione mancante: servono le colonne codice_fiscale, oppure cognome nome "
-               "sesso "
-               "data_nascita luogo, oppure partita_iva"},
+        {"an empty file", "", std::nullopt, csv + ": il file è vuoto"},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", TipoBatch::Piva, csv + ": il file è vuoto"},
+        {"blank lines", "\n \r\n, ,\n\n", TipoBatch::Controlla,
+         csv + ": il file è vuoto: ha solo righe vuote"},
+        {"more blank lines than the header is looked for in", std::string(80, '\n'), std::nullopt,
+         csv + ": il file è vuoto: ha solo righe vuote"},
+        {"blank lines, then text past the search", std::string(60, '\n') + "x\n", std::nullopt,
+         csv +
+             ": l'elenco non ha le colonne richieste: nessuna intestazione tra le prime 50 righe: "
+             "servono le colonne codice_fiscale, oppure cognome nome sesso data_nascita luogo, "
+             "oppure partita_iva"},
         {"no known column", "id,note\n1,x\n", std::nullopt,
          csv +
              ": l'elenco non ha le colonne richieste: nessuna intestazione tra le prime 50 righe: "
@@ -159,8 +166,7 @@ TEST(Esecuzione, RefusesAFileItCannotWorkOn) {
              "come .xlsx, .ods o .csv"},
     };
     for (const auto& c : casi) {
-        const auto p =
-            Scrivi(c.tipo || c.testo[0] != '\xD0' ? "rifiuto.csv" : "vecchio.xls", c.testo);
+        const auto p = Scrivi(c.testo.starts_with('\xD0') ? "vecchio.xls" : "rifiuto.csv", c.testo);
         OpzioniElenco o;
         o.tipo = c.tipo;
         try {
@@ -330,6 +336,29 @@ TEST(Esecuzione, NoSheetWithTheColumnsNamesEachSheetAndEveryMissingColumn) {
                 ADD_FAILURE() << "accepted";
             } catch (const ErroreIntestazione& err) {
                 EXPECT_EQ(std::string(err.what()), libro.string() + c.messaggio);
+            }
+        }
+    }
+    // Sheets of nothing but empty rows, however many, are empty, and a sheet chosen by hand
+    // is told empty in those words.
+    const std::vector<FoglioProva> vuoti = {
+        {"Uno", false, {}},
+        {"Due", false, std::vector<std::vector<std::string>>(70, std::vector<std::string>{""})}};
+    for (const auto& libro : Libri("vuoti", vuoti)) {
+        for (int numero : {0, 1, 2}) {
+            SCOPED_TRACE(libro.extension().string() + " sheet " + std::to_string(numero));
+            OpzioniElenco o;
+            o.foglio.numero = numero;
+            try {
+                Esecuzione e(libro, L(), BancaProva::kAnno, o);
+                ADD_FAILURE() << "accepted";
+            } catch (const ErroreIntestazione& err) {
+                EXPECT_EQ(std::string(err.what()),
+                          libro.string() + (numero == 0
+                                                ? ": nessun foglio ha le colonne richieste (foglio "
+                                                  "«Uno»: vuoto; foglio «Due»: vuoto)"
+                                            : numero == 1 ? ": il foglio «Uno» è vuoto"
+                                                          : ": il foglio «Due» è vuoto"));
             }
         }
     }
