@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: EUPL-1.2
 // quadrix-cf: the command-line companion of Quadrix.
+#include <fcntl.h>
 #include <getopt.h>
+#include <stdio_ext.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -322,7 +324,9 @@ int BatchInFile(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi&
                 const OpzioniBatch& opzioni, const std::filesystem::path& uscita) {
     try {
         FileSicuro file(uscita.string());
-        const int esito = BatchCsv(tipo, in, totale, luoghi, opzioni, file.Flusso());
+        OpzioniBatch conNome = opzioni;
+        conNome.uscita = uscita.string();
+        const int esito = BatchCsv(tipo, in, totale, luoghi, conNome, file.Flusso());
         if (esito == kEsitoOk) file.Commit();
         return esito;
     } catch (const ErroreFoglio& e) {
@@ -347,7 +351,18 @@ int EsecuzioneDa(TipoBatch tipo, const RigaDiComando& riga, const std::filesyste
                                esecuzione.DialettoUscita());
     else
         uscita = std::make_unique<ScrittoreCsv>(stdout, esecuzione.DialettoUscita());
-    const Riepilogo riepilogo = esecuzione.Esegui(uscita.get(), {}, {});
+    Riepilogo riepilogo;
+    try {
+        riepilogo = esecuzione.Esegui(uscita.get(), {}, {});
+    } catch (const ErroreFoglio&) {
+        // Told once, by the caller: what standard output could not take is dropped, so
+        // that the last flush neither fails again nor tells it a second time.
+        if (!riga.uscita) {
+            __fpurge(stdout);
+            std::clearerr(stdout);
+        }
+        throw;
+    }
     std::fprintf(stderr, "quadrix-cf: %s\n", TestoRiepilogo(riepilogo).c_str());
     return kEsitoOk;
 }
@@ -468,9 +483,20 @@ int ConUscitaScritta(int esito) {
     return esito;
 }
 
+// A standard stream the program was started without gets a descriptor that fails as a
+// closed one does (/dev/null open the other way: EBADF on use), so that no file opened
+// later takes its number: an input read as standard output would be refused as its own
+// output, and an output file would receive the messages.
+void TieniFlussiStandard() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    TieniFlussiStandard();
     try {
         return ConUscitaScritta(Comando(argc, argv));
     } catch (const std::exception& e) {  // out of memory, or no thread to be had

@@ -197,10 +197,12 @@ void ScriviErrore(std::FILE* err, const char* cosa, int errore) {
     std::fprintf(err, "quadrix-cf: %s: %s\n", cosa, TestoErrore(errore).c_str());
 }
 
-// A write error, told once: what could not be written is dropped and the stream's error
-// cleared, so that flushing it later neither fails again nor tells it a second time.
-void ScriviErroreScrittura(std::FILE* err, std::FILE* out, int errore) {
-    ScriviErrore(err, "Errore di scrittura", errore);
+// A write error, told once, with the output file's name when it is one: what could not be
+// written is dropped and the stream's error cleared, so that flushing it later neither
+// fails again nor tells it a second time.
+void ScriviErroreScrittura(std::FILE* err, std::FILE* out, const std::string& nome, int errore) {
+    std::fprintf(err, "quadrix-cf: %s%sErrore di scrittura: %s\n", nome.c_str(),
+                 nome.empty() ? "" : ": ", TestoErrore(errore).c_str());
     __fpurge(out);
     std::clearerr(out);
 }
@@ -361,7 +363,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
 
     // The header goes out first; the records after it in the first block make block 0.
     if (std::fwrite(uscita.data(), 1, uscita.size(), io.out) != uscita.size()) {
-        ScriviErroreScrittura(io.err, io.out, errno);
+        ScriviErroreScrittura(io.err, io.out, opzioni.uscita, errno);
         return kEsitoNo;
     }
     std::size_t byteLetti = parser.Posizione() + (lettore.Bom() ? 3 : 0);
@@ -399,7 +401,8 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     };
     Esegui(catena, lavoratori, 2 * std::size_t{lavoratori} + 2);
     if (erroreScrittura != 0 || std::fflush(io.out) != 0) {
-        ScriviErroreScrittura(io.err, io.out, erroreScrittura != 0 ? erroreScrittura : errno);
+        ScriviErroreScrittura(io.err, io.out, opzioni.uscita,
+                              erroreScrittura != 0 ? erroreScrittura : errno);
         return kEsitoNo;
     }
     std::size_t nonValide = 0;

@@ -65,6 +65,7 @@ struct OpzioniBatch {
     fogli::Codifica codifica = fogli::Codifica::Automatica;
     unsigned lavoratori = 0;  // threads working on the rows; 0: one per core
     std::string nome;         // the input file's name for messages; empty for stdin
+    std::string uscita;       // the output file's name for messages; empty for stdout
 };
 
 // What a list without the columns of `tipo` is told it needs: "servono le colonne

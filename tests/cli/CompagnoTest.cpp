@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "Esegui.h"
+#include "base/ErroriSistema.h"
 #include "cli/BancaLuoghi.h"
 #include "cli/Comandi.h"
 #include "elenchi/Colonne.h"
@@ -493,6 +495,85 @@ TEST(Compagno, EveryCommandFailsWhenItsOutputCannotBeWritten) {
             EXPECT_EQ(r.err.find("Errore di scrittura"), r.err.rfind("Errore di scrittura"))
                 << "told once: " << r.err;
         }
+    }
+}
+
+// Results of a list that cannot be written: to standard output (full, or closed), into a
+// file of each format that grows beyond what may be written (RLIMIT_FSIZE), or into a
+// folder that is not there; read from a CSV, a workbook, standard input. Each is told
+// once, the command fails, and nothing is left in the output's folder.
+TEST(Compagno, ListResultsThatCannotBeWrittenAreToldOnce) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "elenco-pieno";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "uscite");
+    std::string input = "Cognome;Nome;Sesso;Data di nascita;Luogo di nascita\n";
+    for (int i = 0; i < 20000; ++i)
+        input += i % 3 ? "Rossi;Mario;M;01/01/80;Roma\n" : "R;M;M;1;X\n";
+    const std::string csv = (dir / "persone.csv").string();
+    std::ofstream(csv, std::ios::binary) << input;
+    const std::string xlsx = (dir / "persone.xlsx").string();
+    ASSERT_EQ(Esegui({"calcola", "--elenco", csv, "-o", xlsx}).stato, 0);
+    constexpr rlim_t kLimite = 32 * 1024;  // far less than any of the outputs
+    ASSERT_GT(std::filesystem::file_size(xlsx), kLimite);
+
+    const std::string uscite = (dir / "uscite").string();
+    const std::string assente = (dir / "assente").string();
+    const auto scrittura = [](int errore) {
+        return "quadrix-cf: Errore di scrittura: " + TestoErrore(errore) + "\n";
+    };
+    const auto creazione = [&](const std::string& cartella) {
+        return "quadrix-cf: impossibile creare il file di uscita nella cartella «" + cartella +
+               "»: " + TestoErrore(ENOENT) + "\n";
+    };
+    const struct {
+        const char* nome;
+        std::string ingresso;  // "-": standard input
+        std::string uscita;    // -o; empty: standard output
+        Uscita standard;
+        bool limitato;  // under RLIMIT_FSIZE
+        std::string err;
+    } casi[] = {
+        {"CSV to a full stdout", csv, "", Uscita::Piena, false, scrittura(ENOSPC)},
+        {"CSV to a closed stdout", csv, "", Uscita::Chiusa, false, scrittura(EBADF)},
+        {"stdin to a full stdout", "-", "", Uscita::Piena, false, scrittura(ENOSPC)},
+        {"workbook to a full stdout", xlsx, "", Uscita::Piena, false, scrittura(ENOSPC)},
+        {"workbook to a closed stdout", xlsx, "", Uscita::Chiusa, false, scrittura(EBADF)},
+        {"CSV into a .csv too large", csv, uscite + "/esito.csv", Uscita::File, true,
+         "quadrix-cf: " + uscite + "/esito.csv: Errore di scrittura: " + TestoErrore(EFBIG) + "\n"},
+        {"stdin into a .csv too large", "-", uscite + "/esito.csv", Uscita::File, true,
+         "quadrix-cf: " + uscite + "/esito.csv: Errore di scrittura: " + TestoErrore(EFBIG) + "\n"},
+        {"workbook into a .csv too large", xlsx, uscite + "/esito.csv", Uscita::File, true,
+         "quadrix-cf: " + uscite + "/esito.csv: Errore di scrittura: " + TestoErrore(EFBIG) + "\n"},
+        {"CSV into a .xlsx too large", csv, uscite + "/esito.xlsx", Uscita::File, true,
+         "quadrix-cf: impossibile scrivere «" + uscite + "/esito.xlsx»: " + TestoErrore(EFBIG) +
+             "\n"},
+        {"CSV into a .ods too large", csv, uscite + "/esito.ods", Uscita::File, true,
+         "quadrix-cf: impossibile scrivere «" + uscite + "/esito.ods»: " + TestoErrore(EFBIG) +
+             "\n"},
+        {"workbook into a .ods too large", xlsx, uscite + "/esito.ods", Uscita::File, true,
+         "quadrix-cf: impossibile scrivere «" + uscite + "/esito.ods»: " + TestoErrore(EFBIG) +
+             "\n"},
+        {"CSV into a missing folder", csv, assente + "/esito.csv", Uscita::File, false,
+         creazione(assente)},
+        {"stdin into a missing folder", "-", assente + "/esito.csv", Uscita::File, false,
+         creazione(assente)},
+        {"CSV into a .xlsx in a missing folder", csv, assente + "/esito.xlsx", Uscita::File, false,
+         creazione(assente)},
+        {"workbook into a .ods in a missing folder", xlsx, assente + "/esito.ods", Uscita::File,
+         false, creazione(assente)},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::vector<std::string> argomenti{"calcola", "--csv"};
+        if (c.ingresso != "-") argomenti.push_back(c.ingresso);
+        if (!c.uscita.empty()) argomenti.insert(argomenti.end(), {"-o", c.uscita});
+        const Risultato r = EseguiProgramma(QUADRIX_CF, argomenti, c.ingresso == "-" ? input : "",
+                                            c.standard, "", c.limitato ? kLimite : 0);
+        EXPECT_EQ(r.stato, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(std::filesystem::is_empty(uscite)) << "a file left behind";
+        EXPECT_FALSE(std::filesystem::exists(assente));
     }
 }
 
