@@ -140,9 +140,10 @@ non lascia nulla con quel nome.
 Virgolette aperte e mai chiuse fino alla fine del file sono un errore:
 le righe precedenti sono scritte, e lo stato di uscita è 1.
 Il CSV può essere separato da virgole, punti e virgola o tabulazioni (il
-separatore è il primo dei tre nell'intestazione), in UTF-8, anche con BOM,
-o in Windows-1252 (se non è UTF-8 valido), con righe che terminano con LF,
-CR LF o CR. L'uscita ha lo stesso separatore, la stessa codifica e lo
+separatore è il primo dei tre nella prima riga che ne ha uno, l'intestazione
+o una riga del titolo sopra di essa, tra le prime 50 righe non vuote), in
+UTF-8, anche con BOM, o in Windows-1252 (se non è UTF-8 valido), con righe
+che terminano con LF, CR LF o CR. L'uscita ha lo stesso separatore, la stessa codifica e lo
 stesso BOM, e righe che terminano con CR LF se l'ingresso ha CR LF o CR.
   --separatore=C   impone il separatore: ";", "," oppure "tab"
   --codifica=C     impone la codifica: utf-8 oppure windows-1252

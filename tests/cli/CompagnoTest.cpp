@@ -1113,6 +1113,39 @@ TEST(Compagno, BatchFindsTheHeaderUnderATitle) {
               "Alfa;00743110157;1;Partita IVA formalmente corretta;\r\n");
 }
 
+// A title without any separator above the header: the separator is the first line's that
+// has one, on every path that reads a CSV list; one given is the one taken.
+TEST(Compagno, ATitleWithoutASeparatorDoesNotHideTheHeaders) {
+    const std::string input =
+        "Elenco fornitori 2026\n\n\"Note: nessuna, per ora\"\nragione sociale;partita iva\n"
+        "Alfa;00743110157\n";
+    const std::string atteso =
+        "Elenco fornitori 2026\n\n\"Note: nessuna, per ora\"\n"
+        "ragione sociale;partita iva;valida;messaggio;avviso\n"
+        "Alfa;00743110157;1;Partita IVA formalmente corretta;\n";
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "elenco-titolo";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "fornitori.csv").string();
+    std::ofstream(file, std::ios::binary) << input;
+    const Risultato daStdin = Esegui({"piva", "--csv"}, input);
+    EXPECT_EQ(daStdin.stato, 0) << daStdin.err;
+    EXPECT_EQ(daStdin.out, atteso);
+    const Risultato daFile = Esegui({"piva", "--elenco", file});
+    EXPECT_EQ(daFile.stato, 0) << daFile.err;
+    EXPECT_EQ(daFile.out, atteso);
+    // Through the run over a list, which a workbook's output takes.
+    const Risultato inLibro =
+        Esegui({"piva", "--elenco", file, "-o", (dir / "esito.ods").string()});
+    EXPECT_EQ(inLibro.stato, 0);
+    EXPECT_EQ(inLibro.err, "quadrix-cf: 1 riga: 1 corretta, 0 errate, 0 con avvisi\n");
+    const Risultato virgola = Esegui({"piva", "--csv", "--separatore", ","}, input);
+    EXPECT_EQ(virgola.stato, 1);
+    EXPECT_EQ(virgola.err,
+              "quadrix-cf: nessuna intestazione tra le prime 50 righe: servono le colonne "
+              "partita_iva\n");
+}
+
 TEST(Compagno, BatchFromAnUnreadableFileFails) {
     const Risultato mancante = Esegui({"piva", "--csv", "/nonexistent/input.csv"});
     EXPECT_EQ(mancante.stato, 1);

@@ -514,6 +514,23 @@ TEST(Esecuzione, ACsvTitleLineGoesAboveTheHeader) {
     EXPECT_EQ(m.righe[1], "N:||");
     EXPECT_TRUE(m.righe[2].starts_with("H:id|CF|valido|"));
     EXPECT_EQ(numeri, std::vector<std::size_t>{5}) << "the row's own line in the file";
+
+    // A title without a separator: the separator is the header's all the same.
+    const auto t = Scrivi("titolo-senza.csv",
+                          "Elenco dipendenti 2026\r\n\r\nid;\"CF\"\r\n1;RSSMRA80A01H501U\r\n");
+    Esecuzione senza(t, L(), BancaProva::kAnno);
+    EXPECT_EQ(senza.DialettoUscita(), fogli::DialettoDiCsv(';', false, true, "\r\n"));
+    Memoria ms;
+    senza.Esegui(&ms, {}, {});
+    ASSERT_EQ(ms.righe.size(), 4u);
+    EXPECT_EQ(ms.righe[0], "N:Elenco dipendenti 2026|");
+    EXPECT_EQ(ms.righe[1], "N:");
+    EXPECT_TRUE(ms.righe[2].starts_with("H:id|CF|valido|")) << ms.righe[2];
+    EXPECT_TRUE(ms.righe[3].starts_with("N:1|RSSMRA80A01H501U|1|")) << ms.righe[3];
+    // A separator given is the one taken.
+    OpzioniElenco virgola;
+    virgola.separatore = ',';
+    EXPECT_THROW(Esecuzione(t, L(), BancaProva::kAnno, virgola), ErroreIntestazione);
 }
 
 TEST(Esecuzione, ADamagedRowStopsTheRunWithItsLine) {
