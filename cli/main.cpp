@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: EUPL-1.2
 // quadrix-cf: the command-line companion of Quadrix.
+#include <fcntl.h>
 #include <getopt.h>
+#include <stdio_ext.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,9 +140,10 @@ non lascia nulla con quel nome.
 Virgolette aperte e mai chiuse fino alla fine del file sono un errore:
 le righe precedenti sono scritte, e lo stato di uscita è 1.
 Il CSV può essere separato da virgole, punti e virgola o tabulazioni (il
-separatore è il primo dei tre nell'intestazione), in UTF-8, anche con BOM,
-o in Windows-1252 (se non è UTF-8 valido), con righe che terminano con LF,
-CR LF o CR. L'uscita ha lo stesso separatore, la stessa codifica e lo
+separatore è il primo dei tre nella prima riga che ne ha uno, l'intestazione
+o una riga del titolo sopra di essa, tra le prime 50 righe non vuote), in
+UTF-8, anche con BOM, o in Windows-1252 (se non è UTF-8 valido), con righe
+che terminano con LF, CR LF o CR. L'uscita ha lo stesso separatore, la stessa codifica e lo
 stesso BOM, e righe che terminano con CR LF se l'ingresso ha CR LF o CR.
   --separatore=C   impone il separatore: ";", "," oppure "tab"
   --codifica=C     impone la codifica: utf-8 oppure windows-1252
@@ -322,7 +325,9 @@ int BatchInFile(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi&
                 const OpzioniBatch& opzioni, const std::filesystem::path& uscita) {
     try {
         FileSicuro file(uscita.string());
-        const int esito = BatchCsv(tipo, in, totale, luoghi, opzioni, file.Flusso());
+        OpzioniBatch conNome = opzioni;
+        conNome.uscita = uscita.string();
+        const int esito = BatchCsv(tipo, in, totale, luoghi, conNome, file.Flusso());
         if (esito == kEsitoOk) file.Commit();
         return esito;
     } catch (const ErroreFoglio& e) {
@@ -347,7 +352,18 @@ int EsecuzioneDa(TipoBatch tipo, const RigaDiComando& riga, const std::filesyste
                                esecuzione.DialettoUscita());
     else
         uscita = std::make_unique<ScrittoreCsv>(stdout, esecuzione.DialettoUscita());
-    const Riepilogo riepilogo = esecuzione.Esegui(uscita.get(), {}, {});
+    Riepilogo riepilogo;
+    try {
+        riepilogo = esecuzione.Esegui(uscita.get(), {}, {});
+    } catch (const ErroreFoglio&) {
+        // Told once, by the caller: what standard output could not take is dropped, so
+        // that the last flush neither fails again nor tells it a second time.
+        if (!riga.uscita) {
+            __fpurge(stdout);
+            std::clearerr(stdout);
+        }
+        throw;
+    }
     std::fprintf(stderr, "quadrix-cf: %s\n", TestoRiepilogo(riepilogo).c_str());
     return kEsitoOk;
 }
@@ -468,9 +484,20 @@ int ConUscitaScritta(int esito) {
     return esito;
 }
 
+// A standard stream the program was started without gets a descriptor that fails as a
+// closed one does (/dev/null open the other way: EBADF on use), so that no file opened
+// later takes its number: an input read as standard output would be refused as its own
+// output, and an output file would receive the messages.
+void TieniFlussiStandard() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    TieniFlussiStandard();
     try {
         return ConUscitaScritta(Comando(argc, argv));
     } catch (const std::exception& e) {  // out of memory, or no thread to be had

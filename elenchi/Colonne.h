@@ -36,6 +36,8 @@ struct NomeColonna {
 // The rows of a sheet, or the records of a CSV, the header is looked for in: the first of
 // them that names a column ColonnaDaNome knows.
 inline constexpr std::size_t kRigheIntestazione = 50;
+static_assert(kRigheIntestazione == fogli::kRigheSeparatore,
+              "a CSV's separator is looked for in the lines its header is");
 
 // Every name a header may give a column, as ColonnaDaNome matches them.
 std::span<const NomeColonna> NomiColonne();

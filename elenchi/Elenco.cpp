@@ -197,10 +197,12 @@ void ScriviErrore(std::FILE* err, const char* cosa, int errore) {
     std::fprintf(err, "quadrix-cf: %s: %s\n", cosa, TestoErrore(errore).c_str());
 }
 
-// A write error, told once: what could not be written is dropped and the stream's error
-// cleared, so that flushing it later neither fails again nor tells it a second time.
-void ScriviErroreScrittura(std::FILE* err, std::FILE* out, int errore) {
-    ScriviErrore(err, "Errore di scrittura", errore);
+// A write error, told once, with the output file's name when it is one: what could not be
+// written is dropped and the stream's error cleared, so that flushing it later neither
+// fails again nor tells it a second time.
+void ScriviErroreScrittura(std::FILE* err, std::FILE* out, const std::string& nome, int errore) {
+    std::fprintf(err, "quadrix-cf: %s%sErrore di scrittura: %s\n", nome.c_str(),
+                 nome.empty() ? "" : ": ", TestoErrore(errore).c_str());
     __fpurge(out);
     std::clearerr(out);
 }
@@ -236,8 +238,8 @@ std::string ColonneCheServono(std::optional<TipoBatch> tipo) {
            nomi(TipoBatch::Calcola) + ", oppure" + nomi(TipoBatch::Piva);
 }
 
-std::string IntestazioneMancante(std::optional<TipoBatch> tipo) {
-    return "Intestazione mancante: " + ColonneCheServono(tipo);
+std::string ElencoVuoto(bool righe) {
+    return righe ? "il file è vuoto: ha solo righe vuote" : "il file è vuoto";
 }
 
 int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luoghi, int annoCorrente,
@@ -247,9 +249,9 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
                      opzioni.nome.empty() ? "-" : opzioni.nome.c_str());
         return kEsitoNo;
     }
-    const auto intestazioneMancante = [&] {
-        std::fprintf(io.err, "quadrix-cf: %s%s%s\n", opzioni.nome.c_str(),
-                     opzioni.nome.empty() ? "" : ": ", IntestazioneMancante(tipo).c_str());
+    const auto vuoto = [&](bool righe) {
+        std::fprintf(io.err, "quadrix-cf: %s: %s\n",
+                     opzioni.nome.empty() ? "-" : opzioni.nome.c_str(), ElencoVuoto(righe).c_str());
         return kEsitoNo;
     };
     const off_t inizioFile = lseek(fileno(in), 0, SEEK_CUR);
@@ -280,7 +282,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         return kEsitoOk;
     };
     LettoreCsv::Stato stato = lettore.Prossimo(blocco);
-    if (stato == LettoreCsv::Stato::Fine) return intestazioneMancante();
+    if (stato == LettoreCsv::Stato::Fine) return vuoto(false);
     if (stato != LettoreCsv::Stato::Blocco) return fineInput(stato);
 
     Lavoro lavoro;
@@ -311,7 +313,17 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
         }
     }
     if (!trovata) {
-        if (!qualcosa) return intestazioneMancante();
+        // Nothing but blank lines as far as the search looked: the file is empty when the
+        // rest of it is blank too.
+        if (!qualcosa) {
+            bool bianco = true;
+            while (bianco && parser.Prossimo(intestazione)) bianco = RecordVuoto(intestazione);
+            while (bianco && (stato = lettore.Prossimo(blocco)) == LettoreCsv::Stato::Blocco) {
+                ParserCsv resto(blocco, lettore.Separatore());
+                while (bianco && resto.Prossimo(intestazione)) bianco = RecordVuoto(intestazione);
+            }
+            if (bianco) return stato == LettoreCsv::Stato::Fine ? vuoto(true) : fineInput(stato);
+        }
         std::fprintf(io.err, "quadrix-cf: %s%snessuna intestazione tra le prime %zu righe: %s\n",
                      opzioni.nome.c_str(), opzioni.nome.empty() ? "" : ": ", kRigheIntestazione,
                      ColonneCheServono(tipo).c_str());
@@ -351,7 +363,7 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
 
     // The header goes out first; the records after it in the first block make block 0.
     if (std::fwrite(uscita.data(), 1, uscita.size(), io.out) != uscita.size()) {
-        ScriviErroreScrittura(io.err, io.out, errno);
+        ScriviErroreScrittura(io.err, io.out, opzioni.uscita, errno);
         return kEsitoNo;
     }
     std::size_t byteLetti = parser.Posizione() + (lettore.Bom() ? 3 : 0);
@@ -389,7 +401,8 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     };
     Esegui(catena, lavoratori, 2 * std::size_t{lavoratori} + 2);
     if (erroreScrittura != 0 || std::fflush(io.out) != 0) {
-        ScriviErroreScrittura(io.err, io.out, erroreScrittura != 0 ? erroreScrittura : errno);
+        ScriviErroreScrittura(io.err, io.out, opzioni.uscita,
+                              erroreScrittura != 0 ? erroreScrittura : errno);
         return kEsitoNo;
     }
     std::size_t nonValide = 0;

@@ -65,14 +65,17 @@ struct OpzioniBatch {
     fogli::Codifica codifica = fogli::Codifica::Automatica;
     unsigned lavoratori = 0;  // threads working on the rows; 0: one per core
     std::string nome;         // the input file's name for messages; empty for stdin
+    std::string uscita;       // the output file's name for messages; empty for stdout
 };
 
 // What a list without the columns of `tipo` is told it needs: "servono le colonne
 // codice_fiscale"; without a `tipo`, the columns of each work, joined by ", oppure".
 std::string ColonneCheServono(std::optional<TipoBatch> tipo);
 
-// The message of a list without a header, the same from every command.
-std::string IntestazioneMancante(std::optional<TipoBatch> tipo);
+// The message of a list with nothing in it, the same from every command and format of
+// list: "il file è vuoto", or, for a file of lines that hold nothing but blanks
+// (`righe`), "il file è vuoto: ha solo righe vuote".
+std::string ElencoVuoto(bool righe);
 
 // Reads CSV from `in` and writes CSV to io.out, one output row per input record: the
 // record's fields (as many as the header's, empty ones added to a shorter record), the

@@ -76,17 +76,18 @@ struct EsitoBlocco {
     std::uint64_t letti = 0;
 };
 
-// What LeggiIntestazione tells of a sheet with nothing in its first rows.
+// What LeggiIntestazione tells of a sheet with nothing in it but empty rows, if any.
 constexpr std::string_view kVuoto = "vuoto";
 
 // Why the one sheet looked at cannot be worked on, for a message: the sheet named when it
-// has a name; a CSV list with nothing in it told that it misses its header.
-std::string MotivoDelFoglio(const LettoreFoglio& lettore, const std::string& motivo,
-                            std::optional<TipoBatch> tipo) {
+// has a name; a CSV list with nothing in it told that it is empty (`righe`: it has lines,
+// all blank), as the companion's CSV batch tells it.
+std::string MotivoDelFoglio(const LettoreFoglio& lettore, const std::string& motivo, bool righe) {
     const std::string nome = lettore.Foglio().nome;
     if (nome.empty())
-        return motivo == kVuoto ? IntestazioneMancante(tipo)
+        return motivo == kVuoto ? ElencoVuoto(righe)
                                 : "l'elenco non ha le colonne richieste: " + motivo;
+    if (motivo == kVuoto) return "il foglio «" + nome + "» è vuoto";
     return "l'elenco non ha le colonne richieste (foglio «" + nome + "»: " + motivo + ")";
 }
 
@@ -136,8 +137,8 @@ Esecuzione::Esecuzione(const std::filesystem::path& ingresso, const Luoghi& luog
     if (s.formato == FormatoFoglio::Csv || !scelta.nome.empty() || scelta.numero != 0) {
         s.lettore = ApriLettore(ingresso, s.formato, scelta, opzioni.separatore, opzioni.codifica);
         if (auto motivo = LeggiIntestazione())
-            throw ErroreIntestazione(file + ": " +
-                                     MotivoDelFoglio(*s.lettore, *motivo, opzioni.tipo));
+            throw ErroreIntestazione(
+                file + ": " + MotivoDelFoglio(*s.lettore, *motivo, s.numeroIntestazione > 0));
         return;
     }
     // The first sheet the workbook shows whose header has the work's columns.
@@ -169,7 +170,8 @@ Esecuzione::Esecuzione(std::unique_ptr<LettoreFoglio> lettore, FormatoFoglio for
     m_stato->formato = formato;
     m_stato->lettore = std::move(lettore);
     if (auto motivo = LeggiIntestazione())
-        throw ErroreIntestazione(MotivoDelFoglio(*m_stato->lettore, *motivo, opzioni.tipo));
+        throw ErroreIntestazione(
+            MotivoDelFoglio(*m_stato->lettore, *motivo, m_stato->numeroIntestazione > 0));
 }
 
 std::optional<std::string> Esecuzione::LeggiIntestazione() {
@@ -195,6 +197,14 @@ std::optional<std::string> Esecuzione::LeggiIntestazione() {
         }
     }
     if (!trovata) {
+        if (!qualcosa && scelta == 0 && s.numeroIntestazione == ultima) {
+            // Empty rows as far as the search looks: the sheet is empty when the rest of
+            // it is empty too.
+            RigaCelle riga;
+            bool vuota = true;
+            while (vuota && s.lettore->Prossima(riga)) vuota = RigaVuota(riga);
+            if (vuota) return std::string(kVuoto);
+        }
         if (!qualcosa && s.numeroIntestazione < ultima) return std::string(kVuoto);
         if (scelta > 0) return "il foglio ha meno di " + std::to_string(scelta) + " righe";
         if (opzioni.tipo) return "nessuna intestazione: " + ColonneCheServono(opzioni.tipo);

@@ -22,5 +22,6 @@ seed semicolon-crlf 84 '\xef\xbb\xbf"cognome";nome\r\n"D\xe2\x80\x99AMICO";"A\r\
 seed lone-cr 05 'a\tb\r1\t"2""3"\r4'
 seed open-quote 10 'a,b\n1,"2\n3,4'
 seed stray-quote 00 'a,b\n1"2,3"\n"x"y,z\n'
+seed title 03 'Elenco 2026\r\n\r\n"Note; nessuna"\r\ncognome\tcf\r\nA\tB\r\n'
 
 fuzz_esegui fuzz-csv csv_fuzz 4096

@@ -56,8 +56,9 @@ bool LettoreCsv::Leggi() {
 
 // Finds where the last whole record in the buffer ends, going on from where the last
 // call stopped. Between quotes only the closing quote matters; outside them, a stretch
-// without quotes needs only its last line end. Only the first record, while the
-// separator is not yet known, is looked at byte by byte.
+// without quotes needs only its last line end. Only the first records, while the
+// separator is not yet known, are looked at byte by byte; those that end without one are
+// held back until it is known.
 void LettoreCsv::Scandisci() {
     const char* d = m_buffer.data();
     const std::size_t n = m_buffer.size();
@@ -67,7 +68,17 @@ void LettoreCsv::Scandisci() {
         i = dopo;
         m_finiti = dopo;
         f = Fase::Campo;
-        if (m_separatore == 0) m_separatore = ',';
+    };
+    // A record without a separator ends before `dopo`: held back, unless it is the last
+    // the separator is looked for in, which makes it the comma. Blank lines do not count.
+    const auto senzaSeparatore = [&](std::size_t dopo) {
+        const bool vuota = f == Fase::Campo;
+        i = dopo;
+        f = Fase::Campo;
+        m_attesi = dopo;
+        if (vuota || ++m_righeSenza < kRigheSeparatore) return;
+        m_separatore = ',';
+        m_finiti = dopo;
     };
     while (i < n) {
         if (f == Fase::Virgolette) {
@@ -93,16 +104,13 @@ void LettoreCsv::Scandisci() {
             if (c == '"' && f == Fase::Campo) {
                 f = Fase::Virgolette;
                 ++i;
-            } else if ((c == '\n' || c == '\r') && f == Fase::Campo) {
-                ++i;  // a blank line before the header: the separator is still to come
-                m_vuote = i;
             } else if (c == '\n') {
-                fineRecord(i + 1);
+                senzaSeparatore(i + 1);
             } else if (c == '\r') {
                 if (i + 1 < n)
-                    fineRecord(i + (d[i + 1] == '\n' ? 2 : 1));
+                    senzaSeparatore(i + (d[i + 1] == '\n' ? 2 : 1));
                 else if (m_fine)
-                    fineRecord(i + 1);
+                    senzaSeparatore(i + 1);
                 else
                     break;  // a CR at the end waits for the next byte
             } else if (SeparatorePossibile(c)) {
@@ -148,18 +156,30 @@ LettoreCsv::Stato LettoreCsv::Prossimo(std::string& testo) {
             testo.resize(m_finiti);
             m_scandito -= m_finiti;
             m_finiti = 0;
-            m_vuote = 0;
+            m_attesi = 0;
             return Stato::Blocco;
         }
-        // Here the buffer holds one unfinished record and nothing else but the blank lines
-        // before a header; its bytes looked at leave out a CR that waits to be a line end.
-        if (m_troppoLungo || m_scandito - m_vuote > m_massimoRecord) {
+        // Here the buffer holds one unfinished record and nothing else but the records held
+        // back before the separator; its bytes looked at leave out a CR that waits to be a
+        // line end.
+        const bool troppoLungo = m_troppoLungo || m_scandito - m_attesi > m_massimoRecord;
+        if (troppoLungo || m_errno != 0 || (m_fine && !m_inizio)) {
+            // The input stops: before any record held a separator, the comma. The records
+            // held back (having no separator, they are the same records whatever it is) go
+            // out before a stop in a block of their own; at a good end, with the last one.
+            if (m_separatore == 0) m_separatore = ',';
+            const bool fineBuona = !troppoLungo && m_errno == 0 && m_fase != Fase::Virgolette;
+            if (m_attesi > 0 && !fineBuona) {
+                m_finiti = m_attesi;
+                continue;
+            }
+        }
+        if (troppoLungo) {
             m_troppoLungo = true;
             return Stato::RecordTroppoLungo;
         }
         if (m_errno != 0) return Stato::ErroreLettura;
         if (m_fine && !m_inizio) {
-            if (m_separatore == 0) m_separatore = ',';
             if (m_buffer.empty()) return Stato::Fine;
             if (m_fase == Fase::Virgolette) return Stato::VirgoletteAperte;
             m_finiti = m_buffer.size();  // the last record, without its line end

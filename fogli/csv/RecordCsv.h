@@ -33,9 +33,15 @@ inline constexpr std::size_t kBloccoCsv = 1 << 20;
 // on the memory that an input without line ends (a binary file, /dev/zero) can take.
 inline constexpr std::size_t kMassimoRecordCsv = 1 << 20;
 
-// Reads the input in blocks of whole records. The separator is given, or taken from
-// the first record after any blank lines: the first `;`, `,` or tab outside quotes, `,`
-// when it has none.
+// The records the separator is looked for in when it is not given: as many as a list's
+// header is looked for in (elenchi/Colonne.h), so that a header under title lines
+// without a separator still gives it.
+inline constexpr std::size_t kRigheSeparatore = 50;
+
+// Reads the input in blocks of whole records. The separator is given, or taken from the
+// first record, among the first kRigheSeparatore that are not blank lines, that holds
+// one: its first `;`, `,` or tab outside quotes; `,` when none does. The records before
+// it (blank lines, a title) are handed out with it, in its block, once it is known.
 class LettoreCsv {
 public:
     enum class Stato {
@@ -79,7 +85,10 @@ private:
     std::string m_buffer;
     std::size_t m_scandito = 0;  // bytes of m_buffer looked at
     std::size_t m_finiti = 0;    // bytes of m_buffer that make whole records
-    std::size_t m_vuote = 0;     // bytes of blank lines before the header, not yet out
+    // While the separator is not known: the bytes of the whole records before it (blank
+    // lines, title lines), held back, and how many of them are not blank.
+    std::size_t m_attesi = 0;
+    std::size_t m_righeSenza = 0;
     Fase m_fase = Fase::Campo;
     char m_separatore;
     bool m_inizio = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "Esegui.h"
+#include "base/ErroriSistema.h"
 #include "cli/BancaLuoghi.h"
 #include "cli/Comandi.h"
 #include "elenchi/Colonne.h"
@@ -496,6 +498,85 @@ TEST(Compagno, EveryCommandFailsWhenItsOutputCannotBeWritten) {
     }
 }
 
+// Results of a list that cannot be written: to standard output (full, or closed), into a
+// file of each format that grows beyond what may be written (RLIMIT_FSIZE), or into a
+// folder that is not there; read from a CSV, a workbook, standard input. Each is told
+// once, the command fails, and nothing is left in the output's folder.
+TEST(Compagno, ListResultsThatCannotBeWrittenAreToldOnce) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "elenco-pieno";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "uscite");
+    std::string input = "Cognome;Nome;Sesso;Data di nascita;Luogo di nascita\n";
+    for (int i = 0; i < 20000; ++i)
+        input += i % 3 ? "Rossi;Mario;M;01/01/80;Roma\n" : "R;M;M;1;X\n";
+    const std::string csv = (dir / "persone.csv").string();
+    std::ofstream(csv, std::ios::binary) << input;
+    const std::string xlsx = (dir / "persone.xlsx").string();
+    ASSERT_EQ(Esegui({"calcola", "--elenco", csv, "-o", xlsx}).stato, 0);
+    constexpr rlim_t kLimite = 32 * 1024;  // far less than any of the outputs
+    ASSERT_GT(std::filesystem::file_size(xlsx), kLimite);
+
+    const std::string uscite = (dir / "uscite").string();
+    const std::string assente = (dir / "assente").string();
+    const auto scrittura = [](int errore) {
+        return "quadrix-cf: Errore di scrittura: " + TestoErrore(errore) + "\n";
+    };
+    const auto creazione = [&](const std::string& cartella) {
+        return "quadrix-cf: impossibile creare il file di uscita nella cartella «" + cartella +
+               "»: " + TestoErrore(ENOENT) + "\n";
+    };
+    const struct {
+        const char* nome;
+        std::string ingresso;  // "-": standard input
+        std::string uscita;    // -o; empty: standard output
+        Uscita standard;
+        bool limitato;  // under RLIMIT_FSIZE
+        std::string err;
+    } casi[] = {
+        {"CSV to a full stdout", csv, "", Uscita::Piena, false, scrittura(ENOSPC)},
+        {"CSV to a closed stdout", csv, "", Uscita::Chiusa, false, scrittura(EBADF)},
+        {"stdin to a full stdout", "-", "", Uscita::Piena, false, scrittura(ENOSPC)},
+        {"workbook to a full stdout", xlsx, "", Uscita::Piena, false, scrittura(ENOSPC)},
+        {"workbook to a closed stdout", xlsx, "", Uscita::Chiusa, false, scrittura(EBADF)},
+        {"CSV into a .csv too large", csv, uscite + "/esito.csv", Uscita::File, true,
+         "quadrix-cf: " + uscite + "/esito.csv: Errore di scrittura: " + TestoErrore(EFBIG) + "\n"},
+        {"stdin into a .csv too large", "-", uscite + "/esito.csv", Uscita::File, true,
+         "quadrix-cf: " + uscite + "/esito.csv: Errore di scrittura: " + TestoErrore(EFBIG) + "\n"},
+        {"workbook into a .csv too large", xlsx, uscite + "/esito.csv", Uscita::File, true,
+         "quadrix-cf: " + uscite + "/esito.csv: Errore di scrittura: " + TestoErrore(EFBIG) + "\n"},
+        {"CSV into a .xlsx too large", csv, uscite + "/esito.xlsx", Uscita::File, true,
+         "quadrix-cf: impossibile scrivere «" + uscite + "/esito.xlsx»: " + TestoErrore(EFBIG) +
+             "\n"},
+        {"CSV into a .ods too large", csv, uscite + "/esito.ods", Uscita::File, true,
+         "quadrix-cf: impossibile scrivere «" + uscite + "/esito.ods»: " + TestoErrore(EFBIG) +
+             "\n"},
+        {"workbook into a .ods too large", xlsx, uscite + "/esito.ods", Uscita::File, true,
+         "quadrix-cf: impossibile scrivere «" + uscite + "/esito.ods»: " + TestoErrore(EFBIG) +
+             "\n"},
+        {"CSV into a missing folder", csv, assente + "/esito.csv", Uscita::File, false,
+         creazione(assente)},
+        {"stdin into a missing folder", "-", assente + "/esito.csv", Uscita::File, false,
+         creazione(assente)},
+        {"CSV into a .xlsx in a missing folder", csv, assente + "/esito.xlsx", Uscita::File, false,
+         creazione(assente)},
+        {"workbook into a .ods in a missing folder", xlsx, assente + "/esito.ods", Uscita::File,
+         false, creazione(assente)},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::vector<std::string> argomenti{"calcola", "--csv"};
+        if (c.ingresso != "-") argomenti.push_back(c.ingresso);
+        if (!c.uscita.empty()) argomenti.insert(argomenti.end(), {"-o", c.uscita});
+        const Risultato r = EseguiProgramma(QUADRIX_CF, argomenti, c.ingresso == "-" ? input : "",
+                                            c.standard, "", c.limitato ? kLimite : 0);
+        EXPECT_EQ(r.stato, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(std::filesystem::is_empty(uscite)) << "a file left behind";
+        EXPECT_FALSE(std::filesystem::exists(assente));
+    }
+}
+
 TEST(Compagno, CheckDecodesValidCodes) {
     const Risultato r = Esegui({"controlla", "RSSMRA80A41H501Y"});
     EXPECT_EQ(r.stato, 0);
@@ -928,12 +1009,95 @@ TEST(Compagno, BatchWithoutItsColumnFails) {
     EXPECT_EQ(nessuna.err,
               "quadrix-cf: nessuna intestazione tra le prime 50 righe: servono le colonne "
               "codice_fiscale\n");
-    EXPECT_EQ(Esegui({"piva", "--csv"}, "").stato, 1) << "no header at all";
-    // The same words as the run over a workbook (elenchi/Esecuzione) says them.
-    for (const char* vuoto : {"", "\n ; \n"}) {
-        const Risultato senza = Esegui({"piva", "--csv"}, vuoto);
-        EXPECT_EQ(senza.err, "quadrix-cf: Intestazione mancante: servono le colonne partita_iva\n");
-        EXPECT_EQ(senza.out, "");
+}
+
+// A list with nothing in it is told empty, naming the file, in the same words whatever
+// its format, the command and where the results were to go; and no output file is left.
+// vuoto.{xlsx,ods} are an empty CSV that LibreOffice 7.4 converted (one empty sheet),
+// vuoti.{xlsx,ods} vuoti.fods converted by it (two empty sheets).
+TEST(Compagno, AnEmptyListIsToldEmpty) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "elenco-vuoto";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const char* dati = std::getenv("QUADRIX_TEST_DATA");
+    ASSERT_NE(dati, nullptr) << "QUADRIX_TEST_DATA is not set: ctest sets it to tests/data";
+    const std::filesystem::path fogli = std::filesystem::path(dati) / "fogli";
+    const auto csv = [&](const char* nome, const std::string& testo) {
+        const std::string p = (dir / nome).string();
+        std::ofstream(p, std::ios::binary) << testo;
+        return p;
+    };
+    const std::string nulla = csv("nulla.csv", "");
+    const std::string bianco = csv("bianco.csv", "\r\n\n  \n,,\n , \n");
+    const std::string bom = csv("bom.csv", "\xEF\xBB\xBF");
+    const std::string xlsx = (fogli / "vuoto.xlsx").string(), ods = (fogli / "vuoto.ods").string();
+    const std::string xlsx2 = (fogli / "vuoti.xlsx").string();
+    const std::string ods2 = (fogli / "vuoti.ods").string();
+    const struct {
+        const char* nome;
+        std::vector<std::string> argomenti;  // after the command
+        std::string input;                   // standard input
+        std::string err;
+    } casi[] = {
+        {"empty CSV", {"--elenco", nulla}, "", "quadrix-cf: " + nulla + ": il file è vuoto\n"},
+        {"CSV of blank lines",
+         {"--elenco", bianco},
+         "",
+         "quadrix-cf: " + bianco + ": il file è vuoto: ha solo righe vuote\n"},
+        {"CSV of a byte-order mark alone",
+         {"--csv", bom},
+         "",
+         "quadrix-cf: " + bom + ": il file è vuoto\n"},
+        {"empty standard input", {"--csv"}, "", "quadrix-cf: -: il file è vuoto\n"},
+        {"standard input of blank lines",
+         {"--csv", "-"},
+         "\n\n",
+         "quadrix-cf: -: il file è vuoto: ha solo righe vuote\n"},
+        {"XLSX of one empty sheet",
+         {"--elenco", xlsx},
+         "",
+         "quadrix-cf: " + xlsx +
+             ": nessun foglio ha le colonne richieste (foglio «Sheet1»: vuoto)\n"},
+        {"ODS of one empty sheet",
+         {"--elenco", ods},
+         "",
+         "quadrix-cf: " + ods +
+             ": nessun foglio ha le colonne richieste (foglio «Sheet1»: vuoto)\n"},
+        {"XLSX of two empty sheets",
+         {"--elenco", xlsx2},
+         "",
+         "quadrix-cf: " + xlsx2 +
+             ": nessun foglio ha le colonne richieste (foglio «Foglio1»: vuoto; foglio «Foglio2»: "
+             "vuoto)\n"},
+        {"ODS of two empty sheets",
+         {"--elenco", ods2},
+         "",
+         "quadrix-cf: " + ods2 +
+             ": nessun foglio ha le colonne richieste (foglio «Foglio1»: vuoto; foglio «Foglio2»: "
+             "vuoto)\n"},
+        {"an empty sheet chosen",
+         {"--elenco", xlsx2, "--foglio", "2"},
+         "",
+         "quadrix-cf: " + xlsx2 + ": il foglio «Foglio2» è vuoto\n"},
+    };
+    const std::string uscita = (dir / "esito").string();
+    for (const auto& c : casi) {
+        for (const char* comando : {"calcola", "controlla", "piva"}) {
+            for (const char* formato : {"", ".csv", ".xlsx", ".ods"}) {
+                const bool daStdin = c.argomenti.size() < 2 || c.argomenti[1] == "-";
+                const std::string_view f = formato;
+                if (daStdin && f != "" && f != ".csv") continue;  // read into CSV only
+                std::vector<std::string> argomenti{comando};
+                argomenti.insert(argomenti.end(), c.argomenti.begin(), c.argomenti.end());
+                if (*formato != '\0') argomenti.insert(argomenti.end(), {"-o", uscita + formato});
+                const Risultato r = Esegui(argomenti, c.input);
+                SCOPED_TRACE(std::string(c.nome) + ", " + comando + " " + formato);
+                EXPECT_EQ(r.stato, 1);
+                EXPECT_EQ(r.err, c.err);
+                EXPECT_EQ(r.out, "");
+                EXPECT_FALSE(std::filesystem::exists(uscita + formato));
+            }
+        }
     }
 }
 
@@ -947,6 +1111,39 @@ TEST(Compagno, BatchFindsTheHeaderUnderATitle) {
     EXPECT_EQ(r.out,
               "Fornitori 2026;;\r\n;;\r\nragione sociale;partita iva;valida;messaggio;avviso\r\n"
               "Alfa;00743110157;1;Partita IVA formalmente corretta;\r\n");
+}
+
+// A title without any separator above the header: the separator is the first line's that
+// has one, on every path that reads a CSV list; one given is the one taken.
+TEST(Compagno, ATitleWithoutASeparatorDoesNotHideTheHeaders) {
+    const std::string input =
+        "Elenco fornitori 2026\n\n\"Note: nessuna, per ora\"\nragione sociale;partita iva\n"
+        "Alfa;00743110157\n";
+    const std::string atteso =
+        "Elenco fornitori 2026\n\n\"Note: nessuna, per ora\"\n"
+        "ragione sociale;partita iva;valida;messaggio;avviso\n"
+        "Alfa;00743110157;1;Partita IVA formalmente corretta;\n";
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "elenco-titolo";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "fornitori.csv").string();
+    std::ofstream(file, std::ios::binary) << input;
+    const Risultato daStdin = Esegui({"piva", "--csv"}, input);
+    EXPECT_EQ(daStdin.stato, 0) << daStdin.err;
+    EXPECT_EQ(daStdin.out, atteso);
+    const Risultato daFile = Esegui({"piva", "--elenco", file});
+    EXPECT_EQ(daFile.stato, 0) << daFile.err;
+    EXPECT_EQ(daFile.out, atteso);
+    // Through the run over a list, which a workbook's output takes.
+    const Risultato inLibro =
+        Esegui({"piva", "--elenco", file, "-o", (dir / "esito.ods").string()});
+    EXPECT_EQ(inLibro.stato, 0);
+    EXPECT_EQ(inLibro.err, "quadrix-cf: 1 riga: 1 corretta, 0 errate, 0 con avvisi\n");
+    const Risultato virgola = Esegui({"piva", "--csv", "--separatore", ","}, input);
+    EXPECT_EQ(virgola.stato, 1);
+    EXPECT_EQ(virgola.err,
+              "quadrix-cf: nessuna intestazione tra le prime 50 righe: servono le colonne "
+              "partita_iva\n");
 }
 
 TEST(Compagno, BatchFromAnUnreadableFileFails) {

@@ -4,9 +4,11 @@
 // environment's locale, and captures what it prints and its exit status.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,9 +38,11 @@ enum class Uscita {
     Chiusa,  // no standard output at all
 };
 
+// `limiteFile`, when not 0, is the largest file the program may write (RLIMIT_FSIZE), with
+// SIGXFSZ ignored: a write beyond it fails with EFBIG, as on a full disk.
 inline Risultato EseguiProgramma(std::string programma, const std::vector<std::string>& argomenti,
                                  const std::string& input = "", Uscita uscita = Uscita::File,
-                                 const std::string& ingresso = "") {
+                                 const std::string& ingresso = "", rlim_t limiteFile = 0) {
     char cartella[] = "/tmp/quadrix-cf-XXXXXX";
     if (mkdtemp(cartella) == nullptr) return {};
     const std::string dir = cartella;
@@ -63,6 +67,11 @@ inline Risultato EseguiProgramma(std::string programma, const std::vector<std::s
         std::vector<std::string> copie = argomenti;
         for (std::string& a : copie) argv.push_back(a.data());
         argv.push_back(nullptr);
+        if (limiteFile != 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limite{limiteFile, limiteFile};
+            setrlimit(RLIMIT_FSIZE, &limite);
+        }
         alarm(120);  // a program that hangs is killed, and its test fails
         execv(argv[0], argv.data());
         _exit(127);

@@ -150,10 +150,17 @@ TEST(Esecuzione, RefusesAFileItCannotWorkOn) {
         std::optional<TipoBatch> tipo;
         std::string messaggio;
     } casi[] = {
-        {"no header", "\n\n", std::nullopt,
-         csv + ": Intestazione mancante: servono le colonne codice_fiscale, oppure cognome nome "
-               "sesso "
-               "data_nascita luogo, oppure partita_iva"},
+        {"an empty file", "", std::nullopt, csv + ": il file è vuoto"},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", TipoBatch::Piva, csv + ": il file è vuoto"},
+        {"blank lines", "\n \r\n, ,\n\n", TipoBatch::Controlla,
+         csv + ": il file è vuoto: ha solo righe vuote"},
+        {"more blank lines than the header is looked for in", std::string(80, '\n'), std::nullopt,
+         csv + ": il file è vuoto: ha solo righe vuote"},
+        {"blank lines, then text past the search", std::string(60, '\n') + "x\n", std::nullopt,
+         csv +
+             ": l'elenco non ha le colonne richieste: nessuna intestazione tra le prime 50 righe: "
+             "servono le colonne codice_fiscale, oppure cognome nome sesso data_nascita luogo, "
+             "oppure partita_iva"},
         {"no known column", "id,note\n1,x\n", std::nullopt,
          csv +
              ": l'elenco non ha le colonne richieste: nessuna intestazione tra le prime 50 righe: "
@@ -168,8 +175,7 @@ TEST(Esecuzione, RefusesAFileItCannotWorkOn) {
              "come .xlsx, .ods o .csv"},
     };
     for (const auto& c : casi) {
-        const auto p =
-            Scrivi(c.tipo || c.testo[0] != '\xD0' ? "rifiuto.csv" : "vecchio.xls", c.testo);
+        const auto p = Scrivi(c.testo.starts_with('\xD0') ? "vecchio.xls" : "rifiuto.csv", c.testo);
         OpzioniElenco o;
         o.tipo = c.tipo;
         try {
@@ -342,6 +348,29 @@ TEST(Esecuzione, NoSheetWithTheColumnsNamesEachSheetAndEveryMissingColumn) {
             }
         }
     }
+    // Sheets of nothing but empty rows, however many, are empty, and a sheet chosen by hand
+    // is told empty in those words.
+    const std::vector<FoglioProva> vuoti = {
+        {"Uno", false, {}},
+        {"Due", false, std::vector<std::vector<std::string>>(70, std::vector<std::string>{""})}};
+    for (const auto& libro : Libri("vuoti", vuoti)) {
+        for (int numero : {0, 1, 2}) {
+            SCOPED_TRACE(libro.extension().string() + " sheet " + std::to_string(numero));
+            OpzioniElenco o;
+            o.foglio.numero = numero;
+            try {
+                Esecuzione e(libro, L(), BancaProva::kAnno, o);
+                ADD_FAILURE() << "accepted";
+            } catch (const ErroreIntestazione& err) {
+                EXPECT_EQ(std::string(err.what()),
+                          libro.string() + (numero == 0
+                                                ? ": nessun foglio ha le colonne richieste (foglio "
+                                                  "«Uno»: vuoto; foglio «Due»: vuoto)"
+                                            : numero == 1 ? ": il foglio «Uno» è vuoto"
+                                                          : ": il foglio «Due» è vuoto"));
+            }
+        }
+    }
     // A workbook without sheets says so, naming the file.
     for (const auto& libro : Libri("senzafogli", {})) {
         try {
@@ -494,6 +523,23 @@ TEST(Esecuzione, ACsvTitleLineGoesAboveTheHeader) {
     EXPECT_EQ(m.righe[1], "N:||");
     EXPECT_TRUE(m.righe[2].starts_with("H:id|CF|valido|"));
     EXPECT_EQ(numeri, std::vector<std::size_t>{5}) << "the row's own line in the file";
+
+    // A title without a separator: the separator is the header's all the same.
+    const auto t = Scrivi("titolo-senza.csv",
+                          "Elenco dipendenti 2026\r\n\r\nid;\"CF\"\r\n1;RSSMRA80A01H501U\r\n");
+    Esecuzione senza(t, L(), BancaProva::kAnno);
+    EXPECT_EQ(senza.DialettoUscita(), fogli::DialettoDiCsv(';', false, true, "\r\n"));
+    Memoria ms;
+    senza.Esegui(&ms, {}, {});
+    ASSERT_EQ(ms.righe.size(), 4u);
+    EXPECT_EQ(ms.righe[0], "N:Elenco dipendenti 2026|");
+    EXPECT_EQ(ms.righe[1], "N:");
+    EXPECT_TRUE(ms.righe[2].starts_with("H:id|CF|valido|")) << ms.righe[2];
+    EXPECT_TRUE(ms.righe[3].starts_with("N:1|RSSMRA80A01H501U|1|")) << ms.righe[3];
+    // A separator given is the one taken.
+    OpzioniElenco virgola;
+    virgola.separatore = ',';
+    EXPECT_THROW(Esecuzione(t, L(), BancaProva::kAnno, virgola), ErroreIntestazione);
 }
 
 TEST(Esecuzione, ADamagedRowStopsTheRunWithItsLine) {

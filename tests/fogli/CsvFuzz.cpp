@@ -6,6 +6,7 @@
 // readings must agree record by record: the same fields, the same end, the same lines.
 // A third reading with few fields apart must give the same records back, and a fourth
 // with a small bound on a record must stop at the first record beyond it (and no later).
+// The separator found must be the one a plain reading of the records gives.
 
 #include <algorithm>
 #include <cstddef>
@@ -89,6 +90,39 @@ Lettura Leggi(std::string_view testo, std::size_t blocco, char separatore, std::
     return l;
 }
 
+// The separator as the reader is documented to take it, from the records read: the first
+// `;`, `,` or tab outside quotes of the first record, among the first kRigheSeparatore that
+// are not blank lines, that has one; `,` when none has. The records before it hold no
+// separator, so they are the same records whatever the separator is.
+char SeparatoreAtteso(const Lettura& l) {
+    const auto cerca = [](std::string_view r) -> char {
+        std::size_t i = 0;
+        if (!r.empty() && r[0] == '"') {  // a quoted field, to its lone closing quote
+            for (i = 1; i < r.size(); ++i) {
+                if (r[i] != '"') continue;
+                if (i + 1 < r.size() && r[i + 1] == '"') {
+                    ++i;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+        }
+        for (; i < r.size(); ++i)
+            if (r[i] == ';' || r[i] == ',' || r[i] == '\t') return r[i];
+        return 0;
+    };
+    std::vector<std::string_view> record(l.grezzi.begin(), l.grezzi.end());
+    if (l.fine == LettoreCsv::Stato::VirgoletteAperte) record.emplace_back(l.aperto);
+    std::size_t contati = 0;
+    for (std::string_view r : record) {
+        if (r.empty()) continue;  // a blank line
+        if (const char c = cerca(r)) return c;
+        if (++contati == kRigheSeparatore) break;
+    }
+    return ',';
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
@@ -109,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     Verifica(normale.aperto == minuta.aperto);
     Verifica(normale.fine == LettoreCsv::Stato::Fine ||
              normale.fine == LettoreCsv::Stato::VirgoletteAperte);
+    Verifica(normale.separatore == (separatore != 0 ? separatore : SeparatoreAtteso(normale)));
 
     // Fields apart up to a limit, the rest kept as written: the same records.
     const Lettura limitata = Leggi(testo, piccolo, separatore, 2);
@@ -121,11 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     if (corta.fine == LettoreCsv::Stato::RecordTroppoLungo) {
         Verifica(corta.righe.size() <= normale.righe.size());
         Verifica(std::equal(corta.righe.begin(), corta.righe.end(), normale.righe.begin()));
-        // Blank lines before the first record go out in one block with it: when that
-        // record is refused, they are not handed out either.
-        std::size_t k = corta.righe.size();
-        if (k == 0)
-            while (k < normale.righe.size() && normale.grezzi[k].empty()) ++k;
+        // The records held back while the separator is looked for go out before the
+        // refusal too.
+        const std::size_t k = corta.righe.size();
         if (k < normale.righe.size())
             Verifica(normale.lunghezze[k] > massimoRecord);
         else

@@ -50,6 +50,12 @@ Lettura Leggi(const std::string& testo, std::size_t blocco = kBloccoCsv, char se
     return l;
 }
 
+std::string Ripeti(const std::string& riga, std::size_t volte) {
+    std::string testo;
+    for (std::size_t i = 0; i < volte; ++i) testo += riga;
+    return testo;
+}
+
 struct CasoLettura {
     const char* nome;
     std::string testo;
@@ -107,12 +113,55 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLettura{"SeparatorFromTheHeaderAfterBlankLines",
                     "\r\n\n\ra;b\n1;2\n",
                     {{""}, {""}, {""}, {"a", "b"}, {"1", "2"}},
+                    ';'},
+        // Title lines above the header: the separator is the first line's that has one.
+        CasoLettura{"SeparatorFromTheFirstLineThatHasOne",
+                    "Elenco dipendenti 2026\n\nCognome;Nome,x\nRossi;Mario\n",
+                    {{"Elenco dipendenti 2026"}, {""}, {"Cognome", "Nome,x"}, {"Rossi", "Mario"}},
+                    ';'},
+        CasoLettura{"ASeparatorBetweenQuotesIsNone",
+                    "\"Elenco; 2026\"\r\n\"Note, \"\"a\"\"\"\r\na\tb\r\n",
+                    {{"Elenco; 2026"}, {"Note, \"a\""}, {"a", "b"}},
+                    '\t'},
+        CasoLettura{"ATitleWithLoneCrAndAHeaderWithoutLineEnd",
+                    "Titolo\r\ra;b",
+                    {{"Titolo"}, {""}, {"a", "b"}},
+                    ';'},
+        CasoLettura{"ALineBreakInAQuotedTitle",
+                    "\"Elenco\n2026\"\na;b\n",
+                    {{"Elenco\n2026"}, {"a", "b"}},
+                    ';',
+                    3},
+        CasoLettura{"CommaWhenNoLineHasOne", "Titolo\n\nx\n", {{"Titolo"}, {""}, {"x"}}},
+        CasoLettura{"TheFiftiethLineIsLookedAt",
+                    std::string(5, '\n') + Ripeti("titolo\n", 49) + "a;b\n",
+                    [] {
+                        Righe r(5, {""});
+                        r.insert(r.end(), 49, {"titolo"});
+                        r.push_back({"a", "b"});
+                        return r;
+                    }(),
+                    ';'},
+        CasoLettura{"TheFiftyFirstIsNot", Ripeti("titolo\n", 50) + "a;b\n",
+                    [] {
+                        Righe r(50, {"titolo"});
+                        r.push_back({"a;b"});
+                        return r;
+                    }()},
+        CasoLettura{"BlankLinesAreNotCounted", std::string(80, '\n') + "a;b\n",
+                    [] {
+                        Righe r(80, {""});
+                        r.push_back({"a", "b"});
+                        return r;
+                    }(),
                     ';'}),
     [](const testing::TestParamInfo<CasoLettura>& c) { return c.param.nome; });
 
 TEST(LettoreCsv, ForcedSeparatorAndByteOrderMark) {
     const Lettura forzato = Leggi("a;b,c\n1;2,3\n", kBloccoCsv, ',');
     EXPECT_EQ(forzato.righe, (Righe{{"a;b", "c"}, {"1;2", "3"}}));
+    EXPECT_EQ(Leggi("Titolo\na;b\n", kBloccoCsv, ',').righe, (Righe{{"Titolo"}, {"a;b"}}))
+        << "forced under a title too";
     for (std::size_t blocco : {kBloccoCsv, std::size_t{1}, std::size_t{2}}) {
         const Lettura l = Leggi("\xEF\xBB\xBF\"a\";b\r\n1;2\r\n", blocco);
         EXPECT_TRUE(l.bom);
@@ -126,6 +175,14 @@ TEST(LettoreCsv, ForcedSeparatorAndByteOrderMark) {
 // it are read, and the open one is handed back with its line counted after theirs.
 TEST(LettoreCsv, AQuoteLeftOpenStopsAtItsRecord) {
     for (std::size_t blocco : {kBloccoCsv, std::size_t{1}, std::size_t{4}}) {
+        // Before any separator: the lines above it read, with the comma.
+        const Lettura titolo = Leggi("Titolo\n\n\"a;b\nc\n", blocco);
+        EXPECT_EQ(titolo.righe, (Righe{{"Titolo"}, {""}})) << blocco;
+        EXPECT_EQ(titolo.fine, LettoreCsv::Stato::VirgoletteAperte) << blocco;
+        EXPECT_EQ(titolo.linee, 2u) << blocco;
+        EXPECT_EQ(titolo.aperto, "\"a;b\nc\n") << blocco;
+        EXPECT_EQ(titolo.separatore, ',') << blocco;
+
         const Lettura l = Leggi("a,b\n1,\"x\ny\"\n\"2,3\n4,5\n", blocco);
         EXPECT_EQ(l.righe, (Righe{{"a", "b"}, {"1", "x\ny"}})) << blocco;
         EXPECT_EQ(l.fine, LettoreCsv::Stato::VirgoletteAperte) << blocco;
@@ -326,6 +383,14 @@ TEST(LettoreCsv, StopsAtARecordBeyondItsBound) {
          LettoreCsv::Stato::RecordTroppoLungo,
          {{"a"}}},
         {"the last record", "a\n" + oltre, LettoreCsv::Stato::RecordTroppoLungo, {{"a"}}},
+        {"under title lines, before any separator",
+         "Titolo\n\n" + oltre + ";x\nb;c\n",
+         LettoreCsv::Stato::RecordTroppoLungo,
+         {{"Titolo"}, {""}}},
+        {"under title lines, its separator early",
+         "Titolo\n\na;" + oltre + "\nb;c\n",
+         LettoreCsv::Stato::RecordTroppoLungo,
+         {{"Titolo"}, {""}}},
     };
     for (const auto& c : casi) {
         for (std::size_t blocco : {std::size_t{1}, std::size_t{3}, std::size_t{7}}) {

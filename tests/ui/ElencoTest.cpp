@@ -250,8 +250,8 @@ void ElencoTest::aFileItCannotTakeIsToldAndNoWindowStays_data() {
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QByteArray>("testo");   // empty: no such file
     QTest::addColumn<QString>("messaggio");  // a part of the message
-    QTest::newRow("nothing in it: nothing to choose a header from")
-        << QStringLiteral("vuoto.csv") << QByteArray("\n\n") << QStringLiteral("colonn");
+    QTest::newRow("nothing in it: told empty")
+        << QStringLiteral("vuoto.csv") << QByteArray("\n\n") << QStringLiteral("il file è vuoto");
     QTest::newRow("no such file") << QStringLiteral("manca.csv") << QByteArray()
                                   << QStringLiteral("manca.csv");
 }
