@@ -468,6 +468,10 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const quadrix::Luoghi&
     grdRighe->setAccessibleName(QStringLiteral("Righe dell'elenco"));
     grdRighe->setModel(m_modello);
     grdRighe->setItemDelegate(new DelegatoCella(grdRighe));
+    // The columns the sheet hides stay hidden here too.
+    const std::vector<bool>& nascoste = m_esecuzione->Aspetto().colonneNascoste;
+    for (std::size_t c = 0; c < nascoste.size() && c < intestazione.size(); ++c)
+        if (nascoste[c]) grdRighe->setColumnHidden(static_cast<int>(c), true);
     grdRighe->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRighe->setSelectionMode(QAbstractItemView::SingleSelection);
     grdRighe->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -915,6 +915,10 @@ void ElencoTest::savesTheSheetsLookAndItsCellsKinds() {
     }
     TfrmElenco* elenco = ApriEAttendi(QString::fromStdString(ingresso));
     QVERIFY(elenco);
+    // The hidden column is hidden in the table too, the others shown.
+    QVERIFY(!elenco->grdRighe->isColumnHidden(0));
+    QVERIFY(elenco->grdRighe->isColumnHidden(1));
+    QVERIFY(!elenco->grdRighe->isColumnHidden(2));
     const QString uscita = m_cartella->filePath(QStringLiteral("uscita.") + estensione);
     elenco->ScegliUscita = [&](const QString&) { return uscita; };
     elenco->activateWindow();
