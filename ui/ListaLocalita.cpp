@@ -12,6 +12,9 @@ namespace quadrix {
 void ListaLocalita::focusInEvent(QFocusEvent* evento) {
     if (currentIndex().isValid() || !selectionModel()) {
         QTableView::focusInEvent(evento);
+        // The current row is said as the list takes the focus, as a moved one is: the
+        // view tells the focus of its current cell only when the row changes.
+        if (currentIndex().isValid()) QTableView::currentChanged(currentIndex(), QModelIndex());
         return;
     }
     const QSignalBlocker silenzio(selectionModel());

@@ -9,6 +9,9 @@
 // ModelloLocalita as its model it withdraws the model's rows when it is hidden and
 // brings them back when it is shown, with the same current row and top row, so
 // that the tens of thousands of cells are not in the accessibility tree for nothing.
+//
+// Taking the focus with a current row, it tells assistive technology that the row's
+// cell has the focus, so that a screen reader says the row without an arrow being pressed.
 
 #include <QColor>
 #include <QTableView>

@@ -140,6 +140,10 @@ public:
     void edmDataNascitaEnter();
     void stgLCLTEnter();
     void stgLCLTExit();
+    // Leaving the place with its field's text leading to no place says so, on the control
+    // the focus goes to ("nessun luogo corrisponde a XQZ"), until the field is entered again.
+    void AnnunciaNessunLuogo();
+    void TogliAnnuncioLuogo();
     void stgLCLTDblClick();
     void OnTimerNow();
 
@@ -260,6 +264,8 @@ private:
     // The list windows: top-level windows of their own, so that the main window can come
     // before them, and destroyed with it at the latest.
     std::vector<QPointer<TfrmElenco>> m_elenchi;
+    // The control whose description says that the place field took no place.
+    QPointer<QWidget> m_annuncioLuogo;
 
 public:
     // Components, named as the window's designer named them.

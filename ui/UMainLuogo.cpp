@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: EUPL-1.2
 // The place-of-birth entry of the main window: the place field, the province field
 // and the drop-down list, over the selection logic of places/SelezioneLuogo.h.
+#include <QAccessible>
+#include <QApplication>
 #include <QFrame>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
+#include "engine/Tabelle.h"
 #include "places/Dettagli.h"
 #include "platform/EditMaiuscole.h"
 #include "platform/EditMascherato.h"
+#include "platform/Guardia.h"
 #include "platform/TestoQt.h"
 #include "ui/ModelloLocalita.h"
 #include "ui/UMain.h"
@@ -104,6 +109,7 @@ void TfrmMain::edtLuogoDiNascitaChange() {
 }
 
 void TfrmMain::edtLuogoDiNascitaEnter() {
+    TogliAnnuncioLuogo();
     if (!btnCalcola->isEnabled()) return;
     edtLuogoDiNascita->selectAll();
     if (!m_sel.LuogoSelezionato) MostraLista();
@@ -121,11 +127,35 @@ void TfrmMain::edtLuogoDiNascitaDblClick() {
 }
 
 void TfrmMain::stgLCLTEnter() {
+    TogliAnnuncioLuogo();
     MostraLista();
 }
 
 void TfrmMain::stgLCLTExit() {
     AccettaRigaCorrente();
+    AnnunciaNessunLuogo();
+}
+
+void TfrmMain::AnnunciaNessunLuogo() {
+    TogliAnnuncioLuogo();
+    if (m_sel.LuogoSelezionato || Trim(m_sel.Testo).empty() || !btnCalcola->isEnabled()) return;
+    const QString testo = QStringLiteral("nessun luogo corrisponde a ") + ToQString(m_sel.Testo);
+    // Said on the control the focus goes to, once it is there: the place field and its
+    // list have been left.
+    QTimer::singleShot(0, this, Guarded([this, testo] {
+                           QWidget* w = QApplication::focusWidget();
+                           if (!w || w == edtLuogoDiNascita || w == stgLCLT || w->window() != this)
+                               return;
+                           w->setAccessibleDescription(testo);
+                           m_annuncioLuogo = w;
+                           QAccessibleEvent evento(w, QAccessible::DescriptionChanged);
+                           QAccessible::updateAccessibility(&evento);
+                       }));
+}
+
+void TfrmMain::TogliAnnuncioLuogo() {
+    if (m_annuncioLuogo) m_annuncioLuogo->setAccessibleDescription(QString());
+    m_annuncioLuogo = nullptr;
 }
 
 void TfrmMain::stgLCLTDblClick() {

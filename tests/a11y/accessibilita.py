@@ -575,8 +575,12 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
 
     # b. Compute a code by keyboard, as the README says.
     segno = len(prog.eventi)
-    prog.tasti(["ROSSI"], "Tab", ["MARIO"], "Tab", ["M"], "Tab", ["ROMA"], "Tab")
+    prog.tasti(["ROSSI"], "Tab", ["MARIO"], "Tab", ["M"], "Tab", ["ROMA"])
+    segno_lista = len(prog.eventi)
+    prog.tasti("Tab")
     esiti.controlla("place-list-names", lambda: lista_luoghi(prog, principale))
+    # Entering the list says its current row, without an arrow.
+    esiti.registra("place-list-announces-row", annunciato(prog, segno_lista, "ROMA"))
     prog.tasti("Tab", ["010180"], "Return")
     esito_mostrato(prog, principale, "Calcola")
     esiti.registra("compute-code-readable", problemi_lettura(prog, principale, CODICE, True))
@@ -701,6 +705,19 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
         return [f"the place list's selected row reads {letti}, not {atteso!r}"]
 
     esiti.controlla("place-list-other-name", riga_altro_nome)
+
+    def nessun_luogo():
+        # A place that leads nowhere, the list left: the control the focus goes to says
+        # that no place was taken.
+        prog.tasti("alt+f", "a")
+        in_un_campo(prog, principale, "Calcola in the menu")
+        prog.tasti("Tab", "Tab", "Tab", ["XQZ"], "Tab")
+        segno = len(prog.eventi)
+        prog.tasti("Tab")
+        # The field keeps only the letters that lead somewhere: "X".
+        return annunciato(prog, segno, "nessun luogo corrisponde a X")
+
+    esiti.controlla("place-none-announced", nessun_luogo)
 
     def informazioni():
         # The last menu of the bar, left of the first one, and its "Informazioni" item.

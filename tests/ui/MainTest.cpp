@@ -434,6 +434,14 @@ void MainTest::placeTextThatLeadsNowhereLeavesNoRowToTake() {
     Tasto(Qt::Key_Tab);
     QCOMPARE(luogo->text(), QStringLiteral("X"));
     QCOMPARE(Trova<QLineEdit>("edtProvincia")->text(), QString());
+    // The control the focus went to says that no place was taken, until the place field
+    // is entered again.
+    QWidget* data = QApplication::focusWidget();
+    QTRY_COMPARE(data->accessibleDescription(), QStringLiteral("nessun luogo corrisponde a X"));
+    TastoAttivo(Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_VERIFY(data->accessibleDescription().isEmpty());
+    for (int i = 0; i < 3 && QApplication::focusWidget() != data; ++i) TastoAttivo(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), data);
     Digita(QApplication::focusWidget(), QStringLiteral("010180"));
     Tasto(Qt::Key_Return);
     QCOMPARE(UltimoErrore(), QStringLiteral("Selezionare il Luogo di Nascita!"));
