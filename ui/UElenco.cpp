@@ -3,11 +3,13 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -28,6 +31,7 @@
 #include "base/Win1252.h"
 #include "elenchi/Colonne.h"
 #include "fogli/Apertura.h"
+#include "platform/Accessibilita.h"
 #include "platform/EccezioniFinestre.h"
 #include "platform/Guardia.h"
 
@@ -183,6 +187,15 @@ QString NumeroItaliano(std::string_view testo) {
     QString t = QString::fromLatin1(testo.data(), static_cast<qsizetype>(testo.size()));
     t.replace(QLatin1Char('.'), QLatin1Char(','));
     return t;
+}
+
+// Screen readers meet the list window as a window (a plain top-level widget would read as
+// a filler), named by its title.
+QAccessibleInterface* FabbricaFinestraElenco(const QString& classe, QObject* oggetto) {
+    if (classe == QLatin1String(TfrmElenco::staticMetaObject.className()))
+        if (auto* w = qobject_cast<TfrmElenco*>(oggetto))
+            return new QAccessibleWidget(w, QAccessible::Window);
+    return nullptr;
 }
 
 // Rows go to the window's thread in lots of this many, or sooner after kIntervallo.
@@ -383,6 +396,7 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const quadrix::Luoghi&
       m_file(file),
       m_esecuzione(Apri(file, luoghi, annoCorrente, opzioni)),
       m_apriCodice(std::move(apriCodice)) {
+    InstallaFabbricaAccessibile(FabbricaFinestraElenco);
     setObjectName(QStringLiteral("frmElenco"));
     const QString nome = QString::fromStdString(file.filename().string());
     setWindowTitle(QStringLiteral("Elenco - ") + nome);
@@ -548,6 +562,13 @@ TfrmElenco::TfrmElenco(const std::filesystem::path& file, const quadrix::Luoghi&
     };
 
     resize(760, 480);
+    // Inside the screen the program is on, in its middle, whatever the window manager.
+    if (const QScreen* schermo = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = schermo->availableGeometry();
+        const QSize misura = size().boundedTo(area.size());
+        resize(misura);
+        move(area.center() - QPoint(misura.width() / 2, misura.height() / 2));
+    }
 }
 
 TfrmElenco::~TfrmElenco() {

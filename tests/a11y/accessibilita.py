@@ -498,6 +498,8 @@ def elenco(prog, esiti, principale, percorso):
     nodi, _ = cammina(*finestra)
     stampa_albero(prog, nodi)
     esiti.registra("list-names", nomi_mancanti(nodi, []))
+    esiti.registra("list-role-window", [] if nodi[0].ruolo in (R.FRAME, R.WINDOW) else [
+        f"{nodi[0]}: role {Atspi.role_get_name(nodi[0].ruolo)}, not a window"])
     esiti.registra("list-end-announced", annunciato(prog, segno, RIEPILOGO_ELENCO))
     problemi = []
     tabelle = [n for n in nodi if n.ruolo == R.TABLE and n.ha(S.SHOWING)]
@@ -792,8 +794,8 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
     # f. A list, last: its window stays open.
     if percorso_elenco and not esiti.controlla(
             "list-opens", lambda: elenco(prog, esiti, principale, percorso_elenco)):
-        for nome in ("list-names", "list-end-announced", "list-table-readable",
-                     "list-tab-reachable"):
+        for nome in ("list-names", "list-role-window", "list-end-announced",
+                     "list-table-readable", "list-tab-reachable"):
             esiti.esiti.setdefault(nome, ["the list window could not be read"])
 
 
