@@ -133,7 +133,7 @@ QIcon IconaStrumento(Pittogramma p) {
     return icona;
 }
 
-QIcon IconaPulsante(Pittogramma p, const QString& parola, QSize dimensione) {
+QIcon IconaPulsante(Pittogramma p, const QString& parola, QSize dimensione, const QColor& testo) {
     QPixmap pm(dimensione);
     pm.fill(Qt::transparent);
     {
@@ -143,7 +143,7 @@ QIcon IconaPulsante(Pittogramma p, const QString& parola, QSize dimensione) {
         QFont f = Carattere(Famiglia::SansSerif, 11, true);
         f.setStyleStrategy(QFont::PreferAntialias);
         g.setFont(f);
-        g.setPen(Qt::black);
+        g.setPen(testo);
         g.drawText(QRectF(lato + 4, 0, dimensione.width() - lato - 4, dimensione.height()),
                    Qt::AlignVCenter | Qt::AlignLeft, parola);
     }

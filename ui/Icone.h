@@ -27,7 +27,9 @@ enum class Pittogramma {
 // A tool-button picture, 20 x 20, with its disabled form.
 QIcon IconaStrumento(Pittogramma p);
 // A command-button picture: the glyph and the command's word beside it, so that the
-// button reads well whatever the size of its own caption.
-QIcon IconaPulsante(Pittogramma p, const QString& parola, QSize dimensione);
+// button reads well whatever the size of its own caption; the word in `testo`, the
+// button's text colour (a dark theme's is light).
+QIcon IconaPulsante(Pittogramma p, const QString& parola, QSize dimensione,
+                    const QColor& testo = Qt::black);
 
 }  // namespace quadrix

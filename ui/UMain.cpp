@@ -92,9 +92,10 @@ Campo* CampoSu(QWidget* padre, const PostoComponente& posto, const QFont& font) 
 QPushButton* Pulsante(QWidget* padre, const PostoComponente& posto, const QString& testo,
                       Pittogramma p, const QString& parola) {
     const QSize lato(posto.rettangolo.width() - 12, posto.rettangolo.height() - 6);
-    return PulsanteFigurato(padre, posto.nome, posto.rettangolo, testo,
-                            IconaPulsante(p, parola, lato), lato,
-                            Carattere(Famiglia::SansSerif, 2));
+    return PulsanteFigurato(
+        padre, posto.nome, posto.rettangolo, testo,
+        IconaPulsante(p, parola, lato, padre->palette().color(QPalette::ButtonText)), lato,
+        Carattere(Famiglia::SansSerif, 2));
 }
 
 QLabel* Pannello(QWidget* padre, const PostoComponente& posto) {

@@ -208,6 +208,8 @@ private Q_SLOTS:
     void tabPastThePlaceField();
     void textsHaveEnoughContrast_data();
     void textsHaveEnoughContrast();
+    void buttonWordsFollowTheTheme_data();
+    void buttonWordsFollowTheTheme();
     void menuBarShowsTheSelectedMenuFromTheKeyboard();
     void musicCommandsSwitchTheApplicationsTuneAndTheTimerLoopsIt();
 };
@@ -1401,6 +1403,46 @@ void MainTest::textsHaveEnoughContrast() {
     for (const auto gruppo : {QPalette::Active, QPalette::Inactive})
         QVERIFY(Contrasto(lista.color(gruppo, QPalette::Highlight),
                           lista.color(gruppo, QPalette::HighlightedText)) >= 4.5);
+}
+
+void MainTest::buttonWordsFollowTheTheme_data() {
+    QTest::addColumn<QColor>("fondo");
+    QTest::addColumn<QColor>("testo");
+    QTest::newRow("light theme") << QColor(0xEF, 0xEF, 0xEF) << QColor(Qt::black);
+    QTest::newRow("dark theme") << QColor(0x35, 0x35, 0x35) << QColor(0xF0, 0xF0, 0xF0);
+}
+
+// The command buttons' words, drawn in their pictures, take the theme's button text: on a
+// dark theme they are light on the dark button, not black on it.
+void MainTest::buttonWordsFollowTheTheme() {
+    QFETCH(QColor, fondo);
+    QFETCH(QColor, testo);
+    const QPalette prima = QApplication::palette();
+    QPalette tema = prima;
+    tema.setColor(QPalette::Button, fondo);
+    tema.setColor(QPalette::ButtonText, testo);
+    tema.setColor(QPalette::Window, fondo);
+    tema.setColor(QPalette::WindowText, testo);
+    QApplication::setPalette(tema);
+    TfrmMain finestra(m_orologio, QUADRIX_DATI);
+    QApplication::setPalette(prima);
+    for (const char* nome : {"btnCalcola", "btnPulisci", "btnContinua", "btnControlla"}) {
+        auto* b = finestra.findChild<QPushButton*>(QLatin1String(nome));
+        QVERIFY(b);
+        const QImage figura = b->icon().pixmap(b->iconSize()).toImage();
+        // The word lies right of the square glyph: its most opaque pixel farthest from
+        // the button's colour is its ink.
+        QColor inchiostro = fondo;
+        for (int y = 0; y < figura.height(); ++y)
+            for (int x = figura.height() + 2; x < figura.width(); ++x) {
+                const QColor c = figura.pixelColor(x, y);
+                if (c.alpha() > 200 && Contrasto(c, fondo) > Contrasto(inchiostro, fondo))
+                    inchiostro = c;
+            }
+        QVERIFY2(Contrasto(inchiostro, fondo) >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2 on %3")
+                                .arg(QLatin1String(nome), inchiostro.name(), fondo.name())));
+    }
 }
 
 // From the keyboard (Alt alone) the menu bar's selected title is drawn highlighted, as
