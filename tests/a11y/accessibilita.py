@@ -23,6 +23,7 @@ import re
 import subprocess
 import sys
 import time
+import warnings
 
 import gi
 
@@ -407,6 +408,42 @@ def lista_luoghi(prog, finestra):
     return problemi
 
 
+def testo_aiuto(prog, finestra):
+    """Tab from the contents reaches the topic's pane, which reads as a text (a label
+    is read by its name only): the whole topic in its text interface, and a caret that
+    Down moves, as the arrows and Say All need."""
+    def pannello():
+        f = prog.fuoco(finestra)
+        return f if f is not None and f.ruolo == R.TEXT and len(contenuto(f.ogg)) > 40 else None
+
+    for _ in range(3):
+        if prog.aspetta(pannello, 0.5):
+            break
+        prog.tasti("Tab")
+    f = prog.aspetta(pannello, 1.0)
+    if f is None:
+        return [f"Tab reached no text pane with the topic, but {prog.fuoco(finestra)}"]
+    problemi = []
+    if len(f.nome) >= len(contenuto(f.ogg)):
+        problemi.append(f"{f}: its name is all a screen reader would say of it")
+    if not f.ha(S.FOCUSABLE):
+        problemi.append(f"{f}: not focusable")
+    prog.tasti("ctrl+Home")
+    prima = Atspi.Text.get_caret_offset(f.ogg)
+    prog.tasti("Down")
+    dopo = prog.aspetta(lambda: (c := Atspi.Text.get_caret_offset(f.ogg)) > prima and c, 1.0)
+    if not dopo:
+        problemi.append(f"{f}: Down left the caret at {prima}")
+    else:
+        # What Orca asks; the newer GetStringAtOffset is not answered by Qt 6.4.
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", DeprecationWarning)
+            riga = Atspi.Text.get_text_at_offset(f.ogg, dopo, Atspi.TextBoundaryType.LINE_START)
+        if not (riga.content or "").strip():
+            problemi.append(f"{f}: the line at the caret ({dopo}) reads nothing")
+    return problemi
+
+
 def raggiungibili(prog, finestra):
     """Presses Tab around the window: every showing, enabled interactive object that can
     take focus must get it."""
@@ -756,12 +793,13 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
         ruolo = Atspi.role_get_name(nodi[0].ruolo)
         esiti.registra("help-role-window", [] if nodi[0].ruolo in (
             R.FRAME, R.WINDOW, R.DIALOG) else [f"{nodi[0]}: role {ruolo}, not a window"])
+        esiti.registra("help-text-readable", testo_aiuto(prog, finestra))
         prog.tasti("Escape")
         return [] if finestra_chiusa(prog, finestra, principale) else [
             f"{nodi[0]} is still the active window after Esc"]
 
     if not esiti.controlla("help-esc-closes", aiuto):
-        for nome in ("help-names", "help-role-window"):
+        for nome in ("help-names", "help-role-window", "help-text-readable"):
             esiti.esiti.setdefault(nome, ["the help window could not be read"])
 
     # e. A list whose header is not found: the dialog that chooses it, given up.
