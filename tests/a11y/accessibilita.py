@@ -634,6 +634,11 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
     esiti.registra("check-wrong-verdict",
                    problemi_lettura(prog, principale, VERDETTO_NON_VALIDO))
     annunci = annunciato(prog, segno, VERDETTO_NON_VALIDO)
+    # The letters of surname and name, one by one, not the field's dots.
+    esiti.registra("check-wrong-card-letters", dati_tessera(
+        prog, principale, [("surname's letters", r"lettere del cognome R S S"),
+                           ("name's letters", r"lettere del nome M R A"),
+                           ("no dots", r"^(?![\s\S]*\.\.)")]))
     nodi_esito, _ = cammina(*principale)
     esiti.registra("check-view-names", dict.fromkeys(
         nomi_mancanti(nodi_controllo, menu_bar(nodi_controllo))

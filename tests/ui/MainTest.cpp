@@ -1254,8 +1254,8 @@ void MainTest::cardTellsTheResultAndItIsAnnounced_data() {
                                   "nascita 01/01/80");
     QTest::newRow("not valid") << QStringLiteral("rssmra80a01h501x")
                                << QStringLiteral(
-                                      "Codice Fiscale non valido !!|Cognome ..R..S..S..|Luogo di "
-                                      "nascita ROMA");
+                                      "Codice Fiscale non valido !!|lettere del cognome R S "
+                                      "S|lettere del nome M R A|Luogo di nascita ROMA");
 }
 
 void MainTest::cardTellsTheResultAndItIsAnnounced() {
@@ -1285,6 +1285,8 @@ void MainTest::cardTellsTheResultAndItIsAnnounced() {
     for (const QString& a : attesi)
         QVERIFY2(descrizione.contains(a + u'.'),
                  qPrintable(a + QStringLiteral(" in ") + descrizione));
+    // The dots between the letters of a checked code are not read out.
+    QVERIFY2(!descrizione.contains(QStringLiteral("..")), qPrintable(descrizione));
     QCOMPARE(QApplication::focusWidget(), continua);
     QCOMPARE(QAccessible::queryAccessibleInterface(continua)->text(QAccessible::Description),
              descrizione);
