@@ -444,6 +444,20 @@ def testo_aiuto(prog, finestra):
     return problemi
 
 
+def voci_intere(nodi):
+    """The report of a wrong check character is one item of the details list, read whole,
+    not one item a line."""
+    voce = "- Il carattere di controllo, in posizione n° 16, è errato! Dovrebbe essere: U"
+    liste = [n for n in nodi if n.ruolo in (R.LIST, R.LIST_BOX) and n.ha(S.SHOWING)]
+    if not liste:
+        return ["no list shows in the details window"]
+    nomi = [(n.ogg.get_child_at_index(i).get_name() or "")
+            for n in liste for i in range(n.figli)]
+    problemi = [] if voce in nomi else [f"no item reads {voce!r}: {nomi}"]
+    return problemi + [f"an item reads only {x!r}" for x in nomi
+                       if x.strip().startswith("posizione") or x.strip().startswith("Dovrebbe")]
+
+
 def raggiungibili(prog, finestra):
     """Presses Tab around the window: every showing, enabled interactive object that can
     take focus must get it."""
@@ -650,12 +664,14 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
         nodi, _ = cammina(*finestra)
         stampa_albero(prog, nodi)
         problemi = nomi_mancanti(nodi, [])
+        esiti.registra("details-entries-whole", voci_intere(nodi))
         prog.tasti("Return")  # its Chiudi has the focus
         if not finestra_chiusa(prog, finestra, principale):
             raise Guasto("the details window did not close with Enter on Chiudi")
         return problemi
 
-    esiti.controlla("details-names", dettagli)
+    if not esiti.controlla("details-names", dettagli):
+        esiti.esiti.setdefault("details-entries-whole", ["the details window could not be read"])
 
     prog.tasti("Return")
     in_un_campo(prog, principale, "Continua after a check")

@@ -551,10 +551,10 @@ void MainTest::checksAWrongCodeAndExplainsIt() {
     QVERIFY(!Trova<QToolButton>("spbCopyClipBoard")->isEnabled());
     QCOMPARE(Trova<QLineEdit>("edtCognome")->text(), QStringLiteral("..R..S..S.."));
     QCOMPARE(Trova<QLineEdit>("edtLuogoDiNascita")->text(), QStringLiteral("ROMA"));
-    auto* righe = m_dettagli->findChild<QListWidget*>(QStringLiteral("lsbDettagli"));
-    QVERIFY(righe);
-    QCOMPARE(righe->item(0)->text(), QStringLiteral("ERRORI in: RSSMRA80A01H501X"));
-    QCOMPARE(righe->item(4)->text(), QStringLiteral("  Dovrebbe essere: U"));
+    const QStringList righe = m_dettagli->Righe();
+    QVERIFY(righe.size() > 4);
+    QCOMPARE(righe.at(0), QStringLiteral("ERRORI in: RSSMRA80A01H501X"));
+    QCOMPARE(righe.at(4), QStringLiteral("  Dovrebbe essere: U"));
 }
 
 void MainTest::checksAValidCodeAndDecodesItsPlace() {
@@ -658,8 +658,7 @@ void MainTest::checkOffersItsNoteAboutTheDayOfBirth() {
 
     QStringList mostrate;
     QTimer::singleShot(0, m_dettagli.get(), [&] {
-        for (int i = 0; i < m_dettagli->lsbDettagli->count(); ++i)
-            mostrate.append(m_dettagli->lsbDettagli->item(i)->text());
+        mostrate = m_dettagli->Righe();
         m_dettagli->btnChiudiDettagli->click();
     });
     Trova<QPushButton>("btnDettagli")->click();
