@@ -617,6 +617,13 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
     stampa_albero(prog, nodi)
     print(f"main window: {len(nodi)} objects walked, {totale} with the cells of lists and tables")
     esiti.registra("main-names", nomi_mancanti(nodi, menu_bar(nodi)))
+    # The music's menu item says whether the music is on: not checked at start (Qt 6.4
+    # does not pass the checkable state on; the window tests check it in the toolkit).
+    musica = [n for n in nodi if "Sottofondo musicale" in n.nome and n.ruolo in (
+        R.MENU_ITEM, R.CHECK_MENU_ITEM)]
+    esiti.registra("music-item-state", [] if musica and not any(
+        n.ha(S.CHECKED) for n in musica) else [
+        f"music items: {[str(n) for n in musica]}, one unchecked wanted"])
     esiti.registra("main-tree-size",
                    [f"{totale} objects in the main window's tree, {MASSIMO_OGGETTI} at most"]
                    if totale >= MASSIMO_OGGETTI else [])
@@ -778,6 +785,17 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
             f"no object of the about box gives the credits line {riga!r}"
             for riga in ("SoftWare and Internet Services", "tutti i comuni italiani")
             if not any(riga in testo(n.ogg) for n in nodi)])
+        # The credits are a text Tab reaches (about-tab-reachable), with all the lines.
+        crediti = [n for n in nodi if n.ruolo == R.TEXT and n.ha(S.SHOWING)
+                   and "tutti i comuni italiani" in contenuto(n.ogg)]
+        esiti.registra("about-credits-text", [] if crediti and all(
+            n.ha(S.FOCUSABLE) for n in crediti) else [
+            "no focusable text object gives the credits"])
+        # Of Pausa and Play, the pressed one is checked, and only it.
+        coppia = {n.nome: n for n in nodi if n.nome in ("Pausa", "Play")}
+        stati = {nome: n.ha(S.CHECKED) for nome, n in coppia.items()}
+        esiti.registra("about-play-pause-state", [] if stati == {"Pausa": False, "Play": True}
+                       else [f"checked states {stati}, Play alone wanted at opening"])
         prog.tasti("alt+c")  # Chiudi
         if not finestra_chiusa(prog, finestra, principale):
             raise Guasto("the about box did not close with Alt+C")
@@ -785,7 +803,7 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
 
     if not esiti.controlla("about-opens-closes", informazioni):
         for nome in ("about-names", "about-tab-reachable", "about-links",
-                     "about-credits-readable"):
+                     "about-credits-readable", "about-credits-text", "about-play-pause-state"):
             esiti.esiti.setdefault(nome, ["the about box could not be read"])
 
     def partita_iva():
