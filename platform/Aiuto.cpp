@@ -21,6 +21,7 @@
 
 #include "platform/Accessibilita.h"
 #include "platform/Guardia.h"
+#include "platform/TestoSoloLettura.h"
 
 namespace quadrix {
 
@@ -126,12 +127,18 @@ FinestraAiuto::FinestraAiuto(QWidget* proprietario) : QWidget(proprietario, Qt::
     lsbSommario = new QListWidget;
     lsbSommario->setObjectName(QStringLiteral("lsbSommario"));
     lsbSommario->setAccessibleName(QStringLiteral("Argomenti"));
-    brwTesto = new QTextBrowser;
+    brwTesto = new TestoSoloLettura;
     brwTesto->setObjectName(QStringLiteral("brwTesto"));
-    brwTesto->setAccessibleName(kTitoloFinestra);
+    // A screen reader reads the topic from the pane's text. The pane's name stays the
+    // same from topic to topic, as a field's label does; the topic's title is its
+    // description.
+    brwTesto->setAccessibleName(QStringLiteral("Testo dell'argomento"));
+    brwTesto->setAccessibleDescription(kTitoloFinestra);
     brwTesto->setOpenLinks(false);
-    // Tab and Shift+Tab move between the topic's links, Enter follows one.
-    brwTesto->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    // Read-only text with a caret, which a screen reader follows line by line and reads
+    // whole; Tab and Shift+Tab move between the topic's links, Enter follows one.
+    brwTesto->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse |
+                                      Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
 
     // Esc closes the window, whichever of its parts has the focus.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -174,7 +181,7 @@ void FinestraAiuto::MostraErrore(const QString& testo) {
         const QSignalBlocker blocco(lsbSommario);
         lsbSommario->clear();
     }
-    brwTesto->setAccessibleName(kTitoloFinestra);
+    brwTesto->setAccessibleDescription(kTitoloFinestra);
     brwTesto->setPlainText(testo);
 }
 
@@ -191,7 +198,7 @@ void FinestraAiuto::ApriArgomento(int indice, const QString& avviso) {
                 QStringLiteral("</b></p>");
     const ArgomentoAiuto& argomento = m_guida.Argomenti[static_cast<std::size_t>(indice)];
     html += argomento.Html + QStringLiteral("</body></html>");
-    brwTesto->setAccessibleName(argomento.Titolo);
+    brwTesto->setAccessibleDescription(argomento.Titolo);
     brwTesto->setHtml(html);
 }
 

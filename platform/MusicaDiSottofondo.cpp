@@ -32,6 +32,17 @@ void MusicaDiSottofondo::CollegaComandi(QAction* mnuMusic, QAction* popMusic,
     m_mnuMusic = mnuMusic;
     m_popMusic = popMusic;
     m_spbMusic = spbMusic;
+    // Checked while the music plays, so that a screen reader says whether it is on.
+    for (QAction* voce : {mnuMusic, popMusic})
+        if (voce) voce->setCheckable(true);
+    if (spbMusic) spbMusic->setCheckable(true);
+    AggiornaStato();
+}
+
+void MusicaDiSottofondo::AggiornaStato() {
+    for (QAction* voce : {m_mnuMusic.data(), m_popMusic.data()})
+        if (voce) voce->setChecked(m_attiva);
+    if (m_spbMusic) m_spbMusic->setChecked(m_attiva);
 }
 
 void MusicaDiSottofondo::AggiornaDidascalie() {
@@ -39,6 +50,7 @@ void MusicaDiSottofondo::AggiornaDidascalie() {
     if (m_mnuMusic) m_mnuMusic->setText(didascalia);
     if (m_popMusic) m_popMusic->setText(didascalia);
     if (m_spbMusic) m_spbMusic->setToolTip(m_attiva ? kSuggerimentoSi : kSuggerimentoNo);
+    AggiornaStato();
 }
 
 void MusicaDiSottofondo::Spegni() noexcept {

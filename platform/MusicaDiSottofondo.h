@@ -5,7 +5,8 @@
 // window's music command calls Alterna and its timer Ripeti.
 //
 // The command's three controls (the menu item, the pop-up item and the tool button's
-// hint) say what the command will do: switch the music on, or off.
+// hint) say what the command will do: switch the music on, or off. They are checkable,
+// and checked while the music is on, which is what a screen reader says of them.
 //
 // A tune that cannot be opened or played leaves the music off, with the captions saying
 // so, before the player's error goes on to the caller (EMCIDeviceError, which the error
@@ -47,6 +48,7 @@ public:
 
 private:
     void AggiornaDidascalie();
+    void AggiornaStato();
     void Spegni() noexcept;
 
     std::unique_ptr<LettoreMidi> m_lettore;

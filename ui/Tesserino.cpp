@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include "platform/Accessibilita.h"
 #include "platform/Guardia.h"
@@ -54,6 +56,18 @@ void ScriviOpaco(QPainter& p, PosizioneTesto pos, const QString& testo) {
 }
 
 }  // namespace
+
+QString DatoTesserinoParlato(const QString& etichetta, const QString& valore) {
+    const QString dato = valore.trimmed();
+    // The letters of a checked code: dots before, between and after them.
+    static const QRegularExpression lettere(QStringLiteral("^\\.+(?:[^.\\s]\\.+)+$"));
+    if (!lettere.match(dato).hasMatch()) return etichetta + QLatin1Char(' ') + dato;
+    QStringList sole;
+    for (const QChar c : dato)
+        if (c != u'.') sole << QString(c);
+    return QStringLiteral("lettere del ") + etichetta.toLower() + QLatin1Char(' ') +
+           sole.join(QLatin1Char(' '));
+}
 
 Tesserino::Tesserino(QObject* parent) : QObject(parent), m_immagine(CartaTesserino()) {}
 

@@ -44,6 +44,12 @@ struct TestiTesserino {
     QString data;       // edmDataNascita's value, separators included, untrimmed
 };
 
+// How a screen reader is to say one datum of the card, `etichetta` ("Cognome", "Nome"...)
+// and its field's `valore`: "Cognome ROSSI" as a rule; the letters of a checked code,
+// which the field shows between dots ("..R..S..S.."), as "lettere del cognome R S S", one
+// letter at a time instead of the dots.
+QString DatoTesserinoParlato(const QString& etichetta, const QString& valore);
+
 // Where and how each text goes, in picture coordinates (top-left corner of the
 // text's cell). Pixel sizes are the card's 12 and 9 points at 96 dpi.
 struct PosizioneTesto {

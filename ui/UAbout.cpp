@@ -80,14 +80,6 @@ PulsanteVeloce* Veloce(QWidget* genitore, std::string_view nome, Disegno d, QRec
     return quadrix::Veloce(genitore, nome, QIcon(Pittura(d, 16)), dove, suggerimento);
 }
 
-// The credits as one text, for screen readers: the lines that are not empty, one a line.
-QString TestoCrediti(const QStringList& righe) {
-    QStringList piene;
-    for (const QString& r : righe)
-        if (!r.trimmed().isEmpty()) piene << r.trimmed();
-    return piene.join(QLatin1Char('\n'));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -179,7 +171,7 @@ TfrmAbout::TfrmAbout(std::unique_ptr<ApriCollegamenti> collegamenti, QWidget* pa
     memAbout->setFont(Carattere(Famiglia::Arial, 11));
     memAbout->ImpostaRighe(CreditiIniziali());
     memAbout->setAccessibleName(QStringLiteral("Crediti"));
-    memAbout->setAccessibleDescription(TestoCrediti(CreditiIniziali()));
+    memAbout->ImpostaCrediti(CreditiIniziali());
 
     Label4->setWordWrap(true);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -209,7 +201,7 @@ TfrmAbout::TfrmAbout(std::unique_ptr<ApriCollegamenti> collegamenti, QWidget* pa
     for (QWidget* w : std::initializer_list<QWidget*>{
              pnlAbout, memAbout, imgProgrVers, lblAnno, Label4, Image2, Label3, Label7, Label2,
              Image1, Label5, btnChiudi, lblWebSite, lblMailingListIscr, lblMailingListCanc,
-             lblMailBox}) {
+             lblMailBox, memAbout->viewport()}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
@@ -230,7 +222,7 @@ void TfrmAbout::Apri(QWidget& principale, QTimer& timer) {
     timer.setInterval(kIntervalloAperta);
     m_scorrimentoAttivo = true;
     m_mem2About = memAbout->Righe();
-    memAbout->setAccessibleDescription(TestoCrediti(m_mem2About));
+    memAbout->ImpostaCrediti(m_mem2About);
     move(principale.frameGeometry().topLeft() + QPoint(59, 25));
     exec();
     timer.setInterval(intervallo);
@@ -289,6 +281,7 @@ void TfrmAbout::spbPlayPauseClick() {
 void TfrmAbout::memAboutClick() {
     if (btnChiudi->isEnabled() && btnChiudi->isVisible()) btnChiudi->setFocus(Qt::MouseFocusReason);
     memAbout->setCursor(Qt::ArrowCursor);
+    memAbout->viewport()->setCursor(Qt::ArrowCursor);
 }
 
 void TfrmAbout::HotLinkMouseMove(QLabel* collegamento) {
@@ -321,7 +314,9 @@ void TfrmAbout::LinkClick(QObject* mittente) {
 bool TfrmAbout::eventFilter(QObject* oggetto, QEvent* evento) {
     bool consumato = false;
     Protetto([&] {
-        auto* collegamento = qobject_cast<QLabel*>(oggetto);
+        // The memo's mouse events reach its viewport.
+        QObject* const sorgente = oggetto == memAbout->viewport() ? memAbout : oggetto;
+        auto* collegamento = qobject_cast<QLabel*>(sorgente);
         const bool eCollegamento =
             collegamento && std::find(m_collegamenti.begin(), m_collegamenti.end(), collegamento) !=
                                 m_collegamenti.end();
@@ -345,15 +340,15 @@ bool TfrmAbout::eventFilter(QObject* oggetto, QEvent* evento) {
                     m_dopoDoppioClic = false;
                     break;
                 }
-                if (eCollegamento) LinkClick(oggetto);
-                if (oggetto == memAbout) memAboutClick();
+                if (eCollegamento) LinkClick(sorgente);
+                if (sorgente == memAbout) memAboutClick();
                 break;
             }
             case QEvent::MouseButtonDblClick:
                 if (static_cast<QMouseEvent*>(evento)->button() != Qt::LeftButton) break;
                 m_dopoDoppioClic = true;
-                if (eCollegamento) LinkClick(oggetto);
-                if (oggetto == memAbout) memAboutClick();
+                if (eCollegamento) LinkClick(sorgente);
+                if (sorgente == memAbout) memAboutClick();
                 break;
             default:
                 break;

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "ui/UDettagli.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 
 #include <string>
@@ -32,15 +36,68 @@ constexpr QRect kPannello{2, 286, 304, 19};
 constexpr QPoint kIntestazione{4, 3};
 constexpr int kAltezzaIntestazione = 13;
 
-// The list's lines, 14 pixels high whatever the font asks for.
+// An item of the list is one entry of the report: a line, with the lines that carry it
+// on when it is wrapped. The item holds the lines as they are shown, one under the
+// other ("\n" between them), and gives a screen reader the entry as one sentence.
+QStringList RigheDi(const QListWidgetItem* voce) {
+    return voce->text().split(QLatin1Char('\n'));
+}
+
+// What a screen reader says of an entry: its lines without their blank padding, one
+// after the other.
+QString Parlato(const QStringList& righe) {
+    QStringList parti;
+    for (const QString& r : righe)
+        if (!r.trimmed().isEmpty()) parti << r.trimmed();
+    return parti.join(QLatin1Char(' '));
+}
+
+// A line that carries on the entry above it: the report's wrapped entries begin with
+// "- " and go on in lines indented by two blanks.
+bool Continua(const QListWidgetItem* sopra, const QString& riga) {
+    return sopra && riga.startsWith(QStringLiteral("  ")) && !riga.trimmed().isEmpty() &&
+           sopra->text().startsWith(QStringLiteral("- "));
+}
+
+// The list's lines, 14 pixels high whatever the font asks for: an entry of n lines is
+// drawn as n lines, one every 14 pixels, as if each were an item of its own.
 class RigaDiElenco : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& opzione, const QModelIndex& indice) const override {
         QSize misura = QStyledItemDelegate::sizeHint(opzione, indice);
-        misura.setHeight(kAltezzaRiga);
+        misura.setHeight(kAltezzaRiga * static_cast<int>(Righe(indice).size()));
         return misura;
+    }
+
+    void paint(QPainter* pittore, const QStyleOptionViewItem& opzione,
+               const QModelIndex& indice) const override {
+        QStyleOptionViewItem riga = opzione;
+        initStyleOption(&riga, indice);
+        const bool fuoco = riga.state & QStyle::State_HasFocus;
+        riga.state &= ~QStyle::State_HasFocus;
+        const QWidget* w = opzione.widget;
+        QStyle* stile = w ? w->style() : QApplication::style();
+        const QStringList righe = Righe(indice);
+        for (qsizetype i = 0; i < righe.size(); ++i) {
+            riga.rect =
+                QRect(opzione.rect.left(), opzione.rect.top() + kAltezzaRiga * static_cast<int>(i),
+                      opzione.rect.width(), kAltezzaRiga);
+            riga.text = righe.at(i);
+            stile->drawControl(QStyle::CE_ItemViewItem, &riga, pittore, w);
+        }
+        if (fuoco) {
+            QStyleOptionFocusRect cornice;
+            cornice.QStyleOption::operator=(opzione);
+            cornice.rect = opzione.rect;
+            stile->drawPrimitive(QStyle::PE_FrameFocusRect, &cornice, pittore, w);
+        }
+    }
+
+private:
+    static QStringList Righe(const QModelIndex& indice) {
+        return indice.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
     }
 };
 
@@ -86,8 +143,9 @@ TfrmDettagli::TfrmDettagli(QWidget* parent)
     lsbDettagli->setFont(Carattere(Famiglia::Monospazio, 11));
     Colora(lsbDettagli, QPalette::Text, Qt::blue);
     lsbDettagli->setItemDelegate(new RigaDiElenco(lsbDettagli));
-    lsbDettagli->setUniformItemSizes(true);
     lsbDettagli->setSelectionMode(QAbstractItemView::NoSelection);
+    lsbDettagli->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lsbDettagli->verticalScrollBar()->setSingleStep(kAltezzaRiga);
     lsbDettagli->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lsbDettagli->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
@@ -125,7 +183,22 @@ void TfrmDettagli::Svuota() {
 }
 
 void TfrmDettagli::AggiungiRiga(std::string_view riga) {
-    lsbDettagli->addItem(ToQString(riga));
+    const QString testo = ToQString(riga);
+    QListWidgetItem* sopra =
+        lsbDettagli->count() ? lsbDettagli->item(lsbDettagli->count() - 1) : nullptr;
+    QListWidgetItem* voce = sopra;
+    if (Continua(sopra, testo)) {
+        sopra->setText(sopra->text() + QLatin1Char('\n') + testo);
+    } else {
+        voce = new QListWidgetItem(testo, lsbDettagli);
+    }
+    voce->setData(Qt::AccessibleTextRole, Parlato(RigheDi(voce)));
+}
+
+QStringList TfrmDettagli::Righe() const {
+    QStringList righe;
+    for (int i = 0; i < lsbDettagli->count(); ++i) righe << RigheDi(lsbDettagli->item(i));
+    return righe;
 }
 
 void TfrmDettagli::MostraIntestazione(IntestazioneDettagli intestazione) {
@@ -162,8 +235,8 @@ int TfrmDettagli::MostraDettagli(QPoint finestraPrincipale, const bool& luogoNot
                 AggiungiRiga(riga);
         }
         if (!notaNascita.empty()) {
-            const int righe = lsbDettagli->count();
-            if (righe > 0 && !lsbDettagli->item(righe - 1)->text().isEmpty()) AggiungiRiga("");
+            const QStringList righe = Righe();
+            if (!righe.isEmpty() && !righe.last().isEmpty()) AggiungiRiga("");
             for (const std::string& riga : notaNascita) AggiungiRiga(riga);
         }
     }

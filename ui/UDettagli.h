@@ -4,6 +4,10 @@
 // shows what became of a place that was renamed, moved or merged (the Details command,
 // MostraDettagli) and the error report of the last check of a code, which the decoder
 // writes into it line by line. It keeps its lines between showings.
+//
+// The list's items are the report's entries, not its lines: an entry wrapped over
+// several lines is drawn line by line, 14 pixels each, but is one item, whose
+// accessible text is the whole entry.
 
 #include <QDialog>
 #include <QFrame>
@@ -12,6 +16,7 @@
 #include <QPoint>
 #include <QPushButton>
 #include <QRgb>
+#include <QStringList>
 
 #include <cstddef>
 #include <filesystem>
@@ -47,8 +52,12 @@ public:
     explicit TfrmDettagli(QWidget* parent = nullptr);
 
     void Svuota();
-    // Appends one Windows-1252 line at the end.
+    // Appends one Windows-1252 line at the end. A line indented by two blanks under an
+    // entry that begins with "- " carries that entry on: the list shows it on a line of its
+    // own, but it belongs to the entry's item, which a screen reader reads whole.
     void AggiungiRiga(std::string_view riga);
+    // Every line the list shows, in order (an entry of three lines gives three).
+    QStringList Righe() const;
     void MostraIntestazione(IntestazioneDettagli intestazione);
 
     // The Details command. Opens the window at `finestraPrincipale` (the main window's

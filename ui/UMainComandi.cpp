@@ -139,7 +139,7 @@ void TfrmMain::DescriviRisultato(std::optional<QString> verdetto) {
             {"Data di nascita", ToQString(Trim(edmDataNascita->Text()))},
         };
         for (const auto& [nome, valore] : dati)
-            if (!valore.isEmpty()) parti << QString::fromLatin1(nome) + QLatin1Char(' ') + valore;
+            if (!valore.isEmpty()) parti << DatoTesserinoParlato(QString::fromLatin1(nome), valore);
     }
     const QString testo = parti.isEmpty() ? QString() : parti.join(QStringLiteral(". ")) + u'.';
     imgCardCF->setFocusPolicy(verdetto ? Qt::TabFocus : Qt::NoFocus);

@@ -23,6 +23,7 @@ import re
 import subprocess
 import sys
 import time
+import warnings
 
 import gi
 
@@ -407,6 +408,56 @@ def lista_luoghi(prog, finestra):
     return problemi
 
 
+def testo_aiuto(prog, finestra):
+    """Tab from the contents reaches the topic's pane, which reads as a text (a label
+    is read by its name only): the whole topic in its text interface, and a caret that
+    Down moves, as the arrows and Say All need."""
+    def pannello():
+        f = prog.fuoco(finestra)
+        return f if f is not None and f.ruolo == R.TEXT and len(contenuto(f.ogg)) > 40 else None
+
+    for _ in range(3):
+        if prog.aspetta(pannello, 0.5):
+            break
+        prog.tasti("Tab")
+    f = prog.aspetta(pannello, 1.0)
+    if f is None:
+        return [f"Tab reached no text pane with the topic, but {prog.fuoco(finestra)}"]
+    problemi = []
+    if len(f.nome) >= len(contenuto(f.ogg)):
+        problemi.append(f"{f}: its name is all a screen reader would say of it")
+    if not f.ha(S.FOCUSABLE):
+        problemi.append(f"{f}: not focusable")
+    prog.tasti("ctrl+Home")
+    prima = Atspi.Text.get_caret_offset(f.ogg)
+    prog.tasti("Down")
+    dopo = prog.aspetta(lambda: (c := Atspi.Text.get_caret_offset(f.ogg)) > prima and c, 1.0)
+    if not dopo:
+        problemi.append(f"{f}: Down left the caret at {prima}")
+    else:
+        # What Orca asks; the newer GetStringAtOffset is not answered by Qt 6.4.
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", DeprecationWarning)
+            riga = Atspi.Text.get_text_at_offset(f.ogg, dopo, Atspi.TextBoundaryType.LINE_START)
+        if not (riga.content or "").strip():
+            problemi.append(f"{f}: the line at the caret ({dopo}) reads nothing")
+    return problemi
+
+
+def voci_intere(nodi):
+    """The report of a wrong check character is one item of the details list, read whole,
+    not one item a line."""
+    voce = "- Il carattere di controllo, in posizione n° 16, è errato! Dovrebbe essere: U"
+    liste = [n for n in nodi if n.ruolo in (R.LIST, R.LIST_BOX) and n.ha(S.SHOWING)]
+    if not liste:
+        return ["no list shows in the details window"]
+    nomi = [(n.ogg.get_child_at_index(i).get_name() or "")
+            for n in liste for i in range(n.figli)]
+    problemi = [] if voce in nomi else [f"no item reads {voce!r}: {nomi}"]
+    return problemi + [f"an item reads only {x!r}" for x in nomi
+                       if x.strip().startswith("posizione") or x.strip().startswith("Dovrebbe")]
+
+
 def raggiungibili(prog, finestra):
     """Presses Tab around the window: every showing, enabled interactive object that can
     take focus must get it."""
@@ -568,6 +619,13 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
     stampa_albero(prog, nodi)
     print(f"main window: {len(nodi)} objects walked, {totale} with the cells of lists and tables")
     esiti.registra("main-names", nomi_mancanti(nodi, menu_bar(nodi)))
+    # The music's menu item says whether the music is on: not checked at start (Qt 6.4
+    # does not pass the checkable state on; the window tests check it in the toolkit).
+    musica = [n for n in nodi if "Sottofondo musicale" in n.nome and n.ruolo in (
+        R.MENU_ITEM, R.CHECK_MENU_ITEM)]
+    esiti.registra("music-item-state", [] if musica and not any(
+        n.ha(S.CHECKED) for n in musica) else [
+        f"music items: {[str(n) for n in musica]}, one unchecked wanted"])
     esiti.registra("main-tree-size",
                    [f"{totale} objects in the main window's tree, {MASSIMO_OGGETTI} at most"]
                    if totale >= MASSIMO_OGGETTI else [])
@@ -603,6 +661,11 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
     esiti.registra("check-wrong-verdict",
                    problemi_lettura(prog, principale, VERDETTO_NON_VALIDO))
     annunci = annunciato(prog, segno, VERDETTO_NON_VALIDO)
+    # The letters of surname and name, one by one, not the field's dots.
+    esiti.registra("check-wrong-card-letters", dati_tessera(
+        prog, principale, [("surname's letters", r"lettere del cognome R S S"),
+                           ("name's letters", r"lettere del nome M R A"),
+                           ("no dots", r"^(?![\s\S]*\.\.)")]))
     nodi_esito, _ = cammina(*principale)
     esiti.registra("check-view-names", dict.fromkeys(
         nomi_mancanti(nodi_controllo, menu_bar(nodi_controllo))
@@ -614,12 +677,14 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
         nodi, _ = cammina(*finestra)
         stampa_albero(prog, nodi)
         problemi = nomi_mancanti(nodi, [])
+        esiti.registra("details-entries-whole", voci_intere(nodi))
         prog.tasti("Return")  # its Chiudi has the focus
         if not finestra_chiusa(prog, finestra, principale):
             raise Guasto("the details window did not close with Enter on Chiudi")
         return problemi
 
-    esiti.controlla("details-names", dettagli)
+    if not esiti.controlla("details-names", dettagli):
+        esiti.esiti.setdefault("details-entries-whole", ["the details window could not be read"])
 
     prog.tasti("Return")
     in_un_campo(prog, principale, "Continua after a check")
@@ -739,6 +804,17 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
             f"no object of the about box gives the credits line {riga!r}"
             for riga in ("SoftWare and Internet Services", "tutti i comuni italiani")
             if not any(riga in testo(n.ogg) for n in nodi)])
+        # The credits are a text Tab reaches (about-tab-reachable), with all the lines.
+        crediti = [n for n in nodi if n.ruolo == R.TEXT and n.ha(S.SHOWING)
+                   and "tutti i comuni italiani" in contenuto(n.ogg)]
+        esiti.registra("about-credits-text", [] if crediti and all(
+            n.ha(S.FOCUSABLE) for n in crediti) else [
+            "no focusable text object gives the credits"])
+        # Of Pausa and Play, the pressed one is checked, and only it.
+        coppia = {n.nome: n for n in nodi if n.nome in ("Pausa", "Play")}
+        stati = {nome: n.ha(S.CHECKED) for nome, n in coppia.items()}
+        esiti.registra("about-play-pause-state", [] if stati == {"Pausa": False, "Play": True}
+                       else [f"checked states {stati}, Play alone wanted at opening"])
         prog.tasti("alt+c")  # Chiudi
         if not finestra_chiusa(prog, finestra, principale):
             raise Guasto("the about box did not close with Alt+C")
@@ -746,7 +822,7 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
 
     if not esiti.controlla("about-opens-closes", informazioni):
         for nome in ("about-names", "about-tab-reachable", "about-links",
-                     "about-credits-readable"):
+                     "about-credits-readable", "about-credits-text", "about-play-pause-state"):
             esiti.esiti.setdefault(nome, ["the about box could not be read"])
 
     def partita_iva():
@@ -775,12 +851,13 @@ def esegui(prog, esiti, albero, percorso_elenco=None, percorso_lontano=None):
         ruolo = Atspi.role_get_name(nodi[0].ruolo)
         esiti.registra("help-role-window", [] if nodi[0].ruolo in (
             R.FRAME, R.WINDOW, R.DIALOG) else [f"{nodi[0]}: role {ruolo}, not a window"])
+        esiti.registra("help-text-readable", testo_aiuto(prog, finestra))
         prog.tasti("Escape")
         return [] if finestra_chiusa(prog, finestra, principale) else [
             f"{nodi[0]} is still the active window after Esc"]
 
     if not esiti.controlla("help-esc-closes", aiuto):
-        for nome in ("help-names", "help-role-window"):
+        for nome in ("help-names", "help-role-window", "help-text-readable"):
             esiti.esiti.setdefault(nome, ["the help window could not be read"])
 
     # e. A list whose header is not found: the dialog that chooses it, given up.

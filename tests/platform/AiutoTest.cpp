@@ -7,6 +7,7 @@
 
 #include "platform/Aiuto.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
@@ -60,6 +61,44 @@ QString Leggi(const QString& percorso) {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
+}
+
+// What a screen reader reads of a help pane, failing the test where it would read only
+// a name: the pane takes the focus, reads as a text (not a label, of which only the name
+// is said), named alike for every topic, and gives its whole text through the text interface, which
+// a caret walks line by line (the arrows, Say All). Returns that text, or "" after a failure.
+QString LettoComeTesto(QTextBrowser* pane) {
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(pane);
+    [&] {
+        QVERIFY(i);
+        QVERIFY(pane->focusPolicy() & Qt::TabFocus);
+        QVERIFY(i->state().focusable);
+        QVERIFY(i->state().readOnly);
+        QCOMPARE(i->role(), QAccessible::EditableText);
+        QCOMPARE(i->text(QAccessible::Name), QStringLiteral("Testo dell'argomento"));
+        QVERIFY(i->textInterface());
+    }();
+    if (QTest::currentTestFailed()) return {};
+    QAccessibleTextInterface* t = i->textInterface();
+    const QString testo = t->text(0, t->characterCount());
+    [&] {
+        QCOMPARE(testo, pane->toPlainText());
+        QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        // Down moves the caret to the next line, and the text interface follows it.
+        pane->setFocus(Qt::OtherFocusReason);
+        pane->moveCursor(QTextCursor::Start);
+        QCOMPARE(t->cursorPosition(), 0);
+        if (pane->document()->blockCount() > 1) {
+            QTest::keyClick(pane, Qt::Key_Down);
+            QVERIFY(t->cursorPosition() > 0);
+            int inizio = -1, fine = -1;
+            const QString riga =
+                t->textAtOffset(t->cursorPosition(), QAccessible::LineBoundary, &inizio, &fine);
+            QVERIFY(!riga.trimmed().isEmpty() || inizio == fine);
+        }
+        pane->moveCursor(QTextCursor::Start);
+    }();
+    return QTest::currentTestFailed() ? QString() : testo.simplified();
 }
 
 QString TestoSemplice(const QString& html) {
@@ -207,8 +246,10 @@ private slots:
         QCOMPARE(i->text(QAccessible::Name), QStringLiteral("Guida prova"));
         const QStringList difetti = prova::DifettiAccessibili(finestra);
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
-        QCOMPARE(prova::Interfaccia(finestra->Testo())->text(QAccessible::Name),
+        // The pane's title is its description; its text is the topic, whole.
+        QCOMPARE(prova::Interfaccia(finestra->Testo())->text(QAccessible::Description),
                  QStringLiteral("Primo argomento"));
+        QVERIFY(LettoComeTesto(finestra->Testo()).contains(QStringLiteral("testo uno al terzo")));
 
         finestra->activateWindow();
         finestra->Testo()->setFocus(Qt::TabFocusReason);
@@ -217,8 +258,9 @@ private slots:
         QCOMPARE(finestra->Testo()->textCursor().selectedText(), QStringLiteral("al terzo"));
         QTest::keyClick(finestra->Testo(), Qt::Key_Return);
         QCOMPARE(finestra->AncoraCorrente(), QStringLiteral("terzo"));
-        QCOMPARE(prova::Interfaccia(finestra->Testo())->text(QAccessible::Name),
+        QCOMPARE(prova::Interfaccia(finestra->Testo())->text(QAccessible::Description),
                  QStringLiteral("Terzo"));
+        QVERIFY(LettoComeTesto(finestra->Testo()).contains(QStringLiteral("testo tre")));
 
         for (QWidget* parte : {static_cast<QWidget*>(finestra->Sommario()),
                                static_cast<QWidget*>(finestra->Testo())}) {
@@ -360,6 +402,28 @@ private slots:
                                                             argomento.Ancora) ||
                          &argomento == &guida->Argomenti.front(),
                      qPrintable(argomento.Ancora));
+    }
+
+    // Every topic of the program's help, opened from the contents, is read whole from the
+    // pane's text, the topic's title only describing it.
+    void ogniArgomentoSiLeggeConICursori() {
+        const auto guida = LeggiGuida(Leggi(QStringLiteral(QUADRIX_SORGENTE_AIUTO)));
+        QVERIFY(guida);
+        FinestraAiuto finestra;
+        finestra.Mostra(*guida, 0);
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&finestra));
+        for (int n = 0; n < finestra.Sommario()->count(); ++n) {
+            const ArgomentoAiuto& argomento = guida->Argomenti[static_cast<std::size_t>(n)];
+            finestra.Sommario()->setCurrentRow(n);
+            QCOMPARE(finestra.AncoraCorrente(), argomento.Ancora);
+            const QString letto = LettoComeTesto(finestra.Testo());
+            if (QTest::currentTestFailed()) qWarning("argomento %d", n);
+            QVERIFY2(letto.contains(TestoSemplice(argomento.Html).simplified()),
+                     qPrintable(argomento.Ancora));
+            QCOMPARE(prova::Interfaccia(finestra.Testo())->text(QAccessible::Description),
+                     argomento.Titolo);
+        }
     }
 
     void laGuidaCitaIMessaggiEsatti_data() {

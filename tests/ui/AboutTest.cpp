@@ -286,8 +286,9 @@ private Q_SLOTS:
         }
     }
 
-    // What a screen reader meets: named buttons for Pausa and Play, four named links, the
-    // whole credits in the memo's description; nothing interactive unnamed.
+    // What a screen reader meets: named buttons for Pausa and Play, the pressed one
+    // checked, four named links, the whole credits as a text to read; nothing interactive
+    // unnamed.
     void accessibilita() {
         about->show();
         QVERIFY(QTest::qWaitForWindowExposed(about.get()));
@@ -305,21 +306,51 @@ private Q_SLOTS:
             QCOMPARE(i->text(QAccessible::Name), l->text());
             QVERIFY(i->state().focusable);
         }
-        const QString crediti = prova::Interfaccia(about->memAbout)->text(QAccessible::Description);
+        // The credits: a read-only text that takes the focus, whose text is the whole
+        // credits, a line each, walked by the caret.
+        QAccessibleInterface* memo = prova::Interfaccia(about->memAbout);
+        QCOMPARE(memo->role(), QAccessible::EditableText);
+        QVERIFY(memo->state().readOnly && memo->state().focusable);
+        QCOMPARE(memo->text(QAccessible::Name), u"Crediti"_s);
+        const auto letti = [&] {
+            QAccessibleTextInterface* t = memo->textInterface();
+            return t ? t->text(0, t->characterCount()) : QString();
+        };
+        QStringList attesi;
         for (const QString& riga : CreditiIniziali())
-            QVERIFY2(crediti.contains(riga.trimmed()), qPrintable(riga));
-        // Scrolling leaves the description whole.
+            if (!riga.trimmed().isEmpty()) attesi << riga.trimmed();
+        QCOMPARE(letti(), attesi.join(u'\n'));
+        about->memAbout->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(about->memAbout, Qt::Key_Down);
+        int inizio = 0, fine = 0;
+        const int caret = memo->textInterface()->cursorPosition();
+        QCOMPARE(memo->textInterface()
+                     ->textAtOffset(caret, QAccessible::LineBoundary, &inizio, &fine)
+                     .trimmed(),
+                 attesi.at(1).trimmed());
+        // Scrolling leaves the text whole, and Pausa and Play say which one is pressed.
         QWidget principale;
         QTimer timer;
         ApriEChiudi(principale, timer, [&] {
             for (int i = 0; i < 5; ++i) about->ScorriCrediti();
-            QCOMPARE(prova::Interfaccia(about->memAbout)->text(QAccessible::Description), crediti);
+            QCOMPARE(letti(), attesi.join(u'\n'));
+            for (int volta = 0; volta < 2; ++volta) {
+                for (PulsanteVeloce* b : {about->spbPause, about->spbPlay}) {
+                    QAccessibleInterface* i = prova::Interfaccia(b);
+                    QVERIFY(i->state().checkable);
+                    QCOMPARE(i->state().checked, b->Premuto());
+                    QCOMPARE(i->text(QAccessible::Description),
+                             b->Premuto() ? u"premuto"_s : QString());
+                }
+                QVERIFY(about->spbPlay->Premuto() != about->spbPause->Premuto());
+                about->spbPlayPauseClick();
+            }
         });
     }
 
-    // From Chiudi, Tab reaches Pausa and Play and the four links; Space and Enter on the
-    // pair pause and resume the credits in turn, keeping the focus on the pair and the
-    // box open.
+    // From Chiudi, Tab reaches the credits, Pausa and Play and the four links; Space and Enter on
+    // the pair pause and resume the credits in turn, keeping the focus on the pair and the box
+    // open.
     void pausaEPlayDaTastiera() {
         QWidget principale;
         QTimer timer;
@@ -343,9 +374,10 @@ private Q_SLOTS:
             }
             aperta = about->isVisible();
         });
-        QCOMPARE(giro, (QList<QWidget*>{about->btnChiudi, about->spbPause, about->spbPlay,
-                                        about->lblWebSite, about->lblMailingListIscr,
-                                        about->lblMailingListCanc, about->lblMailBox}));
+        QCOMPARE(giro,
+                 (QList<QWidget*>{about->btnChiudi, about->memAbout, about->spbPause,
+                                  about->spbPlay, about->lblWebSite, about->lblMailingListIscr,
+                                  about->lblMailingListCanc, about->lblMailBox}));
         QCOMPARE(scorrimento, (std::vector<bool>{false, true, false}));
         QVERIFY(aperta);
     }
@@ -359,8 +391,8 @@ private Q_SLOTS:
         const QColor linea = about->palette().color(QPalette::Highlight);
         QVERIFY(prova::Contrasto(linea, about->pnlAbout->palette().color(QPalette::Window)) >= 3);
         about->btnChiudi->setFocus(Qt::TabFocusReason);
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{about->spbPause, about->spbPlay, about->lblWebSite}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{about->memAbout, about->spbPause,
+                                                          about->spbPlay, about->lblWebSite}) {
             QTest::keyClick(about->focusWidget(), Qt::Key_Tab);
             QCOMPARE(about->focusWidget(), w);
             const QImage immagine = w->grab().toImage();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/Eccezioni.h"
+#include "engine/Messaggi.h"
 #include "places/Formato.h"
 #include "platform/TestoQt.h"
 #include "tests/places/Fixture.h"
@@ -59,10 +60,7 @@ const QStringList kRigheAbetone = {u"INFORMAZIONI:"_s, u""_s, u"ABETONE (PT)"_s,
 const QStringList kNota = {u"Alla data di nascita:"_s, u""_s, u"AGLIANO (AT)"_s};
 
 QStringList Righe(const TfrmDettagli& finestra) {
-    QStringList righe;
-    for (int i = 0; i < finestra.lsbDettagli->count(); ++i)
-        righe.append(finestra.lsbDettagli->item(i)->text());
-    return righe;
+    return finestra.Righe();
 }
 
 void Scrivi(TfrmDettagli& finestra, const QStringList& righe) {
@@ -92,6 +90,8 @@ private Q_SLOTS:
     void opensBesideTheMainWindowAndHandsBackTheFocus();
     void listAndHeadings();
     void namedByItsHeadingAndReadable();
+    void aReportEntryIsReadWhole_data();
+    void aReportEntryIsReadWhole();
 };
 
 void DettagliTest::flagsDecideTheLines_data() {
@@ -310,6 +310,76 @@ void DettagliTest::namedByItsHeadingAndReadable() {
         QCOMPARE(testo.hue(), 0);
         QCOMPARE(testo.saturation(), 255);
     }
+}
+
+// A report entry wrapped over several lines is drawn as those lines, 14 pixels apart,
+// but is one item of the list, which a screen reader reads as one sentence; a line that
+// is not indented, an empty line and a place line are items of their own.
+void DettagliTest::aReportEntryIsReadWhole_data() {
+    using namespace messaggi;
+    QTest::addColumn<QStringList>("righe");  // as the decoder writes them, Windows-1252
+    QTest::addColumn<QStringList>("voci");   // the list's items, as a screen reader reads them
+    const auto w = [](std::string_view r) {
+        return QString::fromLatin1(r.data(), static_cast<qsizetype>(r.size()));
+    };
+    QTest::newRow("check character")
+        << QStringList{w("ERRORI in: RSSMRA80A01H501X"), {}, w(kR7a), w(kR7Errato),
+                       w("  Dovrebbe essere: U"),        {}}
+        << QStringList{u"ERRORI in: RSSMRA80A01H501X"_s,
+                       {},
+                       u"- Il carattere di controllo, in posizione n° 16, è errato! Dovrebbe "
+                       u"essere: U"_s,
+                       {}};
+    QTest::newRow("day and sex, split by an empty line")
+        << QStringList{w(kR4a), w(kR4b), w(kR4c), {}, w(kR4e), {}}
+        << QStringList{
+               u"- I caratteri, in posizione n°10 e n°11, relativi al giorno di nascita, "
+               u"sono errati."_s,
+               {},
+               u"- Il Sesso non è ricavabile."_s,
+               {}};
+    QTest::newRow("place lines stay lines") << QStringList{u"INFORMAZIONI:"_s,
+                                                           {},
+                                                           u"ABANO (PD)"_s,
+                                                           w("  ha cambiato denominazione in"),
+                                                           u"ABANO TERME (PD)"_s}
+                                            << QStringList{u"INFORMAZIONI:"_s,
+                                                           {},
+                                                           u"ABANO (PD)"_s,
+                                                           u"ha cambiato denominazione in"_s,
+                                                           u"ABANO TERME (PD)"_s};
+}
+
+void DettagliTest::aReportEntryIsReadWhole() {
+    QFETCH(QStringList, righe);
+    QFETCH(QStringList, voci);
+    TfrmDettagli finestra;
+    for (const QString& r : righe) finestra.AggiungiRiga(r.toLatin1().toStdString());
+    // The lines as they were written, drawn in order.
+    QStringList attese;
+    for (const QString& r : righe) attese << ToQString(r.toLatin1().toStdString());
+    QCOMPARE(finestra.Righe(), attese);
+
+    finestra.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&finestra));
+    QAccessibleInterface* lista = prova::Interfaccia(finestra.lsbDettagli);
+    QVERIFY(lista);
+    QStringList lette;
+    for (int i = 0; i < lista->childCount(); ++i)
+        if (QAccessibleInterface* c = lista->child(i); c && c->role() == QAccessible::ListItem)
+            lette << c->text(QAccessible::Name);
+    QCOMPARE(lette, voci);
+
+    // Every line 14 pixels below the one before, whichever item it belongs to.
+    int y = finestra.lsbDettagli->visualItemRect(finestra.lsbDettagli->item(0)).top();
+    for (int i = 0; i < finestra.lsbDettagli->count(); ++i) {
+        const QRect r = finestra.lsbDettagli->visualItemRect(finestra.lsbDettagli->item(i));
+        QCOMPARE(r.top(), y);
+        QCOMPARE(r.height() % 14, 0);
+        y += r.height();
+    }
+    QCOMPARE(y - finestra.lsbDettagli->visualItemRect(finestra.lsbDettagli->item(0)).top(),
+             14 * static_cast<int>(righe.size()));
 }
 
 }  // namespace quadrix

@@ -686,8 +686,7 @@ void ElencoTest::aRowOpensOnTheCard() {
     bool aperti = false;
     QTimer::singleShot(0, m_dettagli.get(), [&] {
         aperti = m_dettagli->isVisible();
-        for (int i = 0; i < m_dettagli->lsbDettagli->count(); ++i)
-            mostrate.append(m_dettagli->lsbDettagli->item(i)->text());
+        mostrate = m_dettagli->Righe();
         if (aperti) m_dettagli->btnChiudiDettagli->click();
     });
     elenco->cmbFiltro->setCurrentIndex(filtro);

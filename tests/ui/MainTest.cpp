@@ -561,10 +561,10 @@ void MainTest::checksAWrongCodeAndExplainsIt() {
     QVERIFY(!Trova<QToolButton>("spbCopyClipBoard")->isEnabled());
     QCOMPARE(Trova<QLineEdit>("edtCognome")->text(), QStringLiteral("..R..S..S.."));
     QCOMPARE(Trova<QLineEdit>("edtLuogoDiNascita")->text(), QStringLiteral("ROMA"));
-    auto* righe = m_dettagli->findChild<QListWidget*>(QStringLiteral("lsbDettagli"));
-    QVERIFY(righe);
-    QCOMPARE(righe->item(0)->text(), QStringLiteral("ERRORI in: RSSMRA80A01H501X"));
-    QCOMPARE(righe->item(4)->text(), QStringLiteral("  Dovrebbe essere: U"));
+    const QStringList righe = m_dettagli->Righe();
+    QVERIFY(righe.size() > 4);
+    QCOMPARE(righe.at(0), QStringLiteral("ERRORI in: RSSMRA80A01H501X"));
+    QCOMPARE(righe.at(4), QStringLiteral("  Dovrebbe essere: U"));
 }
 
 void MainTest::checksAValidCodeAndDecodesItsPlace() {
@@ -668,8 +668,7 @@ void MainTest::checkOffersItsNoteAboutTheDayOfBirth() {
 
     QStringList mostrate;
     QTimer::singleShot(0, m_dettagli.get(), [&] {
-        for (int i = 0; i < m_dettagli->lsbDettagli->count(); ++i)
-            mostrate.append(m_dettagli->lsbDettagli->item(i)->text());
+        mostrate = m_dettagli->Righe();
         m_dettagli->btnChiudiDettagli->click();
     });
     Trova<QPushButton>("btnDettagli")->click();
@@ -1264,8 +1263,8 @@ void MainTest::cardTellsTheResultAndItIsAnnounced_data() {
                                   "nascita 01/01/80");
     QTest::newRow("not valid") << QStringLiteral("rssmra80a01h501x")
                                << QStringLiteral(
-                                      "Codice Fiscale non valido !!|Cognome ..R..S..S..|Luogo di "
-                                      "nascita ROMA");
+                                      "Codice Fiscale non valido !!|lettere del cognome R S "
+                                      "S|lettere del nome M R A|Luogo di nascita ROMA");
 }
 
 void MainTest::cardTellsTheResultAndItIsAnnounced() {
@@ -1295,6 +1294,8 @@ void MainTest::cardTellsTheResultAndItIsAnnounced() {
     for (const QString& a : attesi)
         QVERIFY2(descrizione.contains(a + u'.'),
                  qPrintable(a + QStringLiteral(" in ") + descrizione));
+    // The dots between the letters of a checked code are not read out.
+    QVERIFY2(!descrizione.contains(QStringLiteral("..")), qPrintable(descrizione));
     QCOMPARE(QApplication::focusWidget(), continua);
     QCOMPARE(QAccessible::queryAccessibleInterface(continua)->text(QAccessible::Description),
              descrizione);

@@ -5,7 +5,9 @@
 
 #include "platform/MusicaDiSottofondo.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -121,6 +123,41 @@ private Q_SLOTS:
     void spentaAllInizio() {
         QVERIFY(!musica->Attiva());
         QVERIFY(registro.chiamate.empty());
+        QVERIFY(mnuMusic->isCheckable() && popMusic->isCheckable() && spbMusic->isCheckable());
+        QVERIFY(!mnuMusic->isChecked() && !popMusic->isChecked() && !spbMusic->isChecked());
+    }
+
+    // The three controls are checked exactly while the music is on, whichever of them
+    // switched it (a checkable control checks itself before the command runs); a tune
+    // that cannot start leaves them unchecked.
+    void statoDaLeggere() {
+        const auto accesa = [&](bool si) {
+            for (bool c : {mnuMusic->isChecked(), popMusic->isChecked(), spbMusic->isChecked()})
+                if (c != si) return false;
+            return musica->Attiva() == si;
+        };
+        QObject::connect(popMusic, &QAction::triggered, [&] { musica->Alterna(); });
+        QObject::connect(spbMusic, &QToolButton::clicked, [&] { musica->Alterna(); });
+        popMusic->trigger();
+        QVERIFY(accesa(true));
+        spbMusic->click();
+        QVERIFY(accesa(false));
+        musica->Alterna();
+        QVERIFY(accesa(true));
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(spbMusic);
+        QVERIFY(i && i->state().checkable && i->state().checked);
+        // The menu item, as a screen reader finds it in its menu.
+        QMenu menu;
+        menu.addAction(mnuMusic);
+        QAccessibleInterface* voce = QAccessible::queryAccessibleInterface(&menu)->child(0);
+        QVERIFY(voce && voce->state().checkable && voce->state().checked);
+        musica->Alterna();
+        QVERIFY(accesa(false));
+        registro.guasto = "Apri";
+        Gancio gancio;
+        Guarded(musica.get(), &MusicaDiSottofondo::Alterna)();
+        QCOMPARE(gancio.errori.size(), std::size_t{1});
+        QVERIFY(accesa(false));
     }
 
     // On, off, on: the captions follow, and the tune starts from its beginning each time.

@@ -132,6 +132,8 @@ private Q_SLOTS:
     void ilWidgetSopravviveAlTesserinoEChiedeIlMenu();
     void esempiPerLaDocumentazione();
     void ilWidgetEUnImmagineCheMostraIlFuoco();
+    void iDatiSiLeggonoSenzaIPuntini_data();
+    void iDatiSiLeggonoSenzaIPuntini();
 };
 
 void TesserinoTest::cartaVuotaA16ColoriConLeAreeDiScritturaBianche() {
@@ -498,6 +500,37 @@ void TesserinoTest::ilWidgetEUnImmagineCheMostraIlFuoco() {
     int neri = 0;
     for (int x = 0; x < conFuoco.width(); ++x) neri += conFuoco.pixel(x, 2) == qRgb(0, 0, 0);
     QVERIFY2(neri > conFuoco.width() / 3, qPrintable(QString::number(neri)));
+}
+
+using namespace Qt::StringLiterals;
+
+// What the card's description says of one datum: the field's text as it is, but the
+// letters of a checked code, which the field shows between dots, one by one.
+void TesserinoTest::iDatiSiLeggonoSenzaIPuntini_data() {
+    QTest::addColumn<QString>("etichetta");
+    QTest::addColumn<QString>("valore");
+    QTest::addColumn<QString>("detto");
+    QTest::newRow("cognome controllato")
+        << u"Cognome"_s << u"..R..S..S.."_s << u"lettere del cognome R S S"_s;
+    QTest::newRow("nome controllato")
+        << u"Nome"_s << u"..M..R..A.."_s << u"lettere del nome M R A"_s;
+    QTest::newRow("cifre di un codice errato")
+        << u"Nome"_s << u"..M..4..A.."_s << u"lettere del nome M 4 A"_s;
+    QTest::newRow("con i blank del campo")
+        << u"Cognome"_s << u" ..X..X..X.. "_s << u"lettere del cognome X X X"_s;
+    QTest::newRow("cognome calcolato") << u"Cognome"_s << u"ROSSI"_s << u"Cognome ROSSI"_s;
+    QTest::newRow("apostrofo e spazio")
+        << u"Cognome"_s << u"D'ANGELO DE LUCA"_s << u"Cognome D'ANGELO DE LUCA"_s;
+    QTest::newRow("data") << u"Data di nascita"_s << u"01/01/80"_s << u"Data di nascita 01/01/80"_s;
+    QTest::newRow("punti senza lettere") << u"Cognome"_s << u"...."_s << u"Cognome ...."_s;
+    QTest::newRow("lettere attaccate") << u"Nome"_s << u"..MR..A.."_s << u"Nome ..MR..A.."_s;
+}
+
+void TesserinoTest::iDatiSiLeggonoSenzaIPuntini() {
+    QFETCH(QString, etichetta);
+    QFETCH(QString, valore);
+    QFETCH(QString, detto);
+    QCOMPARE(DatoTesserinoParlato(etichetta, valore), detto);
 }
 
 }  // namespace quadrix
