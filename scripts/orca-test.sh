@@ -19,7 +19,7 @@ if (($#)); then shift; fi
 program=$build/bin/quadrix
 # One bound on the whole run, at any load: the script runs again under it.
 if [[ -z ${ORCA_TEST_LIMITATO:-} ]]; then
-    ORCA_TEST_LIMITATO=1 exec timeout -k 5 110 "$0" "$build" "$@"
+    ORCA_TEST_LIMITATO=1 exec timeout -k 5 110 "$PWD/scripts/orca-test.sh" "$build" "$@"
 fi
 nome=orca-test
 # shellcheck source=scripts/a11y-sessione.sh

@@ -9,10 +9,12 @@ list file:  ascolto.py --debug FILE --elenco FILE [--tutto]
 
 What Orca spoke is read from its debug file: the "SPEECH OUTPUT:" entries, and the
 "SAY ALL:" ones, the only record of what Say All hands the synthesizer. Each check has
-a name and prints "ok" or "FAIL" with what was spoken instead. The checks that fail on
-today's program are listed in ATTESI_FALLIMENTI with their reason: they print "expected
-failure" and do not fail the run; one of them that passes is reported ("passes now"), so
-that the list can be emptied as the fixes land. Exit status 0 when every other check
+a name and prints "ok" or "FAIL" with what was spoken instead. The checks that fail
+today, the program's faults and what Qt 6.4 and Orca 43 fall short of, are listed in
+ATTESI_FALLIMENTI with their reason: they print "expected failure" and do not fail the
+run; one of them that passes is reported ("passes now"), so that the list can be
+emptied as the fixes land. The check a user's way around a shortfall (Where Am I, the
+combo box's list) passes today. Exit status 0 when every other check
 passes, 1 otherwise.
 """
 
@@ -29,19 +31,21 @@ from gi.repository import Atspi, GLib  # noqa: E402
 
 # Check -> why it fails today. Remove a line as soon as its check passes.
 ATTESI_FALLIMENTI = {
-    # Qt 6.4 reports a field's caret and selection before its focus; Orca 43 then moves
-    # its own focus there silently and takes the focus event for one it has presented.
-    "caption-nome": "Qt 6.4 reports the caret before the focus: Orca 43 stays silent",
-    "caption-luogo-di-nascita": "Qt 6.4 reports the caret before the focus: Orca 43 stays "
-                                "silent",
+    # The program's.
     "captions-as-named": "Orca speaks the caption label (the field's buddy), in capitals",
-    "list-table-down": "the list window opens with the focus on its summary",
-    "list-filter-value": "Orca 43 gets no value from Qt 6.4's combo box",
-    "list-filter-value-changed": "Orca 43 gets no value from Qt 6.4's combo box",
     "place-list-row-on-focus": "the list's second announcement cuts off its current row",
     "help-say-all-on-open": "the help opens with the focus on its list of topics",
     "dialog-esc-closes": "Esc does not close the message dialog",
+    "list-table-down": "the list window opens with the focus on its summary",
     "list-save-confirmed": "the confirmation of the save is not spoken",
+    # Where Qt 6.4 and Orca 43 fall short (README, "With a screen reader"). Qt reports a
+    # field's caret and selection before its focus; Orca then moves its own focus there
+    # silently and takes the focus event for one it has presented.
+    "caption-nome": "Qt 6.4 reports the caret before the focus: Orca 43 stays silent",
+    "caption-luogo-di-nascita": "Qt 6.4 reports the caret before the focus: Orca 43 stays "
+                                "silent",
+    "list-filter-value": "Orca 43 gets no value from Qt 6.4's combo box",
+    "list-filter-value-changed": "Orca 43 gets no value from Qt 6.4's combo box",
 }
 
 ATTESA = 6.0  # seconds: the longest wait for anything to be spoken
@@ -101,9 +105,8 @@ class Orecchio:
                 self.voce = INIZIO.sub("", riga)
             elif self.voce is not None:
                 self.voce += "\n" + riga.strip()
-        # The last entry is whole once a line ends it and nothing else is pending.
-        if not self.resto and self.voce is not None and self.voce.count("'") >= 2:
-            self._chiudi_voce()
+        # An entry is whole when the next one starts: Orca logs what it hands
+        # speech-dispatcher right after what it speaks.
 
     def nuovi(self):
         return [t for _, t in self.detti[self.segno:]]
@@ -283,7 +286,9 @@ def letto_tutto(o, pagina):
     o.segna()
     tasti("KP_Add")
     primo, ultimo = ultime_parole(pagina.split("\n")[0]), ultime_parole(pagina)
-    o.aspetta(lambda detti: contiene(ultimo)(detti) or (detti and o.zitto(1.5)), 20.0)
+    inizio = time.monotonic()
+    o.aspetta(lambda detti: contiene(ultimo)(detti) or o.zitto(1.5) and (
+        detti or time.monotonic() - inizio > 4), 20.0)
     o.quiete()
     problemi = [f"the page's {dove} ({parole!r}) not spoken"
                 for dove, parole in (("start", primo), ("end", ultimo))

@@ -9,12 +9,18 @@ of this one's business).
 orca_avvio.py PREFS-DIR DEBUG-FILE
 """
 
+import os
 import sys
+
+QUI = os.path.dirname(os.path.abspath(__file__))
 
 
 def main():
     prefs, file_debug = sys.argv[1:3]
     del sys.argv[1:]
+    # Orca imports a module named after each application it meets (its own scripts):
+    # this folder's tests must not be among them.
+    sys.path[:] = [p for p in sys.path if os.path.abspath(p or ".") != QUI]
     from orca import debug
 
     debug.debugLevel = debug.LEVEL_ALL
