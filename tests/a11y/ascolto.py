@@ -224,13 +224,13 @@ def finestra_aperta(orecchio, titolo, cosa):
                      f"{riassunto(orecchio.nuovi())}")
 
 
-def testo_pannello(nome):
-    """The longest text of an object of the running applications named nome: what a
-    screen reader can read of it."""
+def pannello(nome):
+    """The object of the running applications named nome with the longest text, as
+    (its text, whether it has the focus): what a screen reader can read of it."""
     Atspi.init()
     desktop = Atspi.get_desktop(0)
     pila = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
-    visti, migliore = 0, None
+    visti, migliore = 0, (None, False)
     while pila and visti < 5000:
         ogg = pila.pop()
         visti += 1
@@ -239,8 +239,8 @@ def testo_pannello(nome):
         try:
             if ogg.get_name() == nome and "Text" in ogg.get_interfaces():
                 t = Atspi.Text.get_text(ogg, 0, Atspi.Text.get_character_count(ogg))
-                if t and (migliore is None or len(t) > len(migliore)):
-                    migliore = t
+                if t and (migliore[0] is None or len(t) > len(migliore[0])):
+                    migliore = t, ogg.get_state_set().contains(Atspi.StateType.FOCUSED)
             if ogg.get_role() in (Atspi.Role.TABLE, Atspi.Role.LIST, Atspi.Role.TREE_TABLE):
                 continue
             pila.extend(ogg.get_child_at_index(i) for i in range(ogg.get_child_count()))
@@ -374,14 +374,17 @@ def esegui(o, esiti, percorso_elenco):
     tasti("F1")
     finestra_aperta(o, TITOLO_GUIDA, "the help window")
     o.quiete()
-    pagina = testo_pannello(PAGINA_GUIDA)
+    pagina, _ = pannello(PAGINA_GUIDA)
     if not pagina:
         raise Guasto(f"the help window shows no page named {PAGINA_GUIDA!r}")
     esiti.registra("help-say-all-on-open", letto_tutto(o, pagina))
-    o.segna()
-    tasti("Tab")
-    esiti.registra("help-page-reached", sentito(o, PAGINA_GUIDA, 3.0))
-    o.quiete()
+    if pannello(PAGINA_GUIDA)[1]:
+        esiti.registra("help-page-reached", [])  # the page has the focus already
+    else:
+        o.segna()
+        tasti("Tab")
+        esiti.registra("help-page-reached", sentito(o, PAGINA_GUIDA, 3.0))
+        o.quiete()
     esiti.registra("help-say-all-page", letto_tutto(o, pagina))
     o.segna()
     tasti("Escape")
@@ -425,10 +428,13 @@ def esegui(o, esiti, percorso_elenco):
         o.quiete()
 
     riga("list-table-down", "Down")
-    o.segna()
-    tasti("shift+Tab")
-    esiti.registra("list-table-reached", sentito(o, "Righe dell'elenco", 3.0))
-    o.quiete()
+    if esiti.esiti["list-table-down"]:
+        o.segna()
+        tasti("shift+Tab")
+        esiti.registra("list-table-reached", sentito(o, "Righe dell'elenco", 3.0))
+        o.quiete()
+    else:
+        esiti.registra("list-table-reached", [])  # the table had the focus already
     riga("list-table-down-in-table", "Down")
     # The filter (Alt+M, its caption's mnemonic): its value, and the value Down gives it;
     # then its list of values (Alt+Down), named, and read item by item.
