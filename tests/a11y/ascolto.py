@@ -36,6 +36,7 @@ ATTESI_FALLIMENTI = {
     "place-list-row-on-focus": "the list's second announcement cuts off its current row",
     "help-say-all-on-open": "the help opens with the focus on its list of topics",
     "dialog-esc-closes": "Esc does not close the message dialog",
+    # The table has the focus only when the window is already active as the run ends.
     "list-table-down": "the list window opens with the focus on its summary",
     "list-save-confirmed": "the confirmation of the save is not spoken",
     # Where Qt 6.4 and Orca 43 fall short (README, "With a screen reader"). Qt reports a
@@ -70,7 +71,9 @@ class Guasto(Exception):
 
 # An entry of the debug file: "HH:MM:SS.ffffff - TEXT", its further lines indented.
 INIZIO = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
-PARLATO = re.compile(r"^SPEECH OUTPUT: '(.*?)'\s*(?:\{[^{}]*\})?\s*$", re.S)
+# What Orca speaks, the voice's settings after it.
+PARLATO = re.compile(r"^SPEECH OUTPUT: '(.*?)'\s*(?:\{.*\})?\s*$", re.S)
+# Say All's utterances, with the object they are read from and their offsets in it.
 LETTO_TUTTO = re.compile(r"^DEFAULT SAY ALL: \[[^]]*\] '(.*)' \(\d+-\d+, current", re.S)
 
 
@@ -90,9 +93,8 @@ class Orecchio:
         for modello in (PARLATO, LETTO_TUTTO):
             m = modello.match(self.voce)
             if m:
-                # The voice's settings follow the quoted text on the same line.
-                testo = m.group(1)
-                self.detti.append((time.monotonic(), re.sub(r"\s+", " ", testo).strip()))
+                testo = re.sub(r"\s+", " ", m.group(1)).strip()
+                self.detti.append((time.monotonic(), testo))
         self.voce = None
 
     def leggi(self):
