@@ -4,7 +4,8 @@
 #
 #   ./test.sh          everything, each check once:
 #     - the release build (build/, GCC) and its unit, companion and window tests;
-#     - the windows read through the accessibility bus as a screen reader reads them;
+#     - the windows read through the accessibility bus as a screen reader reads them,
+#       and what the real screen reader (Orca) speaks of them;
 #     - the companion over randomly damaged place files (refused, or the same answers);
 #     - the real clients, once each and on the release build, the one users get
 #       (their results do not depend on the build, so the sanitizer build leaves them
@@ -44,6 +45,7 @@ fi
 ctest --preset release -j"$(nproc)"
 scripts/fault-places.sh build/bin/quadrix-cf
 scripts/a11y-test.sh
+scripts/orca-test.sh
 scripts/libreoffice-test.sh build
 scripts/pandas-test.py build/bin/quadrix-cf
 scripts/cups-test.sh
