@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "platform/Guardia.h"
 #include "ui/ModelloLocalita.h"
 
 namespace quadrix {
@@ -13,8 +14,15 @@ void ListaLocalita::focusInEvent(QFocusEvent* evento) {
     if (currentIndex().isValid() || !selectionModel()) {
         QTableView::focusInEvent(evento);
         // The current row is said as the list takes the focus, as a moved one is: the
-        // view tells the focus of its current cell only when the row changes.
-        if (currentIndex().isValid()) QTableView::currentChanged(currentIndex(), QModelIndex());
+        // view tells the focus of its current cell only when the row changes. Told once
+        // the toolkit has told the focus of the list itself, which comes after this
+        // handler, so that a screen reader's last word is the row.
+        if (currentIndex().isValid())
+            QMetaObject::invokeMethod(this, Guarded([this] {
+                                          if (hasFocus() && currentIndex().isValid())
+                                              QTableView::currentChanged(currentIndex(), {});
+                                      }),
+                                      Qt::QueuedConnection);
         return;
     }
     const QSignalBlocker silenzio(selectionModel());

@@ -33,8 +33,9 @@ from gi.repository import Atspi, GLib  # noqa: E402
 ATTESI_FALLIMENTI = {
     # The program's.
     "captions-as-named": "Orca speaks the caption label (the field's buddy), in capitals",
-    "place-list-row-on-focus": "the list's second announcement cuts off its current row",
     "help-say-all-on-open": "the help opens with the focus on its list of topics",
+    # By design: the message dialog has no cancelling button; OK, Enter and the close
+    # box close it.
     "dialog-esc-closes": "Esc does not close the message dialog",
     # The table has the focus only when the window is already active as the run ends.
     "list-table-down": "the list window opens with the focus on its summary",
@@ -60,7 +61,7 @@ CODICE_RIGA = re.compile(r"RSS ?MRA ?80A01 ?[HM]\d{3}[A-Z]")  # a row of the lis
 SALVATO = "Risultati salvati in elenco-controllato.csv"
 FINESTRA_PRINCIPALE = "Quadrix"
 TITOLO_GUIDA = "Guida di Quadrix"
-PAGINA_GUIDA = "Benvenuti in Quadrix"  # the page F1 opens on, named by its title
+PAGINA_GUIDA = "Testo dell'argomento"  # the help's text pane, the page's title its description
 
 
 class Guasto(Exception):
