@@ -242,6 +242,8 @@ bool MotoreAiuto::WinHelp(QWidget* proprietario, std::string_view file, unsigned
         finestra.show();
         finestra.raise();
         finestra.activateWindow();
+        // The page has the focus, so that a screen reader reads it at once.
+        finestra.Testo()->setFocus(Qt::OtherFocusReason);
     };
     const QString nome = QString::fromStdString(std::string(file));
 

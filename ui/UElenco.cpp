@@ -701,8 +701,11 @@ void TfrmElenco::Concludi(const elenchi::Riepilogo& riepilogo) {
     // The rows came through the worker's heap in their bulky form: after a large list,
     // what they took goes back to the system.
     if (m_modello->Righe() >= kRigheGrandeElenco) RestituisciMemoria();
-    const bool attiva = isActiveWindow();
-    if (attiva) grdRighe->setFocus(Qt::OtherFocusReason);
+    // The table takes the focus, unless the user has put it elsewhere meanwhile: at once
+    // in the active window, else when the window becomes active (a short list ends before
+    // the window manager has activated its window).
+    if (QWidget* f = focusWidget(); !f || f == btnAnnulla || !f->isVisible())
+        grdRighe->setFocus(Qt::OtherFocusReason);
     Annuncia(lblRiepilogo, testo);
 }
 
@@ -781,6 +784,12 @@ void TfrmElenco::Salva(const std::filesystem::path& uscita) {
                           QString::fromStdString(uscita.filename().string());
     lblStato->setText(fatto);
     Annuncia(lblStato, fatto);
+    // Said where the focus is, as a screen reader says what changes on the focused control.
+    if (QWidget* f = focusWidget(); f && f != lblStato) {
+        f->setAccessibleDescription(fatto);
+        QAccessibleEvent detto(f, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&detto);
+    }
 }
 
 }  // namespace quadrix

@@ -33,13 +33,9 @@ from gi.repository import Atspi, GLib  # noqa: E402
 ATTESI_FALLIMENTI = {
     # The program's.
     "captions-as-named": "Orca speaks the caption label (the field's buddy), in capitals",
-    "help-say-all-on-open": "the help opens with the focus on its list of topics",
     # By design: the message dialog has no cancelling button; OK, Enter and the close
     # box close it.
     "dialog-esc-closes": "Esc does not close the message dialog",
-    # The table has the focus only when the window is already active as the run ends.
-    "list-table-down": "the list window opens with the focus on its summary",
-    "list-save-confirmed": "the confirmation of the save is not spoken",
     # Where Qt 6.4 and Orca 43 fall short (README, "With a screen reader"). Qt reports a
     # field's caret and selection before its focus; Orca then moves its own focus there
     # silently and takes the focus event for one it has presented.
@@ -380,15 +376,18 @@ def esegui(o, esiti, percorso_elenco):
     pagina, _ = pannello(PAGINA_GUIDA)
     if not pagina:
         raise Guasto(f"the help window shows no page named {PAGINA_GUIDA!r}")
-    esiti.registra("help-say-all-on-open", letto_tutto(o, pagina))
+    all_apertura = letto_tutto(o, pagina)
+    esiti.registra("help-say-all-on-open", all_apertura)
     if pannello(PAGINA_GUIDA)[1]:
-        esiti.registra("help-page-reached", [])  # the page has the focus already
+        # The page has the focus already: Say All on opening read it from the page.
+        esiti.registra("help-page-reached", [])
+        esiti.registra("help-say-all-page", all_apertura)
     else:
         o.segna()
         tasti("Tab")
         esiti.registra("help-page-reached", sentito(o, PAGINA_GUIDA, 3.0))
         o.quiete()
-    esiti.registra("help-say-all-page", letto_tutto(o, pagina))
+        esiti.registra("help-say-all-page", letto_tutto(o, pagina))
     o.segna()
     tasti("Escape")
     esiti.registra("help-esc-closes", sentito(o, FINESTRA_PRINCIPALE, 3.0))

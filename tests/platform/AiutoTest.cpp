@@ -250,6 +250,8 @@ private slots:
         QCOMPARE(prova::Interfaccia(finestra->Testo())->text(QAccessible::Description),
                  QStringLiteral("Primo argomento"));
         QVERIFY(LettoComeTesto(finestra->Testo()).contains(QStringLiteral("testo uno al terzo")));
+        // The window opens with the focus in the page, for a screen reader to read at once.
+        QCOMPARE(finestra->focusWidget(), finestra->Testo());
 
         finestra->activateWindow();
         finestra->Testo()->setFocus(Qt::TabFocusReason);

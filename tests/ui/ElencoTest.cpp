@@ -740,6 +740,10 @@ void ElencoTest::savesTheResultsBesideTheInput() {
     QVERIFY2(m_errori.empty(), qPrintable(UltimoErrore()));
     QCOMPARE(proposto, m_cartella->filePath(QStringLiteral("piccolo-controllato.csv")));
     QVERIFY(elenco->lblStato->text().contains(QStringLiteral("uscita.") + estensione));
+    // The focused control says it too, for a screen reader.
+    QWidget* fuoco = elenco->focusWidget();
+    QVERIFY(fuoco);
+    QCOMPARE(fuoco->accessibleDescription(), elenco->lblStato->text());
 
     const QStringList righe = Righe(uscita);
     QCOMPARE(righe.size(), 4);
