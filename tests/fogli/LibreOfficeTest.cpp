@@ -118,19 +118,43 @@ const char* const kAtteso =
     "\"XXX\",,\"  due  spazi\",\"31/13/1999\",,0.1,\"non valido\",\"errore\"\n"
     "\"_x0041_\",\"riga 1\nriga 2\",,,,,\"non valido\",\n";
 
-TEST(LibreOffice, LeggeGliStessiValoriScrittiInXlsxEOds) {
-    if (!SofficeNelPath()) {
-        if (std::getenv("QUADRIX_RICHIEDI_SOFFICE") != nullptr)
-            FAIL() << "soffice non è nel PATH (pacchetto libreoffice-calc-nogui)";
-        GTEST_SKIP() << "soffice non è nel PATH";
+// A folder of the test's own, removed after it, and soffice run in it with a profile and
+// a home of its own (CI runs as root with no display), one soffice at a time on the
+// machine, and a bound on its time. Without soffice the test is skipped, or failed when
+// QUADRIX_RICHIEDI_SOFFICE asks for it.
+class LibreOffice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!SofficeNelPath()) {
+            if (std::getenv("QUADRIX_RICHIEDI_SOFFICE") != nullptr)
+                FAIL() << "soffice non è nel PATH (pacchetto libreoffice-calc-nogui)";
+            GTEST_SKIP() << "soffice non è nel PATH";
+        }
+        std::string modello = (fs::temp_directory_path() / "quadrix-soffice-XXXXXX").string();
+        cartella = ::mkdtemp(modello.data());
+        fs::create_directories(cartella / "casa");
     }
-    std::string modello = (fs::temp_directory_path() / "quadrix-soffice-XXXXXX").string();
-    const fs::path cartella = ::mkdtemp(modello.data());
-    struct Pulizia {
-        fs::path p;
-        ~Pulizia() { fs::remove_all(p); }
-    } pulizia{cartella};
-    fs::create_directories(cartella / "casa");
+    void TearDown() override {
+        if (!cartella.empty()) fs::remove_all(cartella);
+    }
+
+    // `file` (names in the folder, blank-separated) converted by `filtro` into `uscita`,
+    // what soffice says appended to soffice.txt; its exit status.
+    int Soffice(const std::string& filtro, const std::string& file, const std::string& uscita) {
+        const std::string c = cartella.string();
+        const std::string comando =
+            "cd " + Quota(c) + " && HOME=" + Quota(c + "/casa") +
+            " LANG=C.UTF-8 LC_ALL=C.UTF-8 flock /tmp/quadrix-soffice.lock timeout -k 10 240 "
+            "soffice --headless --norestore --nolockcheck -env:UserInstallation=file://" +
+            Quota(c + "/profilo") + " --convert-to " + Quota(filtro) + " --outdir " + uscita + " " +
+            file + " >>soffice.txt 2>&1";
+        return std::system(comando.c_str());
+    }
+
+    fs::path cartella;
+};
+
+TEST_F(LibreOffice, LeggeGliStessiValoriScrittiInXlsxEOds) {
     fs::create_directories(cartella / "csv");
     {
         ScrittoreXlsx x((cartella / "da-xlsx.xlsx").string());
@@ -139,17 +163,8 @@ TEST(LibreOffice, LeggeGliStessiValoriScrittiInXlsxEOds) {
         ScriviProva(o);
     }
 
-    // A profile and a home of its own (CI runs as root with no display), one soffice at a
-    // time on the machine, and a bound on its time.
-    const std::string c = cartella.string();
-    auto soffice = [&](const std::string& filtro, const std::string& file) {
-        const std::string comando =
-            "cd " + Quota(c) + " && HOME=" + Quota(c + "/casa") +
-            " LANG=C.UTF-8 LC_ALL=C.UTF-8 flock /tmp/quadrix-soffice.lock timeout -k 10 240 "
-            "soffice --headless --norestore --nolockcheck -env:UserInstallation=file://" +
-            Quota(c + "/profilo") + " --convert-to " + Quota(filtro) + " --outdir uscita " + file +
-            " >>soffice.txt 2>&1";
-        return std::system(comando.c_str());
+    const auto soffice = [&](const std::string& filtro, const std::string& file) {
+        return Soffice(filtro, file, "uscita");
     };
     const int esito =
         soffice("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true", "da-xlsx.xlsx da-ods.ods");
@@ -432,30 +447,9 @@ std::string AttesoNelNostro(const std::string& campo, bool xlsx, std::size_t& co
     return atteso;
 }
 
-TEST(LibreOffice, LibriComeLiFaUnUfficioRilettiERiscrittiUgualiCellaPerCella) {
-    if (!SofficeNelPath()) {
-        if (std::getenv("QUADRIX_RICHIEDI_SOFFICE") != nullptr)
-            FAIL() << "soffice non è nel PATH (pacchetto libreoffice-calc-nogui)";
-        GTEST_SKIP() << "soffice non è nel PATH";
-    }
-    std::string modello = (fs::temp_directory_path() / "quadrix-soffice-XXXXXX").string();
-    const fs::path cartella = ::mkdtemp(modello.data());
-    struct Pulizia {
-        fs::path p;
-        ~Pulizia() { fs::remove_all(p); }
-    } pulizia{cartella};
-    fs::create_directories(cartella / "casa");
-    const std::string c = cartella.string();
-    auto soffice = [&](const std::string& filtro, const std::string& file,
-                       const std::string& uscita) {
-        const std::string comando =
-            "cd " + Quota(c) + " && HOME=" + Quota(c + "/casa") +
-            " LANG=C.UTF-8 LC_ALL=C.UTF-8 flock /tmp/quadrix-soffice.lock timeout -k 10 240 "
-            "soffice --headless --norestore --nolockcheck -env:UserInstallation=file://" +
-            Quota(c + "/profilo") + " --convert-to " + Quota(filtro) + " --outdir " + uscita + " " +
-            file + " >>soffice.txt 2>&1";
-        return std::system(comando.c_str());
-    };
+TEST_F(LibreOffice, LibriComeLiFaUnUfficioRilettiERiscrittiUgualiCellaPerCella) {
+    const auto soffice = [&](const std::string& filtro, const std::string& file,
+                             const std::string& uscita) { return Soffice(filtro, file, uscita); };
     // Every sheet to a CSV of its own ("nome-Foglio.csv"), text quoted, as shown.
     const std::string csv = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,,,-1";
 
