@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: EUPL-1.2
 #include "platform/Accessibilita.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <vector>
 
@@ -11,6 +13,12 @@ void InstallaFabbricaAccessibile(QAccessible::InterfaceFactory fabbrica) {
     if (!fabbrica || std::ranges::find(installate, fabbrica) != installate.end()) return;
     QAccessible::installFactory(fabbrica);
     installate.push_back(fabbrica);
+}
+
+void AnnunciaDescrizione(QWidget* w, const QString& testo) {
+    w->setAccessibleDescription(testo);
+    QAccessibleEvent evento(w, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&evento);
 }
 
 }  // namespace quadrix

@@ -276,13 +276,6 @@ void ModelloElenco::ImpostaFiltro(Filtro filtro) {
     endResetModel();
 }
 
-int ModelloElenco::Linee(std::size_t riga) const {
-    const auto i = std::lower_bound(
-        m_righeAlte.begin(), m_righeAlte.end(), riga,
-        [](const std::pair<std::uint32_t, std::uint8_t>& a, std::size_t r) { return a.first < r; });
-    return i != m_righeAlte.end() && i->first == riga ? i->second : 1;
-}
-
 void ModelloElenco::PerRigheAlte(std::size_t da, const std::function<void(int, int)>& f) const {
     auto i = std::lower_bound(
         m_righeAlte.begin(), m_righeAlte.end(), da,
@@ -785,11 +778,7 @@ void TfrmElenco::Salva(const std::filesystem::path& uscita) {
     lblStato->setText(fatto);
     Annuncia(lblStato, fatto);
     // Said where the focus is, as a screen reader says what changes on the focused control.
-    if (QWidget* f = focusWidget(); f && f != lblStato) {
-        f->setAccessibleDescription(fatto);
-        QAccessibleEvent detto(f, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&detto);
-    }
+    if (QWidget* f = focusWidget(); f && f != lblStato) AnnunciaDescrizione(f, fatto);
 }
 
 }  // namespace quadrix

@@ -82,10 +82,8 @@ public:
     // Writes the header and every held row, whatever the filter, then closes `uscita`.
     void Scrivi(fogli::ScrittoreFoglio& uscita) const;
 
-    // The lines of a held row's tallest cell (a text with line breaks), up to
-    // kLineeMassime; 1 for a row of one line.
+    // The most lines a row shows of its tallest cell (a text with line breaks).
     static constexpr int kLineeMassime = 4;
-    int Linee(std::size_t riga) const;
     // Calls `f(riga mostrata, linee)` for each shown row of more than one line, from the
     // held row `da` on.
     void PerRigheAlte(std::size_t da, const std::function<void(int, int)>& f) const;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: EUPL-1.2
 // The place-of-birth entry of the main window: the place field, the province field
 // and the drop-down list, over the selection logic of places/SelezioneLuogo.h.
-#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QItemSelectionModel>
@@ -12,6 +11,7 @@
 
 #include "engine/Tabelle.h"
 #include "places/Dettagli.h"
+#include "platform/Accessibilita.h"
 #include "platform/EditMaiuscole.h"
 #include "platform/EditMascherato.h"
 #include "platform/Guardia.h"
@@ -146,10 +146,8 @@ void TfrmMain::AnnunciaNessunLuogo() {
                            QWidget* w = QApplication::focusWidget();
                            if (!w || w == edtLuogoDiNascita || w == stgLCLT || w->window() != this)
                                return;
-                           w->setAccessibleDescription(testo);
                            m_annuncioLuogo = w;
-                           QAccessibleEvent evento(w, QAccessible::DescriptionChanged);
-                           QAccessible::updateAccessibility(&evento);
+                           AnnunciaDescrizione(w, testo);
                        }));
 }
 
