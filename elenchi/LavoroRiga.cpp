@@ -24,10 +24,7 @@ namespace {
 inline std::string_view ConApostrofi(std::string_view testo, std::string& spazio,
                                      bool* cambiato = nullptr) {
     if (cambiato) *cambiato = false;
-    if (std::none_of(testo.begin(), testo.end(), [](char c) {
-            return c == '\x91' || c == '\x92' || c == '\xB4' || c == '`' || c == '-' ||
-                   c == '\x96' || c == '\x97';
-        }))
+    if (std::none_of(testo.begin(), testo.end(), [](char c) { return SegnoComeNelCampo(c) != c; }))
         return testo;
     spazio.assign(testo);
     const bool diverso = SegniComeNelCampo(spazio);

@@ -71,8 +71,7 @@ bool SegniComeNelCampo(std::string& win1252) {
     bool cambiato = false;
     for (char& c : win1252) {
         const char prima = c;
-        if (c == '\x91' || c == '\x92' || c == '\xB4' || c == '`') c = '\'';
-        if (c == '-' || c == '\x96' || c == '\x97') c = ' ';
+        c = SegnoComeNelCampo(c);
         cambiato = cambiato || c != prima;
     }
     return cambiato;

@@ -38,6 +38,12 @@ std::string InUnaRiga(const EsitoDecodifica& e);
 // word processors put them) made the apostrophe ' that the computation drops, and the
 // hyphen and the dashes made blanks (AL-HASSAN is AL HASSAN). True when anything changed.
 bool SegniComeNelCampo(std::string& win1252);
+// One character as SegniComeNelCampo reads it.
+constexpr char SegnoComeNelCampo(char c) {
+    if (c == '\x91' || c == '\x92' || c == '\xB4' || c == '`') return '\'';
+    if (c == '-' || c == '\x96' || c == '\x97') return ' ';
+    return c;
+}
 
 // The warning of a field read otherwise than written: "cognome letto come AL HASSAN".
 std::string AvvisoSegni(std::string_view campo, std::string_view letto);
