@@ -332,21 +332,20 @@ int Batch(TipoBatch tipo, std::FILE* in, std::size_t totale, const Luoghi& luogh
     lavoro.dialetto = fogli::DialettoDiCsv(lettore.Separatore(), lettore.Bom(), lavoro.compito.utf8,
                                            intestazione.fineRiga);
     const PosizioniColonne posizioni = TrovaColonne(intestazione.campi, lavoro.compito.utf8);
-    lavoro.compito.corrispondenza =
-        tipo == TipoBatch::Controlla && luoghi.date != nullptr && ConPersona(posizioni);
+    const LavoroIntestazione daIntestazione =
+        LavoroDaIntestazione(posizioni, tipo, luoghi.date != nullptr);
+    lavoro.compito.corrispondenza = daIntestazione.corrispondenza;
     if (tipo == TipoBatch::Controlla) lavoro.tabella = &luoghi.tabella;
-    const ColonneLavoro colonne = ColonneDi(tipo, lavoro.compito.corrispondenza);
-    for (Colonna c : colonne.lette) {
-        const auto i = posizioni[static_cast<std::size_t>(c)];
-        if (!i) {
-            const std::string_view nome = NomeDiColonna(c);
-            std::fprintf(io.err, "quadrix-cf: %s%sColonna mancante nell'intestazione CSV: %.*s\n",
-                         opzioni.nome.c_str(), opzioni.nome.empty() ? "" : ": ", int(nome.size()),
-                         nome.data());
-            return kEsitoNo;
-        }
-        lavoro.indici.push_back(*i);
+    if (!daIntestazione.mancanti.empty()) {
+        const std::string_view nome = NomeDiColonna(daIntestazione.mancanti.front());
+        std::fprintf(io.err, "quadrix-cf: %s%sColonna mancante nell'intestazione CSV: %.*s\n",
+                     opzioni.nome.c_str(), opzioni.nome.empty() ? "" : ": ", int(nome.size()),
+                     nome.data());
+        return kEsitoNo;
     }
+    const ColonneLavoro colonne = ColonneDi(tipo, lavoro.compito.corrispondenza);
+    for (Colonna c : colonne.lette)
+        lavoro.indici.push_back(*posizioni[static_cast<std::size_t>(c)]);
     lavoro.colonneInput = intestazione.campi.size();
     lavoro.colonneAggiunte = colonne.aggiunte.size();
     righe = parser.Righe();
