@@ -54,6 +54,12 @@ namespace {
 
 constexpr std::int64_t kSecondiGiorno = 86400;
 
+// Whether days since 30/12/1899 (a time as fraction) fall within 01/01/0001..31/12/9999,
+// whose serials are well inside what llround takes.
+bool SerialeNelCalendario(double giorni) {
+    return std::isfinite(giorni) && giorni >= -693594 && giorni < 2958466;
+}
+
 // `giorni` (days since 30/12/1899 with the time as fraction) in whole seconds, rounded.
 std::int64_t Secondi(double giorni) {
     return static_cast<std::int64_t>(std::llround(giorni * kSecondiGiorno));
@@ -81,8 +87,7 @@ void AccodaOra(std::string& testo, std::int64_t secondi) {
 }
 
 bool CellaDataOra(double giorni, Cella& cella) {
-    // Within 01/01/0001..31/12/9999, whose serials are well inside what llround takes.
-    if (!std::isfinite(giorni) || giorni < -693594 || giorni >= 2958466) return false;
+    if (!SerialeNelCalendario(giorni)) return false;
     const std::int64_t secondi = Secondi(giorni);
     const std::int64_t giorno = GiornoDi(secondi);
     if (!CellaData(giorno, cella)) return false;
@@ -142,7 +147,7 @@ void CellaSeriale(double seriale, bool sistema1904, Cella& cella, FormatoNumero 
     }
     if (formato == FormatoNumero::DataOra) {
         if (CellaDataOra(giorni, cella)) return;
-    } else if (std::isfinite(giorni) && giorni >= -693594 && giorni < 2958466) {
+    } else if (SerialeNelCalendario(giorni)) {
         if (CellaData(static_cast<std::int64_t>(std::floor(giorni)), cella)) {
             cella.numero = giorni;  // a time it holds and does not show, kept
             return;
